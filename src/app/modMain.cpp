@@ -1,0 +1,134 @@
+// Start-up of the program.
+#include "modMain.h"
+
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "app/modGlobal.h"
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <functional>
+#include <vector>
+
+using platform::Error;
+using platform::Pointer;
+using platform::setAppPointer;
+
+namespace {
+
+const QString kRule = QStringLiteral("%") + QString(51, QLatin1Char('-')) + QStringLiteral("%");
+const QString kBlankRule = QStringLiteral("%") + QString(51, QLatin1Char(' ')) + QStringLiteral("%");
+const QString kProcedure = QStringLiteral("SubMain Load Procedure");
+constexpr int kPrintZone = 14;
+
+// A field in print-zone layout: followed by blanks up to the next multiple of 14 positions.
+QString zoned(const QString& field, int column)
+{
+    const int end = column + static_cast<int>(field.size());
+    const int next = (end / kPrintZone + 1) * kPrintZone;
+    return field + QString(next - end, QLatin1Char(' '));
+}
+
+QString dateLine(int number)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t')).replace(QStringLiteral("  "), QStringLiteral(" "));
+    QString line = zoned(locale.toString(now.date(), QLocale::ShortFormat), 0);
+    line += zoned(locale.toString(now.time(), timeFormat.trimmed()), static_cast<int>(line.size()));
+    line += QStringLiteral("Error:") + (number < 0 ? QStringLiteral("-") : QStringLiteral(" ")) +
+            QString::number(qAbs(static_cast<qint64>(number)));
+    return line;
+}
+
+void reportStartupFailure(const Error& e)
+{
+    setAppPointer(Pointer::Hourglass);
+    WriteErrorLog(e.number(), e.description());
+    setAppPointer(Pointer::Arrow);
+    platform::MsgBox(QStringLiteral("ERROR #") + QString::number(e.number()) + QStringLiteral("\r\n\r\n") +
+                         e.description() + QStringLiteral("\r\n") + QStringLiteral("In the: ModMain code module") +
+                         QStringLiteral("\r\n") + QStringLiteral("Procedure: ") + kProcedure,
+                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+}
+
+// Runs a step and forgets its failure.
+void ignoring(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+bool WriteErrorLog(int number, const QString& description)
+{
+    QFile log(platform::programFolder() + QStringLiteral("/error.log"));
+    const bool fresh = !log.exists();
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QStringList lines;
+    if (fresh)
+        lines << kRule << QStringLiteral("           Roadfarer - Error Log") << kRule;
+    lines << kBlankRule << dateLine(number) << kProcedure << QStringLiteral("---") << description << kRule;
+    // The log is single-byte text with CR LF line ends.
+    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    const bool written = log.write(bytes) == bytes.size();
+    log.close();
+    return written && log.error() == QFileDevice::NoError;
+}
+
+void Main()
+{
+    setAppPointer(Pointer::Hourglass);
+    ignoring([] { strHelpFile = platform::programFolder() + QStringLiteral("/help/index.html"); });
+    ignoring([] {
+        if (QGuiApplication::clipboard())
+            QGuiApplication::clipboard()->clear();
+    });
+    ignoring([] { RenewTravel(); });
+    // The component needs no registration here: the program links it directly.
+
+    if (!DatabaseFound()) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(QStringLiteral("Database Not Found.\r\n\r\nThe database must reside in the folder "
+                                        "where it was originally installed."),
+                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                         QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+        ShutDown();
+        return;
+    }
+
+    const std::vector<std::function<void()>> steps = {
+        [] { setAppPointer(Pointer::Hourglass); },
+        [] { LoadOwnerProfile(); },
+        [] { frmMain::Load(); },
+        [] { frmSplash::Run(); },
+        [] { QCoreApplication::processEvents(); },
+        [] { setAppPointer(Pointer::Arrow); },
+        [] { frmMain::instance()->show(); },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const Error& e) {
+            if (e.number() == platform::err::FileNotFound || e.number() == platform::err::PathFileAccess) {
+                setAppPointer(Pointer::Hourglass);
+                continue;
+            }
+            reportStartupFailure(e);
+            ShutDown();
+            return;
+        }
+    }
+}

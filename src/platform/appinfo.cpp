@@ -1,0 +1,64 @@
+// Application facts.
+#include "appinfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+QString& programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// Any symbol of the library that holds the component; platform and travel lie side by side.
+QString folderOfThisLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&folderOfThisLibrary), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+}  // namespace
+
+QString appTitle()
+{
+    return QStringLiteral("Roadfarer");
+}
+
+QString appVersion()
+{
+    return QStringLiteral(ROADFARER_VERSION);
+}
+
+QString appCopyright()
+{
+    return QStringLiteral("Copyright \u00A9 2026 Roadfarer");
+}
+
+QString programFolder()
+{
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return folderOfThisLibrary();
+}
+
+void setProgramFolder(const QString& folder)
+{
+    programFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QString componentFolder()
+{
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
+    return folderOfThisLibrary();
+}
+
+}  // namespace platform

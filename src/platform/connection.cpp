@@ -1,0 +1,268 @@
+// SQLCipher connections over the C API.
+#include "connection.h"
+
+#include "error.h"
+#include "keycache.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <charconv>
+#include <openssl/rand.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 3000;
+
+QByteArray readSalt(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+    QByteArray salt = f.read(kSaltSize);
+    // A short or empty file would be taken for a new database and silently written over.
+    if (salt.size() < kSaltSize)
+        throw Error(SQLITE_NOTADB, QStringLiteral("file is not a database"));
+    return salt;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, c);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        return QByteArray(data, sqlite3_column_bytes(stmt, c));
+    }
+    default: break;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+    const char* declared = sqlite3_column_decltype(stmt, c);
+    if (declared && qstricmp(declared, "DATE") == 0) {
+        if (text.size() == 10) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (dt.isValid())
+            return dt;
+    }
+    return text;
+}
+
+QString dateText(const QDateTime& dt)
+{
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate);
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace
+
+QString shortestFloatText(float value)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Connection::setConnectionString(const QString& connect)
+{
+    m_connect = connect;
+}
+
+QString Connection::dataSource() const
+{
+    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*Data Source=([^;]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto match = re.match(m_connect);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void Connection::throwDbError()
+{
+    const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_ERROR;
+    const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database error");
+    throw Error(code, text);
+}
+
+void Connection::exec(const char* sql)
+{
+    if (!m_db)
+        throw Error(err::ObjectClosed);
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwDbError();
+}
+
+void Connection::openFile(int flags, const QByteArray& salt)
+{
+    if (m_password.isEmpty())
+        throw Error(SQLITE_AUTH, QStringLiteral("no database password is configured; an empty "
+                                                "password would leave the file unencrypted"));
+    const QByteArray file = QFile::encodeName(dataSource());
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    m_db = db;
+    try {
+        if (rc != SQLITE_OK)
+            throwDbError();
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        const QByteArray key = rawKeyLiteral(derivedKey(salt, m_password), salt);
+        if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+            throwDbError();
+        // A wrong key or a file that is no database shows on the first read of the schema.
+        exec("SELECT count(*) FROM sqlite_master;");
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void Connection::open()
+{
+    if (m_db)
+        throw Error(3705, QStringLiteral("Operation is not allowed when the object is open."));
+    const QString file = dataSource();
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists() || info.isDir())
+        throw Error(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+    const int flags = m_mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    openFile(flags, readSalt(file));
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        throw Error(err::ObjectClosed);
+    sqlite3* db = m_db;
+    m_db = nullptr;
+    // An open transaction is rolled back by closing; the handle is freed whatever happens.
+    if (sqlite3_close_v2(db) != SQLITE_OK)
+        throw Error(SQLITE_ERROR, QStringLiteral("the database could not be closed"));
+}
+
+void Connection::beginTrans()
+{
+    exec("BEGIN;");
+}
+
+void Connection::commitTrans()
+{
+    exec("COMMIT;");
+}
+
+void Connection::rollbackTrans()
+{
+    exec("ROLLBACK;");
+}
+
+std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVariantList& params)
+{
+    if (!m_db)
+        throw Error(err::ObjectClosed);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throwDbError();
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+    if (!stmt)  // an empty statement
+        return std::make_unique<Recordset>(QStringList{}, std::vector<std::vector<QVariant>>{});
+
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc = SQLITE_OK;
+        const int slot = i + 1;
+        if (!v.isValid()) {
+            rc = sqlite3_bind_null(stmt, slot);
+        } else {
+            QString bound;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::UChar:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, slot, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, slot, v.toDouble());
+                break;
+            case QMetaType::Float:
+                bound = shortestFloatText(v.toFloat());
+                break;
+            case QMetaType::QDate:
+                bound = v.toDate().toString(Qt::ISODate);
+                break;
+            case QMetaType::QDateTime:
+                bound = dateText(v.toDateTime());
+                break;
+            default:
+                bound = v.toString();
+                break;
+            }
+            if (!bound.isNull()) {
+                const QByteArray utf8 = bound.toUtf8();
+                rc = sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()),
+                                       SQLITE_TRANSIENT);
+            }
+        }
+        if (rc != SQLITE_OK)
+            throwDbError();
+    }
+
+    QStringList columns;
+    const int count = sqlite3_column_count(stmt);
+    for (int c = 0; c < count; ++c)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
+
+    std::vector<std::vector<QVariant>> rows;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throwDbError();
+        std::vector<QVariant> row;
+        row.reserve(static_cast<size_t>(count));
+        for (int c = 0; c < count; ++c)
+            row.push_back(columnValue(stmt, c));
+        rows.push_back(std::move(row));
+    }
+    return std::make_unique<Recordset>(std::move(columns), std::move(rows));
+}
+
+std::unique_ptr<Connection> Connection::createDatabase(const QString& file, const QString& password)
+{
+    if (QFileInfo::exists(file))
+        throw Error(SQLITE_CANTOPEN, QStringLiteral("%1 already exists").arg(file));
+    QByteArray salt(kSaltSize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1)
+        throw Error(SQLITE_ERROR, QStringLiteral("no random salt could be made"));
+    auto con = std::make_unique<Connection>();
+    con->setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    con->setPassword(password);
+    con->openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, salt);
+    return con;
+}
+
+}  // namespace platform

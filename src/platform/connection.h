@@ -1,0 +1,61 @@
+// Connection: one SQLCipher database file, opened per call, with transactions and statements
+// whose values are always bound parameters.
+#pragma once
+
+#include "recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+
+namespace platform {
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Data Source=<file>;" names the file; the rest of the string is informational.
+    void setConnectionString(const QString& connect);
+    QString connectionString() const { return m_connect; }
+    QString dataSource() const;
+    void setPassword(const QString& password) { m_password = password; }
+    void setMode(Mode mode) { m_mode = mode; }
+
+    // Opens an existing database file; never creates one. Errors carry the SQLite code and text.
+    void open();
+    void close();  // error 3704 when not open
+    bool isOpen() const { return m_db != nullptr; }
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    // Runs one statement. Parameters bind in order to '?': a float is written as its shortest
+    // decimal, a QDate as ISO text (with the time only when it is not midnight for QDateTime).
+    std::unique_ptr<Recordset> execute(const QString& sql, const QVariantList& params = {});
+
+    // Creates a new encrypted database file; refuses an existing one. Returns it opened.
+    static std::unique_ptr<Connection> createDatabase(const QString& file, const QString& password);
+
+private:
+    void openFile(int flags, const QByteArray& salt);
+    [[noreturn]] void throwDbError();
+    void exec(const char* sql);
+
+    QString m_connect;
+    QString m_password;
+    Mode m_mode = Mode::ReadWrite;
+    sqlite3* m_db = nullptr;
+};
+
+// The bound text of a float: the shortest decimal that reads back as the same float.
+QString shortestFloatText(float value);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The one way the program shows a message box, and the responder tests install to answer them.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+struct MessageRequest {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString title;
+};
+
+using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
+
+// Shows a modal message box and returns the button pressed. An empty title means the
+// application title. With a responder installed, the responder answers instead.
+QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                   const QString& title = QString());
+
+// Installs (or, with an empty function, removes) the responder; returns the previous one.
+MessageResponder setMessageResponder(MessageResponder responder);
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The application-wide pointer is one override cursor, never a growing stack of them.
+#include "pointer.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+Pointer g_appPointer = Pointer::Default;
+}
+
+void setAppPointer(Pointer pointer)
+{
+    g_appPointer = pointer;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (pointer == Pointer::Arrow)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    else if (pointer == Pointer::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Pointer appPointer()
+{
+    return g_appPointer;
+}
+
+void setWindowPointer(QWidget* window, Pointer pointer)
+{
+    if (!window)
+        return;
+    if (pointer == Pointer::Hourglass)
+        window->setCursor(Qt::WaitCursor);
+    else
+        window->setCursor(Qt::ArrowCursor);
+}
+
+}  // namespace platform

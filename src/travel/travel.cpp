@@ -1,0 +1,333 @@
+// The Travel component: connection frame, failure ways and every operation on the tables.
+#include "travel.h"
+
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+
+using platform::element;
+using platform::Error;
+using platform::MsgBox;
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+QString writeErrorText(const Error& e, const QString& method, bool oneLineTail)
+{
+    QString text = QStringLiteral("ERROR # ") + QString::number(e.number()) + kCRLF + kCRLF +
+                   e.description() + kCRLF + QStringLiteral("In the Dynamic Link Library");
+    text += oneLineTail ? QStringLiteral(" ") : kCRLF;
+    return text + QStringLiteral("Function: ") + method;
+}
+
+// Runs one step and forgets its failure.
+template <typename F>
+void ignoring(F&& step)
+{
+    try {
+        step();
+    } catch (const Error&) {
+    }
+}
+
+// Texts reach the database without leading or trailing blanks or NUL characters.
+QString cleanText(const QString& text)
+{
+    QString s = text;
+    s.remove(QChar(u'\0'));
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && s[last - 1] == QLatin1Char(' '))
+        --last;
+    return s.mid(first, last - first);
+}
+
+}  // namespace
+
+QString Travel::componentTitle()
+{
+    return QStringLiteral("Travel");
+}
+
+Travel::Travel()
+{
+    try {
+        const QString folder = platform::componentFolder();
+        if (folder.isEmpty())
+            throw Error(platform::err::FileNotFound);
+        const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
+        // The password stays out of the connection string, which anyone may print.
+        m_strConnect = QStringLiteral("Provider=SQLCipher;") + QStringLiteral("Data Source=") + folder +
+                       settings.path + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
+        m_conDataBase = std::make_shared<platform::Connection>();
+        m_conDataBase->setConnectionString(m_strConnect);
+        m_conDataBase->setPassword(settings.password);
+    } catch (const std::exception&) {
+        m_conDataBase.reset();
+        MsgBox(QStringLiteral("The database cannot be found!  If the database has been ") +
+                   QStringLiteral("moved or renamed it must be relocated back to the original ") +
+                   QStringLiteral("installation folder! "),
+               QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+    }
+}
+
+Travel::~Travel() = default;
+
+void Travel::setConDataBase(std::shared_ptr<platform::Connection> connection)
+{
+    m_conDataBase = std::move(connection);
+}
+
+platform::Connection& Travel::connection()
+{
+    if (!m_conDataBase)
+        throw Error(platform::err::ObjectNotSet);
+    return *m_conDataBase;
+}
+
+QString Travel::StripTic(QString& strText)
+{
+    QString s = strText;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return cleanText(s);
+}
+
+std::unique_ptr<Recordset> Travel::runQuery(const Statement& statement)
+{
+    std::unique_ptr<Recordset> rs;
+    ignoring([&] { connection().open(); });
+    ignoring([&] { connection().beginTrans(); });
+    ignoring([&] { rs = connection().execute(statement.sql, statement.params); });
+    ignoring([&] { connection().commitTrans(); });
+    ignoring([&] { connection().close(); });
+    return rs;
+}
+
+void Travel::failTowardsCaller()
+{
+    // The caller gets the error; a connection left open would refuse every later call.
+    ignoring([&] {
+        if (connection().isOpen())
+            connection().close();
+    });
+}
+
+bool Travel::runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm)
+{
+    try {
+        connection().open();
+        connection().beginTrans();
+        connection().execute(statement.sql, statement.params);
+        if (!confirm.isEmpty() &&
+            MsgBox(confirm, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                   QStringLiteral("** WARNING **")) != QMessageBox::Yes) {
+            connection().rollbackTrans();
+            connection().close();
+            return false;
+        }
+        connection().commitTrans();
+        connection().close();
+        return true;
+    } catch (const Error& e) {
+        try {
+            connection().rollbackTrans();
+            connection().close();
+        } catch (const Error&) {
+            failTowardsCaller();
+            throw;
+        }
+        m_strFunction = QString::fromLatin1(method);
+        MsgBox(writeErrorText(e, m_strFunction, tail == Tail::OneLine), QMessageBox::Critical,
+               QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        return false;
+    }
+}
+
+std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Statement& statement)
+{
+    std::unique_ptr<Recordset> rs;
+    try {
+        connection().open();
+        connection().beginTrans();
+        rs = connection().execute(statement.sql, statement.params);
+        connection().commitTrans();
+        connection().close();
+        QCoreApplication::processEvents();
+        return rs;
+    } catch (const Error& e) {
+        try {
+            connection().rollbackTrans();
+            if (!rs)  // nothing to detach
+                throw Error(platform::err::ObjectNotSet);
+            connection().close();
+        } catch (const Error&) {
+            failTowardsCaller();
+            throw;
+        }
+        MsgBox(QStringLiteral("DLL Error ") + QString::number(e.number()) + QStringLiteral("  -  ") +
+                   e.description() + QStringLiteral("  In ") + QString::fromLatin1(method) +
+                   QStringLiteral(" Function"),
+               QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        return rs;
+    }
+}
+
+void Travel::cleanTexts(std::vector<QString>& strText, size_t count)
+{
+    for (size_t i = 0; i < count && i < strText.size(); ++i)
+        strText[i] = cleanText(strText[i]);
+}
+
+// ---- queries of the frame ----
+
+std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
+{
+    switch (bytType) {
+    case 0: return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
+    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips;"), {}});
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<Recordset> Travel::LoadConfig()
+{
+    return runQuery({QStringLiteral("SELECT * FROM tblConfig;"), {}});
+}
+
+std::unique_ptr<Recordset> Travel::LoadOneUse()
+{
+    return runQuery({QStringLiteral("SELECT OneUse FROM tblConfig;"), {}});
+}
+
+// ---- users and owner ----
+
+namespace {
+QVariantList textParams(const std::vector<QString>& strText, std::initializer_list<size_t> order)
+{
+    QVariantList params;
+    for (size_t i : order)
+        params << element(strText, i);
+    return params;
+}
+}  // namespace
+
+bool Travel::AddUser(std::vector<QString>& strText)
+{
+    cleanTexts(strText, 10);
+    return runWrite("AddUser", Tail::TwoLine,
+                    {QStringLiteral("INSERT INTO tblUsers (UserID,FName,LName,Add1,City,"
+                                    "State,Zip,Phone1,UserName,Notes) VALUES (?,?,?,?,?,?,?,?,?,?);"),
+                     textParams(strText, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8})});
+}
+
+bool Travel::UpdateUser(std::vector<QString>& strText)
+{
+    cleanTexts(strText, 10);
+    return runWrite("UpdateUser", Tail::TwoLine,
+                    {QStringLiteral("UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
+                                    "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;"),
+                     textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})});
+}
+
+bool Travel::DeleteUser(QString& strID)
+{
+    return runWrite("DeleteUser", Tail::OneLine,
+                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}},
+                    QStringLiteral("Delete this User record?\r\n\r\nOnce deleted it can't be recovered!"));
+}
+
+std::unique_ptr<Recordset> Travel::LoadUsers()
+{
+    return runQuery({QStringLiteral("SELECT * FROM tblUsers ORDER BY LName,FName;"), {}});
+}
+
+std::unique_ptr<Recordset> Travel::FetchUserID()
+{
+    return runIdQuery("FetchUserID", {QStringLiteral("SELECT MAX(ID) AS [NewUserID] FROM tblUsers;"), {}});
+}
+
+bool Travel::UpdateConfig(std::vector<QString>& strText)
+{
+    cleanTexts(strText, 12);
+    QVariantList params = textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    params << QStringLiteral("C-0");
+    return runWrite("UpdateConfig", Tail::TwoLine,
+                    {QStringLiteral("UPDATE tblConfig SET FName = ?,LName = ?,Add1 = ?,Add2 = ?,City = ?,"
+                                    "State = ?,Zip = ?,Phone1 = ?,Email = ?,Company = ?,FullName = ?,"
+                                    "Notes = ?,OneUse = OneUse + 1 WHERE ConfigID = ?;"),
+                     params});
+}
+
+// ---- trips ----
+
+namespace {
+// The values of a trip in the order of the insert's column list; the update uses the same
+// order with the identifier moved to its WHERE clause.
+QVariantList tripParams(const std::vector<QString>& strText, const std::vector<float>& sngCosts,
+                        const std::vector<QDate>& datDate, const std::vector<qint32>& lngMiles,
+                        bool withTripID)
+{
+    QVariantList p;
+    p << element(strText, 0) << element(strText, 1);
+    if (withTripID)
+        p << element(strText, 3);
+    p << element(datDate, 0) << element(datDate, 1) << element(lngMiles, 0) << element(lngMiles, 1) << element(lngMiles, 2)
+      << element(sngCosts, 0) << element(sngCosts, 1);
+    for (size_t k = 0; k < 10; ++k)
+        p << element(sngCosts, 2 + k) << element(strText, 4 + k);
+    p << element(sngCosts, 12) << element(sngCosts, 13) << element(strText, 2);
+    return p;
+}
+
+const char* const kTripColumnsAfterDates =
+    "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,Meals,R1X,"
+    "Fuel,R2X,Phone,R3X,Repairs,R4X,Towing,R5X,Tips,R6X,Parking,R7X,"
+    "Misc,R8X,Rental,R9X,TotalExpense,GrandTotal,Notes";
+}  // namespace
+
+bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
+                     std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
+{
+    cleanTexts(strText, 14);
+    QString sql = QStringLiteral("INSERT INTO tblTrips (UserName,Destination,TripID,StartDate,EndDate,") +
+                  QLatin1String(kTripColumnsAfterDates) + QStringLiteral(") VALUES (");
+    sql += QStringLiteral("?,").repeated(32) + QStringLiteral("?);");
+    return runWrite("AddTrip", Tail::TwoLine, {sql, tripParams(strText, sngCosts, datDate, lngMiles, true)});
+}
+
+bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
+                        std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
+{
+    cleanTexts(strText, 14);
+    QStringList columns = {QStringLiteral("UserName"), QStringLiteral("Destination"),
+                           QStringLiteral("StartDate"), QStringLiteral("EndDate")};
+    columns += QString::fromLatin1(kTripColumnsAfterDates).split(QLatin1Char(','));
+    QString sql = QStringLiteral("UPDATE tblTrips SET ") + columns.join(QStringLiteral(" = ?,")) +
+                  QStringLiteral(" = ? WHERE TripID = ?;");
+    QVariantList params = tripParams(strText, sngCosts, datDate, lngMiles, false);
+    params << element(strText, 3);
+    return runWrite("UpdateTrip", Tail::OneLine, {sql, params});
+}
+
+bool Travel::DeleteTrip(QString& strID)
+{
+    return runWrite("DeleteTrip", Tail::OneLine,
+                    {QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {cleanText(strID)}},
+                    QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"));
+}
+
+std::unique_ptr<Recordset> Travel::LoadTrips()
+{
+    return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName;"), {}});
+}
+
+std::unique_ptr<Recordset> Travel::FetchTripID()
+{
+    return runIdQuery("FetchTripID", {QStringLiteral("SELECT MAX(ID) AS [NewTripID] FROM tblTrips;"), {}});
+}

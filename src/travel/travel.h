@@ -1,0 +1,67 @@
+// Travel: the data-access component. Every read and write of the program's database goes
+// through it; each call opens its own connection, works in one transaction and closes it.
+#pragma once
+
+#include "platform/connection.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <vector>
+
+using platform::Recordset;
+
+class Travel {
+public:
+    Travel();
+    ~Travel();
+    Travel(const Travel&) = delete;
+    Travel& operator=(const Travel&) = delete;
+
+    std::shared_ptr<platform::Connection> conDataBase() const { return m_conDataBase; }
+    void setConDataBase(std::shared_ptr<platform::Connection> connection);
+    QString strConnect() const { return m_strConnect; }
+    void setStrConnect(const QString& connect) { m_strConnect = connect; }
+    QString strFunction() const { return m_strFunction; }
+    void setStrFunction(const QString& name) { m_strFunction = name; }
+
+    std::unique_ptr<Recordset> LoadOneUse();
+    bool AddUser(std::vector<QString>& strText);
+    bool UpdateUser(std::vector<QString>& strText);
+    bool AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
+                 std::vector<QDate>& datDate, std::vector<qint32>& lngMiles);
+    bool UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
+                    std::vector<QDate>& datDate, std::vector<qint32>& lngMiles);
+    bool DeleteTrip(QString& strID);
+    bool DeleteUser(QString& strID);
+    std::unique_ptr<Recordset> LoadUsers();
+    std::unique_ptr<Recordset> LoadTrips();
+    std::unique_ptr<Recordset> FetchUserID();
+    std::unique_ptr<Recordset> FetchTripID();
+    std::unique_ptr<Recordset> LoadConfig();
+    bool UpdateConfig(std::vector<QString>& strText);
+    std::unique_ptr<Recordset> VerifyFiles(quint8 bytType);
+    QString StripTic(QString& strText);
+
+    // The title of the component's own message boxes.
+    static QString componentTitle();
+
+private:
+    enum class Tail { TwoLine, OneLine };
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+
+    std::unique_ptr<Recordset> runQuery(const Statement& statement);
+    bool runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm = {});
+    std::unique_ptr<Recordset> runIdQuery(const char* method, const Statement& statement);
+    platform::Connection& connection();  // error 91 without a connection object
+    void failTowardsCaller();
+    static void cleanTexts(std::vector<QString>& strText, size_t count);
+
+    std::shared_ptr<platform::Connection> m_conDataBase;
+    QString m_strConnect;
+    QString m_strFunction;
+};

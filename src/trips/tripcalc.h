@@ -1,0 +1,120 @@
+// Trip arithmetic shared by the Add Trip and Update Trip windows: how box texts become numbers and
+// numbers become texts, the four total buttons, the odometer check before a save, and the record a
+// save hands to the Travel component. Nothing here touches a widget or the database.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace trips {
+
+// Indexes into TripEntry::txtBox, named after what each box holds.
+namespace box {
+constexpr int Destination = 0;
+constexpr int OdometerStart = 1;
+constexpr int OdometerEnd = 2;
+constexpr int TotalMiles = 3;
+constexpr int RatePerMile = 4;
+constexpr int TotalMileage = 5;
+constexpr int FirstExpense = 6;  // expense k (0..9) is box FirstExpense + k
+constexpr int TotalExpense = 16;
+constexpr int GrandTotal = 17;
+constexpr int Count = 18;
+}  // namespace box
+
+constexpr int ExpenseCount = 10;
+
+// What one trip window holds, one member per control of the same name. Numbers stay the texts
+// the user typed; they are read only when a total is computed or the trip is saved.
+struct TripEntry {
+    QString cboBox;                                     // user name
+    std::array<QDate, 2> datBox;                        // start date, end date
+    std::array<QString, box::Count> txtBox;             // see trips::box
+    std::array<Qt::CheckState, ExpenseCount> chkBox{};  // receipts kept for expense k
+    QString rtBox;                                      // notes
+};
+
+// What a window shows after an operation. A warning goes into a message box with the exclamation
+// icon, an OK button and the program title; then txtBox(focusBox) takes the focus with its whole
+// text selected ("{Home}+{End}").
+struct Outcome {
+    QString warning;            // empty: nothing to show
+    int focusBox = -1;          // -1: the focus stays where it is
+    bool arrowPointer = false;  // the window's mouse pointer goes back to the arrow first
+    bool passed() const { return warning.isEmpty(); }
+};
+
+// The four arrays AddTrip and UpdateTrip take. Each holds one element more than the component
+// reads; that element stays empty.
+struct TripRecord {
+    std::vector<QString> strText;  // 0 UserName, 1 Destination, 2 Notes, 3 TripID, 4 + k receipts of expense k
+    std::vector<float> sngCosts;   // 0 rate, 1 total mileage, 2 + k expense k, 12 total expense, 13 grand total
+    std::vector<QDate> datDate;    // 0 start date, 1 end date
+    std::vector<qint32> lngMiles;  // 0 odometer start, 1 odometer end, 2 total miles
+};
+
+// A total button of the trip form: object name, caption, tooltip.
+struct TotalButton {
+    QLatin1StringView name;
+    QLatin1StringView caption;
+    QLatin1StringView toolTip;
+};
+
+inline constexpr TotalButton TotalMilesButton{
+    QLatin1StringView("cmdTotalMiles"), QLatin1StringView("Total Miles"),
+    QLatin1StringView(" Click to calculate the total miles based on the Odometer readings  ")};
+inline constexpr TotalButton TotalMileageButton{
+    QLatin1StringView("cmdTotalMileage"), QLatin1StringView("Total Mileage"),
+    QLatin1StringView(" Click to calculate the total mileage based on the Rate Per Mile  ")};
+inline constexpr TotalButton TotalExpenseButton{
+    QLatin1StringView("cmdTotalExpense"), QLatin1StringView("Total Expense"),
+    QLatin1StringView(" Click to calculate the total Expense amount  ")};
+inline constexpr TotalButton GrandTotalButton{
+    QLatin1StringView("cmdTotal"), QLatin1StringView("TOTAL"),
+    QLatin1StringView(" Click to calculate the total amount of this expense record  ")};
+
+// Labels of the expense categories, in the order k that also orders the record arrays.
+inline constexpr std::array<QLatin1StringView, ExpenseCount> ExpenseLabels{
+    QLatin1StringView("Lodging"),   QLatin1StringView("Meals"),   QLatin1StringView("Fuel Cost"),
+    QLatin1StringView("Telephone"), QLatin1StringView("Repairs"), QLatin1StringView("Towing"),
+    QLatin1StringView("Gratuties"), QLatin1StringView("Parking Expense"),
+    QLatin1StringView("Miscellaneous"), QLatin1StringView("Rental Car")};
+inline constexpr QLatin1StringView ReceiptsCaption("Receipts");
+
+inline constexpr QLatin1StringView TotalMilesWarning(
+    "Your Odometer Start reading is greater than "
+    "the Odometer End reading! The end reading must "
+    "be larger than the start reading. ");
+inline constexpr QLatin1StringView SaveOdometerWarning(
+    "The Odometer Start reading is greater than The Odometer End Reading! ");
+
+// Number patterns: two decimals for amounts, three for the rate per mile.
+inline constexpr QLatin1StringView AmountPattern("####0.#0");
+inline constexpr QLatin1StringView WideAmountPattern("#####0.#0");
+inline constexpr QLatin1StringView RatePattern("##0.#00");
+
+// Text rules. "Regional settings" are those of QLocale(), the default locale.
+bool IsNumberText(const QString& text);
+double LeadingNumber(const QString& text);
+qint32 TextToLong(const QString& text);  // throws platform::Error 13 (not a number) or 6 (range)
+float TextToSingle(const QString& text);  // throws platform::Error 13 or 6
+QString ApplyNumberPattern(double value, const QString& pattern);
+QString ApplyNumberPattern(const QString& value, const QString& pattern);
+
+// The total buttons, left to right, and the two steps of a save.
+Outcome CalcTotalMiles(TripEntry& entry);
+void CalcTotalMileage(TripEntry& entry);
+void CalcTotalExpense(TripEntry& entry);
+void CalcGrandTotal(TripEntry& entry);
+Outcome CheckOdometerReadings(const TripEntry& entry);
+// tripId is asked once, after the notes and before the receipts flags. Throws platform::Error on
+// the first conversion that fails; whatever tripId throws passes through.
+TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()>& tripId);
+
+// How a stored receipts flag shows in its check box: only "YES" checks it.
+Qt::CheckState ReceiptState(const QString& flag);
+
+}  // namespace trips

@@ -1,0 +1,27 @@
+// Answers the program's message boxes in tests and records every one asked.
+#pragma once
+
+#include "platform/msgbox.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+class Responder {
+public:
+    Responder();
+    ~Responder();
+
+    // Answers to give, in order; when they run out every box gets its default (or OK).
+    void answer(QMessageBox::StandardButton button) { m_answers.push_back(button); }
+
+    const std::vector<platform::MessageRequest>& asked() const { return m_asked; }
+    // The texts of all boxes asked, in order.
+    std::vector<QString> texts() const;
+    void clear() { m_asked.clear(); }
+
+private:
+    std::deque<QMessageBox::StandardButton> m_answers;
+    std::vector<platform::MessageRequest> m_asked;
+    platform::MessageResponder m_previous;
+};

@@ -1,0 +1,72 @@
+// Temporary program folders for tests.
+#include "testfolder.h"
+
+#include "initdb_core.h"
+#include "platform/appinfo.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TestFolder::TestFolder(bool withDatabase)
+{
+    platform::setProgramFolder(m_dir.path());
+    if (withDatabase) {
+        QString message;
+        if (initdb::createProgramDatabase(m_dir.path(), &message) != initdb::Result::Created)
+            ADD_FAILURE() << message.toStdString();
+    }
+}
+
+TestFolder::~TestFolder()
+{
+    platform::setProgramFolder(QString());
+    QDir::setCurrent(QDir::tempPath());
+}
+
+void TestFolder::writeFile(const QString& relative, const QByteArray& content) const
+{
+    const QString file = m_dir.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        ADD_FAILURE() << "cannot write " << file.toStdString();
+}
+
+std::unique_ptr<platform::Connection> TestFolder::open(const QString& password) const
+{
+    auto con = std::make_unique<platform::Connection>();
+    con->setConnectionString(QStringLiteral("Data Source=%1;").arg(databaseFile()));
+    con->setPassword(password);
+    con->open();
+    return con;
+}
+
+std::unique_ptr<platform::Recordset> TestFolder::query(const QString& sql, const QVariantList& params) const
+{
+    auto con = open();
+    auto rs = con->execute(sql, params);
+    con->close();
+    return rs;
+}
+
+void TestFolder::exec(const QString& sql, const QVariantList& params) const
+{
+    query(sql, params);
+}
+
+QVariant TestFolder::scalar(const QString& sql, const QVariantList& params) const
+{
+    auto rs = query(sql, params);
+    return rs->eof() ? QVariant() : rs->value(0, 0);
+}
+
+QByteArray fileChecksum(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}

@@ -1,0 +1,34 @@
+// A program folder of its own for each test: a temporary directory with a fresh database,
+// set as the program's folder for the test's lifetime.
+#pragma once
+
+#include "platform/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestFolder {
+public:
+    // With withDatabase false the folder has no mdb/travel.mdb.
+    explicit TestFolder(bool withDatabase = true);
+    ~TestFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString databaseFile() const { return m_dir.path() + QStringLiteral("/mdb/travel.mdb"); }
+    void writeFile(const QString& relative, const QByteArray& content) const;
+
+    // A separate connection to the database, for checking what a test stored.
+    std::unique_ptr<platform::Connection> open(const QString& password = QStringLiteral("kx7352")) const;
+    // Runs one statement on a separate connection and returns its rows.
+    std::unique_ptr<platform::Recordset> query(const QString& sql, const QVariantList& params = {}) const;
+    void exec(const QString& sql, const QVariantList& params = {}) const;
+    // The value of the first column of the first row of a query.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// SHA-256 of a file's bytes, to show that nothing changed.
+QByteArray fileChecksum(const QString& file);

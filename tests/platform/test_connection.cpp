@@ -1,0 +1,150 @@
+// Opening SQLCipher files: keys, refusals, bound values and what comes back.
+#include "common/testfolder.h"
+#include "initdb_core.h"
+#include "platform/connection.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using platform::Connection;
+
+namespace {
+int openError(const QString& file, const QString& password = QStringLiteral("kx7352"),
+              Connection::Mode mode = Connection::Mode::ReadWrite)
+{
+    Connection con;
+    con.setConnectionString(QStringLiteral("Provider=SQLCipher;Data Source=%1;Persist Security Info=False;").arg(file));
+    con.setPassword(password);
+    con.setMode(mode);
+    try {
+        con.open();
+        con.close();
+    } catch (const platform::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+}  // namespace
+
+TEST(Connection, OpensOnlyExistingDatabasesWithTheRightPassword)
+{
+    TestFolder folder;
+    const QString db = folder.databaseFile();
+    folder.writeFile(QStringLiteral("junk.mdb"), QByteArray(4096, 'j'));
+    folder.writeFile(QStringLiteral("short.mdb"), QByteArray("SQLite"));
+    folder.writeFile(QStringLiteral("empty.mdb"), QByteArray());
+    const QByteArray before = fileChecksum(db);
+
+    EXPECT_EQ(openError(db), 0);
+    EXPECT_EQ(openError(db, QString(), Connection::Mode::ReadOnly), 23) << "empty password refused";
+    EXPECT_EQ(openError(db, QStringLiteral("wrong")), 26);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/junk.mdb")), 26);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/short.mdb")), 26);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/empty.mdb")), 26);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/mdb")), 14) << "a folder is no database";
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/missing.mdb")), 14);
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/missing.mdb")));
+    EXPECT_EQ(fileChecksum(db), before);
+    EXPECT_EQ(QFile(folder.path() + QStringLiteral("/empty.mdb")).size(), 0);
+}
+
+TEST(Connection, FileIsEncryptedOnDisk)
+{
+    TestFolder folder;
+    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName) VALUES ('U-1', 'Findable');"));
+    QFile f(folder.databaseFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("Findable"));
+    EXPECT_FALSE(bytes.contains("tblUsers"));
+}
+
+TEST(Connection, ReadOnlyModeRefusesWrites)
+{
+    TestFolder folder;
+    Connection con;
+    con.setConnectionString(QStringLiteral("Data Source=%1;").arg(folder.databaseFile()));
+    con.setPassword(QStringLiteral("kx7352"));
+    con.setMode(Connection::Mode::ReadOnly);
+    con.open();
+    EXPECT_THROW(con.execute(QStringLiteral("DELETE FROM tblConfig;")), platform::Error);
+    con.close();
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblConfig;")).toInt(), 1);
+}
+
+TEST(Connection, BindsValuesAndReadsThemBackTyped)
+{
+    TestFolder folder;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto con = folder.open();
+    con->execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, StartDate, OdometerStart, "
+                                "MileageRate, Lodging) VALUES (?, ?, ?, ?, ?, ?);"),
+                 {QStringLiteral("Al O'Neil"), QStringLiteral("x'); DROP TABLE tblTrips; --"),
+                  QDate(2012, 3, 15), qint32(-7), 0.445f, 1234.56f});
+    auto rs = con->execute(QStringLiteral("SELECT UserName, Destination, StartDate, OdometerStart, MileageRate, "
+                                          "Lodging, typeof(StartDate) AS t, CAST(MileageRate AS TEXT) AS r "
+                                          "FROM tblTrips;"));
+    con->close();
+    QLocale::setDefault(QLocale::c());
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("UserName")).toString(), QStringLiteral("Al O'Neil"));
+    EXPECT_EQ(rs->field(QStringLiteral("Destination")).toString(), QStringLiteral("x'); DROP TABLE tblTrips; --"));
+    EXPECT_EQ(rs->field(QStringLiteral("StartDate")), QVariant(QDate(2012, 3, 15)));
+    EXPECT_EQ(rs->field(QStringLiteral("t")).toString(), QStringLiteral("text"));
+    EXPECT_EQ(rs->field(QStringLiteral("OdometerStart")).toLongLong(), -7);
+    EXPECT_EQ(rs->field(QStringLiteral("r")).toString(), QStringLiteral("0.445"));
+    EXPECT_FLOAT_EQ(rs->field(QStringLiteral("Lodging")).toFloat(), 1234.56f);
+}
+
+TEST(Connection, SchemaRefusesOverlongTextAndWideNumbers)
+{
+    TestFolder folder;
+    auto con = folder.open();
+    const QStringList refused = {
+        QStringLiteral("INSERT INTO tblUsers (UserID, FName) VALUES ('U-1', '%1');").arg(QString(36, 'x')),
+        QStringLiteral("INSERT INTO tblTrips (TripID, Notes) VALUES ('T-1', '%1');").arg(QString(256, 'x')),
+        QStringLiteral("INSERT INTO tblTrips (TripID, OdometerEnd) VALUES ('T-1', 2147483648);"),
+    };
+    for (const QString& sql : refused) {
+        try {
+            con->execute(sql);
+            ADD_FAILURE() << "accepted: " << sql.toStdString();
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.number(), 19) << sql.toStdString();  // constraint failed
+        }
+    }
+    con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, FName, UserName) VALUES ('U-1', ?, ?);"),
+                 {QString(35, 'x'), QString(71, 'y')});
+    con->close();
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblUsers;")).toInt(), 1);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 0);
+}
+
+TEST(InitDb, CreatesOwnerRowAndNeverOverwrites)
+{
+    TestFolder folder;
+    auto rs = folder.query(QStringLiteral("SELECT * FROM tblConfig;"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("ConfigID")).toString(), QStringLiteral("C-0"));
+    EXPECT_EQ(rs->field(QStringLiteral("OneUse")).toInt(), 0);
+    EXPECT_EQ(rs->field(QStringLiteral("FullName")).toString(), QString());
+
+    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID) VALUES ('U-1');"));
+    const QByteArray before = fileChecksum(folder.databaseFile());
+    QString message;
+    EXPECT_EQ(initdb::createProgramDatabase(folder.path(), &message), initdb::Result::Exists);
+    EXPECT_TRUE(message.contains(folder.databaseFile()));
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+}
+
+TEST(InitDb, RefusesAnEmptyPassword)
+{
+    TestFolder folder(false);
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=\n");
+    EXPECT_EQ(initdb::createProgramDatabase(folder.path()), initdb::Result::Failed);
+    EXPECT_FALSE(QFile::exists(folder.databaseFile()));
+}

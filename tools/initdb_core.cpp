@@ -1,0 +1,112 @@
+// The schema lets the database itself refuse text too long for its column and whole numbers
+// outside 32 bits, so a bad value can never be stored half-right.
+#include "initdb_core.h"
+
+#include "platform/connection.h"
+#include "platform/error.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace initdb {
+
+namespace {
+
+QString text(const char* column, int length)
+{
+    return QStringLiteral("%1 TEXT NOT NULL DEFAULT '' CHECK(length(%1) <= %2)").arg(QLatin1String(column)).arg(length);
+}
+
+QString whole(const char* column)
+{
+    return QStringLiteral("%1 INTEGER CHECK(%1 BETWEEN -2147483648 AND 2147483647)").arg(QLatin1String(column));
+}
+
+QString amount(const char* column)
+{
+    return QStringLiteral("%1 REAL").arg(QLatin1String(column));
+}
+
+QString date(const char* column)
+{
+    return QStringLiteral("%1 DATE").arg(QLatin1String(column));
+}
+
+QString table(const char* name, const QStringList& columns)
+{
+    return QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, %2);")
+        .arg(QLatin1String(name), columns.join(QStringLiteral(", ")));
+}
+
+QStringList schema()
+{
+    const QStringList users = {text("UserID", 20), text("FName", 35),    text("LName", 35),
+                               text("Add1", 35),   text("City", 35),     text("State", 10),
+                               text("Zip", 10),    text("Phone1", 35),   text("UserName", 71),
+                               text("Notes", 255)};
+    QStringList trips = {text("UserName", 71), text("Destination", 100), text("TripID", 20),
+                         date("StartDate"),    date("EndDate"),          whole("OdometerStart"),
+                         whole("OdometerEnd"), whole("TotalMiles"),      amount("MileageRate"),
+                         amount("TotalMileage")};
+    const char* expenses[] = {"Lodging", "Meals", "Fuel", "Phone", "Repairs", "Towing", "Tips", "Parking", "Misc", "Rental"};
+    for (int k = 0; k < 10; ++k) {
+        trips << amount(expenses[k]);
+        trips << text(QStringLiteral("R%1X").arg(k).toLatin1().constData(), 3);
+    }
+    trips << amount("TotalExpense") << amount("GrandTotal") << text("Notes", 255);
+    const QStringList config = {text("ConfigID", 10), text("FName", 35),    text("LName", 35),
+                                text("Add1", 35),     text("Add2", 35),     text("City", 35),
+                                text("State", 10),    text("Zip", 10),      text("Phone1", 35),
+                                text("Email", 35),    text("Company", 35),  text("FullName", 71),
+                                text("Notes", 255),   whole("OneUse")};
+    return {table("tblUsers", users), table("tblTrips", trips),
+            // The owner table has no ID of its own; it is keyed by ConfigID.
+            QStringLiteral("CREATE TABLE tblConfig (%1);").arg(config.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),
+            QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(TripID);"),
+            QStringLiteral("CREATE INDEX idxTripsOrder ON tblTrips(EndDate, UserName);"),
+            QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")};
+}
+
+void say(QString* message, const QString& text)
+{
+    if (message)
+        *message = text;
+}
+
+}  // namespace
+
+Result createProgramDatabase(const QString& folder, QString* message)
+{
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
+    const QString file = QDir::cleanPath(folder + settings.path);
+    if (QFileInfo::exists(file)) {
+        say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(file));
+        return Result::Exists;
+    }
+    if (settings.password.isEmpty()) {
+        say(message, QStringLiteral("travel.ini sets an empty password; the database would not be encrypted."));
+        return Result::Failed;
+    }
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        say(message, QStringLiteral("The folder of %1 could not be created.").arg(file));
+        return Result::Failed;
+    }
+    try {
+        auto con = platform::Connection::createDatabase(file, settings.password);
+        con->beginTrans();
+        for (const QString& statement : schema())
+            con->execute(statement);
+        con->commitTrans();
+        con->close();
+    } catch (const platform::Error& e) {
+        QFile::remove(file);
+        say(message, QStringLiteral("%1 could not be created: %2").arg(file, e.description()));
+        return Result::Failed;
+    }
+    say(message, QStringLiteral("Created %1").arg(file));
+    return Result::Created;
+}
+
+}  // namespace initdb

@@ -1,0 +1,14 @@
+// Creating the installed database: the three tables and the owner row.
+#pragma once
+
+#include <QString>
+
+namespace initdb {
+
+enum class Result { Created, Exists, Failed };
+
+// Creates FOLDER/<database path of travel.ini> keyed with the configured password. Never
+// overwrites a file; `message` says what happened.
+Result createProgramDatabase(const QString& folder, QString* message = nullptr);
+
+}  // namespace initdb
