@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <charconv>
+#include <optional>
 #include <openssl/rand.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -60,11 +61,41 @@ QVariant columnValue(sqlite3_stmt* stmt, int c)
     return text;
 }
 
+int bindUtf8(sqlite3_stmt* stmt, int slot, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
 QString dateText(const QDateTime& dt)
 {
     if (dt.time() == QTime(0, 0))
         return dt.date().toString(Qt::ISODate);
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The text a value is bound as, or none for the values bound as numbers.
+std::optional<QString> boundText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+        return std::nullopt;
+    case QMetaType::Float:
+        // Amounts read back as the float that was typed: 0.445, never 0.4449999928.
+        return shortestFloatText(v.toFloat());
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return dateText(v.toDateTime());
+    default:
+        return v.toString();
+    }
 }
 
 }  // namespace
@@ -191,41 +222,14 @@ std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVarian
         const QVariant& v = params[i];
         int rc = SQLITE_OK;
         const int slot = i + 1;
-        if (!v.isValid()) {
+        if (!v.isValid())
             rc = sqlite3_bind_null(stmt, slot);
-        } else {
-            QString bound;
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::UChar:
-            case QMetaType::Short:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(stmt, slot, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(stmt, slot, v.toDouble());
-                break;
-            case QMetaType::Float:
-                bound = shortestFloatText(v.toFloat());
-                break;
-            case QMetaType::QDate:
-                bound = v.toDate().toString(Qt::ISODate);
-                break;
-            case QMetaType::QDateTime:
-                bound = dateText(v.toDateTime());
-                break;
-            default:
-                bound = v.toString();
-                break;
-            }
-            if (!bound.isNull()) {
-                const QByteArray utf8 = bound.toUtf8();
-                rc = sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()),
-                                       SQLITE_TRANSIENT);
-            }
-        }
+        else if (const auto text = boundText(v))
+            rc = bindUtf8(stmt, slot, *text);
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(stmt, slot, v.toDouble());
+        else
+            rc = sqlite3_bind_int64(stmt, slot, v.toLongLong());
         if (rc != SQLITE_OK)
             throwDbError();
     }

@@ -1,0 +1,207 @@
+// User, owner and trip operations: what they store, in which order they list, how deletes ask.
+#include "travel_fixture.h"
+
+#include <QLocale>
+
+namespace {
+struct Trip {
+    std::vector<QString> text = std::vector<QString>(14, QStringLiteral("NO"));
+    std::vector<float> costs = std::vector<float>(14, 0.0f);
+    std::vector<QDate> dates = {QDate(2012, 3, 1), QDate(2012, 3, 5)};
+    std::vector<qint32> miles = {1000, 1100, 100};
+
+    Trip(const QString& user, const QString& id, QDate end = QDate(2012, 3, 5))
+    {
+        text[0] = user;
+        text[1] = QStringLiteral("Des Moines");
+        text[2] = QString();
+        text[3] = id;
+        dates[1] = end;
+    }
+};
+}  // namespace
+
+TEST_F(TravelTest, AddUserStoresTrimmedTextsWithOneApostrophe)
+{
+    auto u = user(QStringLiteral("  Pat "), QStringLiteral("O'Neil"), QStringLiteral("U-1"));
+    u[7] = QStringLiteral("Pat O'Neil");
+    ASSERT_TRUE(travel.AddUser(u));
+    auto rs = folder.query(QStringLiteral("SELECT * FROM tblUsers;"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("UserID")).toString(), QStringLiteral("U-1"));
+    EXPECT_EQ(rs->field(QStringLiteral("FName")).toString(), QStringLiteral("Pat"));
+    EXPECT_EQ(rs->field(QStringLiteral("LName")).toString(), QStringLiteral("O'Neil"));
+    EXPECT_EQ(rs->field(QStringLiteral("UserName")).toString(), QStringLiteral("Pat O'Neil"));
+    EXPECT_EQ(rs->field(QStringLiteral("Phone1")).toString(), QString());
+    EXPECT_FALSE(rs->field(QStringLiteral("Notes")).isNull());
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+TEST_F(TravelTest, UpdateUserOverwritesByIdAndIgnoresUnknownIds)
+{
+    auto u = user(QStringLiteral("Ann"), QStringLiteral("Zeller"), QStringLiteral("U-1"));
+    ASSERT_TRUE(travel.AddUser(u));
+    auto changed = user(QStringLiteral("Ann"), QStringLiteral("Young"), QStringLiteral("U-1"));
+    changed[8] = QStringLiteral("moved");
+    ASSERT_TRUE(travel.UpdateUser(changed));
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT LName || '/' || UserName || '/' || Notes FROM tblUsers;")).toString(),
+              QStringLiteral("Young/Ann Young/moved"));
+    auto ghost = user(QStringLiteral("No"), QStringLiteral("One"), QStringLiteral("U-99"));
+    EXPECT_TRUE(travel.UpdateUser(ghost));
+    EXPECT_EQ(count("tblUsers"), 1);
+}
+
+TEST_F(TravelTest, DeleteUserAsksAndTheAnswerDecides)
+{
+    auto u = user(QStringLiteral("Bob"), QStringLiteral("Adams"), QStringLiteral("U-1"));
+    ASSERT_TRUE(travel.AddUser(u));
+    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName) VALUES ('T-1', 'Bob Adams');"));
+    QString id = QStringLiteral("U-1");
+
+    responder.answer(QMessageBox::No);
+    EXPECT_FALSE(travel.DeleteUser(id));
+    ASSERT_EQ(responder.asked().size(), 1u);
+    const auto& box = responder.asked()[0];
+    EXPECT_EQ(box.text, QStringLiteral("Delete this User record?\r\n\r\nOnce deleted it can't be recovered!"));
+    EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::No);
+    EXPECT_EQ(box.title, QStringLiteral("** WARNING **"));
+    EXPECT_EQ(count("tblUsers"), 1);
+
+    responder.answer(QMessageBox::Yes);
+    EXPECT_TRUE(travel.DeleteUser(id));
+    EXPECT_EQ(count("tblUsers"), 0);
+    EXPECT_EQ(count("tblTrips"), 1) << "a user's trips stay";
+
+    QString ghost = QStringLiteral("U-42");
+    responder.answer(QMessageBox::Yes);
+    EXPECT_TRUE(travel.DeleteUser(ghost));
+    EXPECT_EQ(responder.asked().size(), 3u);
+}
+
+TEST_F(TravelTest, ListsComeInTheirSortOrders)
+{
+    for (auto [first, last, id] : {std::tuple{"Ann", "Zeller", "U-1"}, {"Bob", "Adams", "U-2"}, {"Al", "Adams", "U-3"}}) {
+        auto u = user(QLatin1String(first), QLatin1String(last), QLatin1String(id));
+        ASSERT_TRUE(travel.AddUser(u));
+    }
+    auto users = travel.LoadUsers();
+    QStringList names;
+    for (users->moveFirst(); !users->eof(); users->moveNext())
+        names << users->field(QStringLiteral("UserName")).toString();
+    EXPECT_EQ(names, QStringList({"Al Adams", "Bob Adams", "Ann Zeller"}));
+
+    for (Trip t : {Trip(QStringLiteral("Bob Adams"), QStringLiteral("T-1"), QDate(2012, 3, 5)),
+                   Trip(QStringLiteral("Zoe Lane"), QStringLiteral("T-2"), QDate(2012, 3, 2)),
+                   Trip(QStringLiteral("Al Brown"), QStringLiteral("T-3"), QDate(2012, 3, 5)),
+                   Trip(QStringLiteral("Cy Dee"), QStringLiteral("T-4"), QDate(2011, 12, 30))})
+        ASSERT_TRUE(travel.AddTrip(t.text, t.costs, t.dates, t.miles));
+    auto trips = travel.LoadTrips();
+    QStringList ids;
+    for (; !trips->eof(); trips->moveNext())
+        ids << trips->field(QStringLiteral("TripID")).toString();
+    EXPECT_EQ(ids, QStringList({"T-4", "T-2", "T-3", "T-1"}));
+}
+
+TEST_F(TravelTest, FetchIdsGiveTheLargestIdOrNull)
+{
+    auto empty = travel.FetchTripID();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->recordCount(), 1);
+    EXPECT_TRUE(empty->field(QStringLiteral("NewTripID")).isNull());
+    EXPECT_TRUE(travel.FetchUserID()->field(QStringLiteral("NewUserID")).isNull());
+
+    for (int i = 1; i <= 5; ++i)
+        folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID) VALUES (?);"), {QStringLiteral("T-%1").arg(i)});
+    folder.exec(QStringLiteral("DELETE FROM tblTrips WHERE TripID IN ('T-1', 'T-2', 'T-3');"));
+    EXPECT_EQ(travel.FetchTripID()->field(QStringLiteral("NewTripID")).toInt(), 5);
+    // The newest row deleted: the largest remaining ID comes back.
+    folder.exec(QStringLiteral("DELETE FROM tblTrips WHERE TripID = 'T-5';"));
+    EXPECT_EQ(travel.FetchTripID()->field(QStringLiteral("NewTripID")).toInt(), 4);
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+TEST_F(TravelTest, UpdateConfigCountsSavesOnTheOwnerRow)
+{
+    std::vector<QString> owner = {"Jo", "Roe", "1 Elm", "", "Ames", "IA", "50010", "", "", "", "Jo Roe", "", ""};
+    ASSERT_TRUE(travel.UpdateConfig(owner));
+    owner[0] = QStringLiteral("Joan");
+    owner[10] = QStringLiteral("Joan Roe");
+    ASSERT_TRUE(travel.UpdateConfig(owner));
+    auto rs = travel.LoadConfig();
+    EXPECT_EQ(rs->field(QStringLiteral("OneUse")).toInt(), 2);
+    EXPECT_EQ(rs->field(QStringLiteral("FullName")).toString(), QStringLiteral("Joan Roe"));
+    EXPECT_EQ(rs->field(QStringLiteral("ConfigID")).toString(), QStringLiteral("C-0"));
+
+    folder.exec(QStringLiteral("DELETE FROM tblConfig;"));
+    EXPECT_TRUE(travel.UpdateConfig(owner));
+    EXPECT_EQ(count("tblConfig"), 0);
+}
+
+TEST_F(TravelTest, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Trip t(QStringLiteral("Pat O'Neil"), QStringLiteral("T-1"));
+    t.text[1] = QStringLiteral("O'Hare ");
+    t.text[2] = QStringLiteral(" line one\nline two ");
+    t.costs[0] = 0.445f;
+    t.costs[2] = 12.5f;
+    t.costs[13] = 1234.56f;
+    for (int k = 0; k < 10; ++k)
+        t.text[4 + k] = k % 3 ? QStringLiteral("NO") : QStringLiteral("YES");
+    const bool added = travel.AddTrip(t.text, t.costs, t.dates, t.miles);
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(added);
+    auto rs = folder.query(QStringLiteral(
+        "SELECT CAST(MileageRate AS TEXT) AS r, CAST(Lodging AS TEXT) AS l, CAST(GrandTotal AS TEXT) AS g, "
+        "CAST(Meals AS TEXT) AS m, Destination, Notes, R0X, R1X, R3X, R9X, StartDate, EndDate, TotalMiles FROM tblTrips;"));
+    EXPECT_EQ(rs->field(QStringLiteral("r")).toString(), QStringLiteral("0.445"));
+    EXPECT_EQ(rs->field(QStringLiteral("l")).toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(rs->field(QStringLiteral("g")).toString(), QStringLiteral("1234.56"));
+    EXPECT_EQ(rs->field(QStringLiteral("m")).toString(), QStringLiteral("0.0"));
+    EXPECT_EQ(rs->field(QStringLiteral("Destination")).toString(), QStringLiteral("O'Hare"));
+    EXPECT_EQ(rs->field(QStringLiteral("Notes")).toString(), QStringLiteral("line one\nline two"));
+    const QStringList flags = {rs->field(QStringLiteral("R0X")).toString(), rs->field(QStringLiteral("R1X")).toString(),
+                               rs->field(QStringLiteral("R3X")).toString(), rs->field(QStringLiteral("R9X")).toString()};
+    EXPECT_EQ(flags, QStringList({"YES", "NO", "YES", "YES"}));
+    EXPECT_EQ(rs->field(QStringLiteral("EndDate")).toDate(), QDate(2012, 3, 5));
+    EXPECT_EQ(rs->field(QStringLiteral("TotalMiles")).toInt(), 100);
+}
+
+TEST_F(TravelTest, UpdateAndDeleteTripWorkByTripId)
+{
+    Trip t(QStringLiteral("Al Brown"), QStringLiteral("T-1"));
+    ASSERT_TRUE(travel.AddTrip(t.text, t.costs, t.dates, t.miles));
+    const int id = folder.scalar(QStringLiteral("SELECT ID FROM tblTrips;")).toInt();
+
+    Trip changed(QStringLiteral("Zoe Lane"), QStringLiteral("T-1"), QDate(2013, 1, 2));
+    changed.text[1] = QStringLiteral("Omaha");
+    changed.costs[13] = 99.5f;
+    changed.miles = {5, 15, 10};
+    changed.text[13] = QStringLiteral("YES");
+    ASSERT_TRUE(travel.UpdateTrip(changed.text, changed.costs, changed.dates, changed.miles));
+    auto rs = folder.query(QStringLiteral("SELECT * FROM tblTrips;"));
+    EXPECT_EQ(rs->field(QStringLiteral("ID")).toInt(), id);
+    EXPECT_EQ(rs->field(QStringLiteral("TripID")).toString(), QStringLiteral("T-1"));
+    EXPECT_EQ(rs->field(QStringLiteral("UserName")).toString(), QStringLiteral("Zoe Lane"));
+    EXPECT_EQ(rs->field(QStringLiteral("Destination")).toString(), QStringLiteral("Omaha"));
+    EXPECT_EQ(rs->field(QStringLiteral("EndDate")).toDate(), QDate(2013, 1, 2));
+    EXPECT_EQ(rs->field(QStringLiteral("OdometerEnd")).toInt(), 15);
+    EXPECT_DOUBLE_EQ(rs->field(QStringLiteral("GrandTotal")).toDouble(), 99.5);
+    EXPECT_EQ(rs->field(QStringLiteral("R9X")).toString(), QStringLiteral("YES"));
+
+    Trip ghost(QStringLiteral("Nobody"), QStringLiteral("T-9"));
+    EXPECT_TRUE(travel.UpdateTrip(ghost.text, ghost.costs, ghost.dates, ghost.miles));
+
+    QString tripId = QStringLiteral("T-1");
+    responder.answer(QMessageBox::No);
+    EXPECT_FALSE(travel.DeleteTrip(tripId));
+    EXPECT_EQ(count("tblTrips"), 1);
+    EXPECT_EQ(responder.asked().back().text,
+              QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"));
+    responder.answer(QMessageBox::Yes);
+    EXPECT_TRUE(travel.DeleteTrip(tripId));
+    EXPECT_EQ(count("tblTrips"), 0);
+    EXPECT_EQ(responder.asked().size(), 2u) << "no error box after a declined delete";
+}
