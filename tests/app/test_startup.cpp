@@ -1,0 +1,196 @@
+// Start-up and the shared procedures: the database check, the owner profile, the error log,
+// the pacing wait, trimming and releasing the shared record set.
+#include "app/modGlobal.h"
+#include "app/modMain.h"
+#include "common/responder.h"
+#include "common/testfolder.h"
+#include "platform/appinfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// While alive, closes every modal window that opens and remembers the first one's name.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (m_shown.isEmpty())
+                    m_shown = modal->objectName();
+                modal->close();
+            }
+        });
+        m_timer.start(20);
+    }
+    const QString& shown() const { return m_shown; }
+
+private:
+    QTimer m_timer;
+    QString m_shown;
+};
+
+QStringList logLines(const QString& folder)
+{
+    QFile f(folder + QStringLiteral("/error.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.contains("\r\n\n"));
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+}  // namespace
+
+TEST(DatabaseFound, NeedsAnOrdinaryFileAndMovesToTheProgramFolder)
+{
+    TestFolder folder;
+    QDir::setCurrent(QDir::tempPath());
+    EXPECT_TRUE(DatabaseFound());
+    EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+
+    QFile::remove(folder.databaseFile());
+    EXPECT_FALSE(DatabaseFound());
+    QDir().mkpath(folder.databaseFile());
+    EXPECT_FALSE(DatabaseFound()) << "a folder named like the database does not count";
+}
+
+TEST(Main, WithoutDatabaseSaysSoWritesNoLogAndEnds)
+{
+    TestFolder folder(false);
+    Responder responder;
+    Main();
+    ASSERT_EQ(responder.asked().size(), 1u);
+    const auto& box = responder.asked()[0];
+    EXPECT_EQ(box.text, QStringLiteral("Database Not Found.\r\n\r\nThe database must reside in the folder where it "
+                                       "was originally installed."));
+    EXPECT_EQ(box.title, QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/error.log")));
+    EXPECT_FALSE(QFile::exists(folder.databaseFile()));
+    EXPECT_EQ(objTravel, nullptr);
+}
+
+TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
+{
+    TestFolder folder;
+    folder.exec(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', State = 'IA', Zip = '50010', "
+                               "OneUse = 3;"));
+    RenewTravel();
+    ModalCloser closer;
+    LoadOwnerProfile();
+    EXPECT_EQ(closer.shown(), QString()) << "no owner window";
+    EXPECT_EQ(strOwnerName, QStringLiteral("Jo Roe"));
+    EXPECT_EQ(strOwnerCity, QStringLiteral("Ames, IA 50010"));
+    EXPECT_EQ(rsShared, nullptr);
+    objTravel.reset();
+}
+
+TEST(LoadOwnerProfile, AsksForTheOwnerWhenNeverSavedOrUnreadable)
+{
+    for (const char* setup : {"UPDATE tblConfig SET OneUse = 0;", "DELETE FROM tblConfig;", "UPDATE tblConfig SET OneUse = 256;"}) {
+        TestFolder folder;
+        folder.exec(QString::fromLatin1(setup));
+        RenewTravel();
+        ModalCloser closer;
+        LoadOwnerProfile();
+        EXPECT_EQ(closer.shown(), QStringLiteral("frmConfig")) << setup;
+        EXPECT_EQ(rsShared, nullptr);
+        objTravel.reset();
+    }
+}
+
+TEST(OwnerCityLine, LeavesOutEmptyParts)
+{
+    EXPECT_EQ(OwnerCityLine("Ames", "IA", "50010"), QStringLiteral("Ames, IA 50010"));
+    EXPECT_EQ(OwnerCityLine("Ames", "", "50010"), QStringLiteral("Ames 50010"));
+    EXPECT_EQ(OwnerCityLine("Ames", "IA", ""), QStringLiteral("Ames, IA"));
+    EXPECT_EQ(OwnerCityLine("", "", ""), QString());
+}
+
+TEST(ErrorLog, NineLinesThenSixAppended)
+{
+    TestFolder folder(false);
+    const QString rule = QStringLiteral("%") + QString(51, '-') + QStringLiteral("%");
+    const QString blankRule = QStringLiteral("%") + QString(51, ' ') + QStringLiteral("%");
+    ASSERT_TRUE(WriteErrorLog(7, QStringLiteral("Out of memory")));
+    QStringList lines = logLines(folder.path());
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[0], rule);
+    EXPECT_EQ(lines[0].size(), 53);
+    EXPECT_EQ(lines[1], QStringLiteral("           Roadfarer - Error Log"));
+    EXPECT_EQ(lines[2], rule);
+    EXPECT_EQ(lines[3], blankRule);
+    EXPECT_EQ(lines[5], QStringLiteral("SubMain Load Procedure"));
+    EXPECT_EQ(lines[6], QStringLiteral("---"));
+    EXPECT_EQ(lines[7], QStringLiteral("Out of memory"));
+    EXPECT_EQ(lines[8], rule);
+    // Date and time each start a 14-character print zone; then "Error:" and the signed number.
+    const QString dateLine = lines[4];
+    EXPECT_TRUE(dateLine.endsWith(QStringLiteral("Error: 7"))) << dateLine.toStdString();
+    const qsizetype errorAt = dateLine.indexOf(QStringLiteral("Error:"));
+    EXPECT_EQ(errorAt % 14, 0);
+    EXPECT_NE(dateLine[13], QLatin1Char(' ')) ;
+    EXPECT_EQ(dateLine.left(14).trimmed(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    ASSERT_TRUE(WriteErrorLog(-3, QStringLiteral("Second failure")));
+    lines = logLines(folder.path());
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[9], blankRule);
+    EXPECT_TRUE(lines[10].endsWith(QStringLiteral("Error:-3")));
+    EXPECT_EQ(lines.mid(11), QStringList({"SubMain Load Procedure", "---", "Second failure", rule}));
+}
+
+TEST(ErrorLog, UnwritableLogIsReportedNotFatal)
+{
+    TestFolder folder(false);
+    QDir().mkpath(folder.path() + QStringLiteral("/error.log"));
+    EXPECT_FALSE(WriteErrorLog(5, QStringLiteral("x")));
+}
+
+TEST(WaitSeconds, WaitsPastTheGivenWholeSeconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(WaitSeconds(0));
+    EXPECT_LE(clock.elapsed(), 1000);
+    clock.restart();
+    bool ranEvents = false;
+    QTimer::singleShot(100, [&] { ranEvents = true; });
+    EXPECT_TRUE(WaitSeconds(2));
+    EXPECT_GT(clock.elapsed(), 1990);
+    EXPECT_LE(clock.elapsed(), 3050);
+    EXPECT_TRUE(ranEvents);
+}
+
+TEST(TrimTextBoxes, TrimsBlanksOnlyOfEveryTextField)
+{
+    QWidget window;
+    auto* name = new QLineEdit(QStringLiteral("  Pat Doe  "), &window);
+    auto* tabbed = new QLineEdit(QStringLiteral("\tTabbed "), &window);
+    auto* notes = new QTextEdit(&window);
+    notes->setPlainText(QStringLiteral("  line one\nline two  "));
+    TrimTextBoxes(&window);
+    EXPECT_EQ(name->text(), QStringLiteral("Pat Doe"));
+    EXPECT_EQ(tabbed->text(), QStringLiteral("\tTabbed"));
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("line one\nline two"));
+}
+
+TEST(CloseRecordset, ReleasesTheSharedSetAndToleratesNone)
+{
+    CloseRecordset();
+    EXPECT_EQ(rsShared, nullptr);
+    rsShared = std::make_unique<platform::Recordset>(QStringList{"a"}, std::vector<std::vector<QVariant>>{{1}});
+    CloseRecordset();
+    EXPECT_EQ(rsShared, nullptr);
+}
