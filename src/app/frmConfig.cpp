@@ -1,9 +1,68 @@
-// The owner information window.
+// The owner information window: reads the one owner row, checks and saves it.
 #include "frmConfig.h"
 
+#include "app/look.h"
 #include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <memory>
+
+using platform::Error;
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
+
+namespace {
+
+struct Field {
+    const char* label;     // objectName of the label
+    const char* caption;
+    const char* column;    // tblConfig column, also the OwnerRecord index order
+    int maxLength;
+    bool shortBox;
+};
+
+const Field kFields[frmConfig::kFieldCount] = {
+    {"Label15", "First Name", "FName", 35, false},
+    {"Label14", "Last Name", "LName", 35, false},
+    {"Label13", "Address", "Add1", 35, false},
+    {"Label12", "Address", "Add2", 35, false},
+    {"Label11", "City", "City", 35, false},
+    {"Label10", "State / Prov", "State", 10, true},
+    {"Label9", "Postal Code", "Zip", 10, true},
+    {"Label8", "Telephone", "Phone1", 35, false},
+    {"Label7", "Email", "Email", 35, false},
+    {"Label6", "Company Name", "Company", 35, false},
+};
+
+// Required fields in the order they are checked, with the message for each.
+struct Required {
+    int index;
+    const char* message;
+};
+const Required kRequired[] = {
+    {0, "First Name is missing! "}, {1, "Last Name is missing! "},  {2, "Address is missing! "},
+    {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
+};
+
+QString errorText(const QString& context, const Error& e, const QString& separator)
+{
+    return context + QString::number(e.number()) + separator + e.description();
+}
+
+}  // namespace
 
 void frmConfig::ShowModal()
 {
@@ -11,13 +70,231 @@ void frmConfig::ShowModal()
     window->exec();
 }
 
-frmConfig::frmConfig(QWidget* parent) : QDialog(parent)
+frmConfig::frmConfig(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmConfig"));
+    setModal(true);
+    buildWindow();
     Form_Load();
+}
+
+void frmConfig::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmConfig::buildWindow()
+{
+    look::whiteBackground(this);
+    setFont(look::arial(11.25));
+    // Without a frame the white window needs an edge of its own against a white desktop.
+    setStyleSheet(QStringLiteral("frmConfig { border: 1px solid rgb(0,0,192); }"));
+    setMinimumSize(look::twips(6015), look::twips(7905));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+
+    lblHeader = new QLabel(QStringLiteral("UPDATE  OWNER  INFORMATION"), this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    look::styleHeader(lblHeader);
+    lblHeader->setMinimumHeight(36);
+    layout->addWidget(lblHeader);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    for (int i = 0; i < kFieldCount; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(kFields[i].caption), this);
+        label->setObjectName(QString::fromLatin1(kFields[i].label));
+        look::styleFieldLabel(label);
+        txtBox[i] = new QLineEdit(this);
+        txtBox[i]->setObjectName(QStringLiteral("txtBox_%1").arg(i));
+        txtBox[i]->setMaxLength(kFields[i].maxLength);
+        txtBox[i]->setFont(look::arial(9.75));
+        label->setBuddy(txtBox[i]);
+        grid->addWidget(label, i, 0);
+        if (kFields[i].shortBox) {
+            txtBox[i]->setFixedWidth(110);
+            grid->addWidget(txtBox[i], i, 1, Qt::AlignLeft);
+        } else {
+            grid->addWidget(txtBox[i], i, 1);
+        }
+    }
+    txtBox[5]->setAlignment(Qt::AlignCenter);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+
+    auto* notesLabel = new QLabel(QStringLiteral("NOTES"), this);
+    notesLabel->setObjectName(QStringLiteral("Label5"));
+    look::styleFieldLabel(notesLabel);
+    notesLabel->setAlignment(Qt::AlignCenter);
+    notesLabel->setFrameShape(QFrame::Box);
+    layout->addWidget(notesLabel);
+
+    rtBox = new QPlainTextEdit(this);
+    rtBox->setObjectName(QStringLiteral("rtBox"));
+    rtBox->setFont(look::arial(9.75));
+    rtBox->setTabChangesFocus(true);
+    notesLabel->setBuddy(rtBox);
+    // The notes column refuses longer text; cut it here rather than fail the save.
+    connect(rtBox, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = rtBox->toPlainText();
+        if (text.size() > kNotesLimit) {
+            rtBox->setPlainText(text.left(kNotesLimit));
+            rtBox->moveCursor(QTextCursor::End);
+        }
+    });
+    layout->addWidget(rtBox, 1);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
+    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
+    const std::pair<QPushButton*, const char*> named[] = {
+        {cmdSave, "cmdSave"}, {cmdClear, "cmdClear"}, {cmdExit, "cmdExit"}};
+    for (const auto& [button, name] : named) {
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        look::styleButton(button);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
 void frmConfig::Form_Load()
 {
-    RenewTravel();
+    const std::function<void()> steps[] = {
+        [] { RenewTravel(); },
+        [this] { setWindowPointer(this, Pointer::Hourglass); },
+        [this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); },
+        [this] { setWindowTitle(QStringLiteral("Update Owner    ") + look::titleWithVersion()); },
+        [this] { lblHeader->setText(QStringLiteral("UPDATE  OWNER  INFORMATION")); },
+        [this] { setWindowPointer(this, Pointer::Arrow); },
+        [this] { FillOwnerFields(); },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const Error& e) {
+            if (e.number() == platform::err::InvalidProcedureCall)
+                continue;
+            setWindowPointer(this, Pointer::Arrow);
+            MsgBox(errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+            return;
+        } catch (const std::exception&) {
+            setWindowPointer(this, Pointer::Arrow);
+            return;
+        }
+    }
+}
+
+void frmConfig::FillOwnerFields()
+{
+    try {
+        setWindowPointer(this, Pointer::Hourglass);
+        rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
+        if (!rsShared)
+            throw Error(platform::err::ObjectNotSet);
+        if (rsShared->bof() && rsShared->eof())
+            throw Error(platform::err::NoCurrentRecord);
+        rsShared->moveFirst();
+        while (!rsShared->eof()) {
+            // An empty column leaves its field as it was.
+            for (int i = 0; i < kFieldCount; ++i) {
+                const QVariant value = rsShared->field(QString::fromLatin1(kFields[i].column));
+                if (!value.isNull())
+                    txtBox[i]->setText(value.toString());
+            }
+            const QVariant notes = rsShared->field(QStringLiteral("Notes"));
+            if (!notes.isNull())
+                rtBox->setPlainText(notes.toString());
+            rsShared->moveNext();
+        }
+        CloseRecordset();
+        setWindowPointer(this, Pointer::Arrow);
+        QCoreApplication::processEvents();
+        focusField(txtBox[0]);
+    } catch (const Error& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        CloseRecordset();
+        if (e.number() == platform::err::ObjectNotSet || e.number() == platform::err::NoCurrentRecord)
+            MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+        else
+            MsgBox(errorText(QStringLiteral("LoadConfig Load Error "), e, QStringLiteral("  -  ")), QMessageBox::Critical);
+    }
+}
+
+void frmConfig::cmdSave_Click()
+{
+    try {
+        TrimTextBoxes(this);
+        if (!CheckOwnerFields())
+            return;
+        std::vector<QString> strText(13);
+        for (int i = 0; i < kFieldCount; ++i)
+            strText[i] = txtBox[i]->text();
+        strText[10] = strText[0] + QLatin1Char(' ') + strText[1];
+        strText[11] = rtBox->toPlainText();
+        strOwnerName = strText[10];
+        if (!objTravel)
+            RenewTravel();
+        const bool saved = objTravel->UpdateConfig(strText);
+        strText.clear();
+        setWindowPointer(this, Pointer::Arrow);
+        if (saved) {
+            MsgBox(QStringLiteral("Owner information updated. "), QMessageBox::Information);
+            accept();
+        } else {
+            MsgBox(QStringLiteral("Owner Record was NOT updated! "), QMessageBox::Critical);
+        }
+    } catch (const Error& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+    } catch (const std::exception&) {
+        setWindowPointer(this, Pointer::Arrow);
+    }
+}
+
+bool frmConfig::CheckOwnerFields()
+{
+    for (const Required& required : kRequired) {
+        QLineEdit* box = txtBox[required.index];
+        if (!box->text().isEmpty())
+            continue;
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(QString::fromLatin1(required.message), QMessageBox::Critical);
+        focusField(box);
+        return false;
+    }
+    return true;
+}
+
+void frmConfig::cmdClear_Click()
+{
+    for (QLineEdit* box : txtBox)
+        box->clear();
+    rtBox->clear();
+    txtBox[0]->setFocus();
+}
+
+void frmConfig::cmdExit_Click()
+{
+    QCoreApplication::processEvents();
+    done(QDialog::Rejected);
+}
+
+void frmConfig::focusField(QLineEdit* box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
 }

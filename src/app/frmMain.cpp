@@ -1,15 +1,58 @@
-// The main window.
+// The main window: menu commands with their record guards, the child-window arrangements and
+// the live window list.
 #include "frmMain.h"
 
+#include "app/frmAbout.h"
+#include "app/frmConfig.h"
+#include "app/look.h"
 #include "app/modGlobal.h"
 #include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
 
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHash>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QUrl>
+
+using platform::Error;
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
 
 namespace {
 QPointer<frmMain> g_frmMain;
+
+QHash<QString, frmMain::Opener>& openers()
+{
+    static QHash<QString, frmMain::Opener> table;
+    return table;
 }
+
+QString errorText(const QString& context, const Error& e)
+{
+    return context + QString::number(e.number()) + QStringLiteral("  ") + e.description();
+}
+
+const QString kNoTrips = QStringLiteral("No Trip records were found! ");
+}  // namespace
+
+// A command that opens a child window only when records of a kind exist.
+struct frmMain::Guarded {
+    QString action;
+    quint8 verifyType;
+    QString emptyMessage;
+    QString errorContext;  // empty: failures end the command silently
+};
 
 void frmMain::Load()
 {
@@ -22,20 +65,419 @@ frmMain* frmMain::instance()
     return g_frmMain;
 }
 
+void frmMain::setOpener(const QString& actionName, Opener create)
+{
+    if (create)
+        openers().insert(actionName, std::move(create));
+    else
+        openers().remove(actionName);
+}
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(look::twips(8505), look::twips(7020));
+    setWindowState(Qt::WindowMaximized);
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { refreshWindowList(); });
+    buildMenus();
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The children go down with the frame's QWidget part, after this object stopped being a frmMain.
+    m_mdiArea->disconnect(this);
+    m_mdiArea->viewport()->removeEventFilter(this);
+}
+
+void frmMain::buildMenus()
+{
+    QMenu* file = addMenu("mnuFile", QStringLiteral("&File"));
+    connect(addItem(file, "mnuFileAddTrip", QStringLiteral("Add Trip")), &QAction::triggered, this, [this] {
+        runGuarded({QStringLiteral("mnuFileAddTrip"), 0,
+                    QStringLiteral("No User records were found! Add at least one User ") +
+                        QStringLiteral("record then you can add a Trip record. "),
+                    QStringLiteral("AddTrip Load Error from frmMain: ")});
+    });
+    addItem(file, "F0", QString());
+    connect(addItem(file, "mnuFileAddUser", QStringLiteral("Add User")), &QAction::triggered, this,
+            [this] { mnuFileAddUser_Click(); });
+    addItem(file, "F1", QString());
+    connect(addItem(file, "mnuFileExit", QStringLiteral("eXit")), &QAction::triggered, this,
+            [this] { mnuFileExit_Click(); });
+
+    QMenu* utils = addMenu("mnuUtils", QStringLiteral("&Utilities"));
+    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update Trip Record")), &QAction::triggered,
+            this, [this] {
+                runGuarded({QStringLiteral("mnuUtilsUpdateTripRecord"), 1, kNoTrips,
+                            QStringLiteral("UpdateTrip Load Error from frmMain: ")});
+            });
+    addItem(utils, "U0", QString());
+    connect(addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update User Record")), &QAction::triggered,
+            this, [this] {
+                runGuarded({QStringLiteral("mnuUtilsUpdateUserRecord"), 0, QStringLiteral("No User records were found! "),
+                            QStringLiteral("UpdateUser Load Error from frmMain: ")});
+            });
+    addItem(utils, "U1", QString());
+    connect(addItem(utils, "mnuUtilsUpdateOwner", QStringLiteral("Update Owner Information")), &QAction::triggered,
+            this, [this] { mnuUtilsUpdateOwner_Click(); });
+
+    QMenu* reports = addMenu("mnuReports", QStringLiteral("&Reports"));
+    connect(addItem(reports, "mnuReportsReviewReports", QStringLiteral("Review / Print Travel Reports")),
+            &QAction::triggered, this,
+            [this] { runGuarded({QStringLiteral("mnuReportsReviewReports"), 1, kNoTrips, QString()}); });
+    addItem(reports, "R0", QString());
+    connect(addItem(reports, "mnuReportsTripSummary", QStringLiteral("Trips Summary")), &QAction::triggered, this,
+            [this] {
+                runGuarded({QStringLiteral("mnuReportsTripSummary"), 1, kNoTrips,
+                            QStringLiteral("Trip Summary Load Error from frmMain: ")});
+            });
+    addItem(reports, "R1", QString());
+    connect(addItem(reports, "mnuReportsTripSummaryByRoadfarer", QStringLiteral("Trip Summary By Roadfarer")),
+            &QAction::triggered, this, [this] {
+                runGuarded({QStringLiteral("mnuReportsTripSummaryByRoadfarer"), 1, kNoTrips,
+                            QStringLiteral("Roadfarer Summary Load Error from frmMain: ")});
+            });
+
+    m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
+    connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("Cascade")), &QAction::triggered, this,
+            [this] { cascadeChildren(); });
+    addItem(m_windowsMenu, "W0", QString());
+    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile Vertically")), &QAction::triggered,
+            this, [this] { tileSideBySide(); });
+    addItem(m_windowsMenu, "W1", QString());
+    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile Horizontally")),
+            &QAction::triggered, this, [this] { tileStacked(); });
+    addItem(m_windowsMenu, "W2", QString());
+    connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange Icons")), &QAction::triggered, this,
+            [this] { arrangeIcons(); });
+    connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
+
+    QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
+    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("User Instructions")), &QAction::triggered,
+            this, [this] { MnuHelpUserInstructions_Click(); });
+    addItem(help, "H0", QString());
+    connect(addItem(help, "mnuHelpAbout", QStringLiteral("About Roadfarer")), &QAction::triggered, this,
+            [this] { mnuHelpAbout_Click(); });
+}
+
+QMenu* frmMain::addMenu(const char* name, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+// An empty caption makes a separator line.
+QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = caption.isEmpty() ? menu->addSeparator() : menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
 
 void frmMain::Form_Load()
 {
-    RenewTravel();
-    setWindowTitle(platform::appTitle() + QStringLiteral("  ") + platform::appVersion());
+    const std::function<void()> steps[] = {
+        [] { RenewTravel(); },
+        [this] { setWindowPointer(this, Pointer::Hourglass); },
+        [this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); },
+        [this] { setWindowTitle(look::titleWithVersion()); },
+        [this] {
+            // Qt reads no Windows metafiles: the background picture ships as PNG.
+            m_background = look::loadPicture(QStringLiteral("images/trip.png"));
+            paintBackground();
+        },
+        [this] {
+            setWindowPointer(this, Pointer::Arrow);
+            QCoreApplication::processEvents();
+        },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const Error& e) {
+            setWindowPointer(this, Pointer::Arrow);
+            MsgBox(errorText(QStringLiteral("frmMain Load Error: "), e));
+            return;
+        } catch (const std::exception&) {
+            setWindowPointer(this, Pointer::Arrow);
+            return;
+        }
+    }
+}
+
+void frmMain::mnuFileAddUser_Click()
+{
+    try {
+        openWith(QStringLiteral("mnuFileAddUser"));
+    } catch (const std::exception&) {
+        // A failing Add User ends silently.
+    }
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    QCoreApplication::processEvents();
+    ShutDown();
+}
+
+void frmMain::mnuUtilsUpdateOwner_Click()
+{
+    try {
+        setWindowPointer(this, Pointer::Arrow);
+        frmConfig::ShowModal();
+        cascadeChildren();
+    } catch (const Error& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        if (e.number() == platform::err::ObjectNotSet)
+            cascadeChildren();
+        else
+            MsgBox(errorText(QStringLiteral("UpdateOwner Load Error from frmMain: "), e));
+    } catch (const std::exception&) {
+        setWindowPointer(this, Pointer::Arrow);
+    }
+}
+
+void frmMain::runGuarded(const Guarded& command)
+{
+    try {
+        if (!recordsExist(command.verifyType)) {
+            MsgBox(command.emptyMessage, QMessageBox::Warning);
+            return;
+        }
+        openWith(command.action);
+    } catch (const Error& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        if (!command.errorContext.isEmpty())
+            MsgBox(errorText(command.errorContext, e));
+    } catch (const std::exception&) {
+        setWindowPointer(this, Pointer::Arrow);
+    }
+}
+
+// The guard of the commands that need records. No record set from VerifyFiles (error 91)
+// counts as no records, so the command warns instead of failing.
+bool frmMain::recordsExist(quint8 bytType)
+{
+    setWindowPointer(this, Pointer::Hourglass);
+    if (!objTravel)
+        RenewTravel();
+    rsShared = objTravel->VerifyFiles(bytType);
+    bool exist = false;
+    try {
+        exist = rsShared && !(rsShared->bof() && rsShared->eof());
+    } catch (const Error&) {
+    }
+    CloseRecordset();
+    setWindowPointer(this, Pointer::Arrow);
+    return exist;
+}
+
+void frmMain::openWith(const QString& actionName)
+{
+    const auto found = openers().constFind(actionName);
+    if (found == openers().constEnd())
+        return;
+    const Opener create = found.value();  // the opener may replace itself
+    if (QWidget* child = create())
+        addChild(child);
+}
+
+QMdiSubWindow* frmMain::addChild(QWidget* child)
+{
+    if (!child)
+        return nullptr;
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (!sub || sub->mdiArea() != m_mdiArea) {
+        // The frame around a child starts at its minimum; give the child the size it asked for.
+        const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
+        sub = m_mdiArea->addSubWindow(child);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (wanted.isValid())
+            sub->resize(wanted.grownBy(sub->contentsMargins()).expandedTo(sub->minimumSizeHint()));
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->show();
+    child->show();
+    cascadeChildren();
+    m_mdiArea->setActiveSubWindow(sub);
+    sub->raise();
+    return sub;
+}
+
+namespace {
+// Whether an arrangement places a child: shown and not minimized. A maximized child is
+// restored first.
+bool arrangeable(QMdiSubWindow* sub)
+{
+    if (!sub->isVisible() || sub->isMinimized())
+        return false;
+    if (sub->isMaximized())
+        sub->showNormal();
+    return true;
+}
+
+QList<QMdiSubWindow*> arrangeable(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (arrangeable(sub))
+            windows << sub;
+    return windows;
+}
+}  // namespace
+
+// Each child keeps its own size and steps one title bar down and right from the one behind it;
+// the active child ends up in front. (QMdiArea's own cascade shrinks children to their size hints.)
+void frmMain::cascadeChildren()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (arrangeable(sub))
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    if (windows.removeOne(active))
+        windows << active;
+    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4;
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->move(i * step, i * step);
+        windows[i]->raise();
+    }
+}
+
+void frmMain::tileSideBySide()
+{
+    const QList<QMdiSubWindow*> windows = arrangeable(m_mdiArea);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int width = area.width() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i)
+        windows[i]->setGeometry(i * width, 0, width, area.height());
+}
+
+void frmMain::tileStacked()
+{
+    const QList<QMdiSubWindow*> windows = arrangeable(m_mdiArea);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int height = area.height() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i)
+        windows[i]->setGeometry(0, i * height, area.width(), height);
+}
+
+// Lines the minimized children up along the bottom, left to right, in rows going upwards.
+void frmMain::arrangeIcons()
+{
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || !sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        if (rowHeight == 0)
+            rowHeight = size.height();
+        sub->move(x, y - rowHeight);
+        x += size.width();
+    }
+}
+
+void frmMain::MnuHelpUserInstructions_Click()
+{
+    // Opened with the desktop's handler for HTML; when none starts, nothing is shown.
+    const QString file = strHelpFile.isEmpty() ? platform::programFolder() + QStringLiteral("/help/index.html")
+                                               : strHelpFile;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    try {
+        frmAbout::ShowWindow();
+    } catch (const std::exception&) {
+    }
+}
+
+void frmMain::refreshWindowList()
+{
+    for (QAction* action : std::as_const(m_windowList))
+        delete action;
+    m_windowList.clear();
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    QAction* separator = m_windowsMenu->addSeparator();
+    separator->setObjectName(QStringLiteral("mnuWindowsListSeparator"));
+    m_windowList << separator;
+    int number = 0;
+    for (QMdiSubWindow* sub : windows) {
+        ++number;
+        const QString title = sub->windowTitle();
+        QAction* action = m_windowsMenu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+        action->setObjectName(QStringLiteral("mnuWindowsChild_%1").arg(number));
+        action->setCheckable(true);
+        action->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_mdiArea->setActiveSubWindow(sub);
+        });
+        m_windowList << action;
+    }
+}
+
+void frmMain::paintBackground()
+{
+    const QSize size = m_mdiArea->viewport()->size();
+    if (m_background.isNull() || size.isEmpty())
+        return;
+    QPixmap canvas(size);
+    canvas.fill(palette().color(QPalette::Dark));
+    const QPixmap picture = m_background.width() > size.width() || m_background.height() > size.height()
+                                ? m_background.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                : m_background;
+    QPainter painter(&canvas);
+    painter.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2, picture);
+    painter.end();
+    m_mdiArea->setBackground(canvas);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize)
+        paintBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Closing the frame closes its child windows first; one that refuses keeps the frame open.
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    m_mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }

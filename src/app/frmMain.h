@@ -1,9 +1,15 @@
-// frmMain: the program's main window, a frame for the child windows.
+// frmMain: the program's main window, a frame for the child windows, with the menu bar
+// through which everything else is reached.
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
+#include <functional>
 
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -13,14 +19,56 @@ public:
     // The loaded main window, or nullptr.
     static frmMain* instance();
 
+    // Creates the window a menu command opens once its guard has passed ("mnuFileAddTrip",
+    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the three
+    // "mnuReports..." items). The frame adds the returned widget as a child window, shows it
+    // and cascades; a widget already among the children is brought forward instead; nullptr
+    // means the opener showed what it had to itself. A platform::Error thrown by the opener
+    // is reported in the command's own words. Openers may be set before the window exists.
+    using Opener = std::function<QWidget*()>;
+    static void setOpener(const QString& actionName, Opener create);
+
+    // Makes a widget a child window of the frame (or brings it forward when it is one already),
+    // shows it, cascades the child windows and activates it.
+    QMdiSubWindow* addChild(QWidget* child);
+    // The frame's cascade arrangement, as the Windows menu's Cascade.
+    void cascadeChildren();
+
     QMdiArea* mdiArea() const { return m_mdiArea; }
+
+    ~frmMain() override;
 
 protected:
     explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Guarded;
+
+    void buildMenus();
+    QMenu* addMenu(const char* name, const QString& caption);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     void Form_Load();
 
+    void mnuFileAddUser_Click();
+    void mnuFileExit_Click();
+    void mnuUtilsUpdateOwner_Click();
+    void runGuarded(const Guarded& command);
+    bool recordsExist(quint8 bytType);
+    void openWith(const QString& actionName);
+
+    void tileSideBySide();
+    void tileStacked();
+    void arrangeIcons();
+    void MnuHelpUserInstructions_Click();
+    void mnuHelpAbout_Click();
+
+    void refreshWindowList();
+    void paintBackground();
+
     QMdiArea* m_mdiArea = nullptr;
+    QMenu* m_windowsMenu = nullptr;
+    QList<QAction*> m_windowList;
+    QPixmap m_background;
 };

@@ -1,9 +1,56 @@
-// The splash window.
+// The splash window: who the program belongs to, which version runs, and a progress bar
+// that fills in nine steps while start-up finishes.
 #include "frmSplash.h"
 
+#include "app/look.h"
 #include "app/modGlobal.h"
+#include "platform/appinfo.h"
+#include "platform/pointer.h"
 
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <memory>
+
+using platform::Pointer;
+
+namespace {
+frmSplash::Pace& pace()
+{
+    static frmSplash::Pace p = [](qint16 seconds) { return WaitSeconds(seconds); };
+    return p;
+}
+
+// Runs a step and forgets its failure: the splash never stops start-up.
+template <typename Step>
+void ignoring(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setCursor(Qt::WaitCursor);
+    return label;
+}
+}  // namespace
+
+frmSplash::Pace frmSplash::setPace(Pace newPace)
+{
+    std::swap(pace(), newPace);
+    return newPace;
+}
 
 void frmSplash::Run()
 {
@@ -11,13 +58,90 @@ void frmSplash::Run()
     splash->Form_Load();
 }
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen)
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    buildWindow();
+}
+
+void frmSplash::buildWindow()
+{
+    setFixedSize(look::twips(7380), look::twips(4245));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Panel);
+    Frame1->setFrameShadow(QFrame::Raised);
+    Frame1->setLineWidth(2);
+    Frame1->setCursor(Qt::WaitCursor);
+    outer->addWidget(Frame1);
+
+    auto* layout = new QGridLayout(Frame1);
+    layout->setContentsMargins(12, 10, 12, 8);
+    layout->setHorizontalSpacing(12);
+
+    auto* barRow = new QHBoxLayout;
+    lblLicenseTo = makeLabel(Frame1, "lblLicenseTo", QStringLiteral("Initalizing"), look::arialNarrow(8.25));
+    proBar = new QProgressBar(Frame1);
+    proBar->setObjectName(QStringLiteral("proBar"));
+    proBar->setFixedSize(look::twips(6045), look::twips(300));
+    proBar->setTextVisible(false);
+    barRow->addWidget(lblLicenseTo);
+    barRow->addWidget(proBar);
+    barRow->addStretch();
+    layout->addLayout(barRow, 0, 0, 1, 2);
+
+    imgLogo = makeLabel(Frame1, "imgLogo", QString(), QFont());
+    imgLogo->setFixedSize(look::twips(1725), look::twips(2745));
+    imgLogo->setScaledContents(true);
+    layout->addWidget(imgLogo, 1, 0, 4, 1, Qt::AlignTop);
+
+    lblCompany = makeLabel(Frame1, "lblCompany", QStringLiteral("CompanyName"), look::arial(12));
+    lblCity = makeLabel(Frame1, "lblCity", QStringLiteral("City"), look::arial(12));
+    lblProductName = makeLabel(Frame1, "lblProductName", QStringLiteral("Roadfarer"), look::arial(26.25));
+    lblProductName->setAlignment(Qt::AlignCenter);
+    lblVersion = makeLabel(Frame1, "lblVersion", QStringLiteral("Version"), look::arial(11.25));
+    lblVersion->setAlignment(Qt::AlignRight);
+    layout->addWidget(lblCompany, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(lblCity, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(lblProductName, 3, 1, Qt::AlignCenter);
+    layout->addWidget(lblVersion, 4, 1, Qt::AlignRight | Qt::AlignTop);
+    layout->setRowStretch(3, 1);
+
+    lblWarning = makeLabel(Frame1, "lblWarning", QStringLiteral("Copyright"), look::arialNarrow(8.25));
+    lblWarning->setFixedWidth(look::twips(6735));
+    layout->addWidget(lblWarning, 5, 0, 1, 2, Qt::AlignLeft);
 }
 
 void frmSplash::Form_Load()
 {
-    RenewTravel();
-    show();
+    ignoring([] { RenewTravel(); });
+    ignoring([this] { imgLogo->setPixmap(look::loadPicture(QStringLiteral("images/trip.jpg"))); });
+    ignoring([this] {
+        lblLicenseTo->setText(QStringLiteral("Initalizing: "));
+        lblCompany->setText(strOwnerName);
+        lblCity->setText(strOwnerCity);
+        lblVersion->setText(QStringLiteral("Version ") + platform::appVersion());
+        lblProductName->setText(QStringLiteral("Roadfarer"));
+        lblWarning->setText(platform::appCopyright());
+    });
+    ignoring([this] { platform::setWindowPointer(this, Pointer::Hourglass); });
+    ignoring([this] {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+    });
+    ignoring([this] { RunProgress(); });
+}
+
+void frmSplash::RunProgress()
+{
+    proBar->setRange(0, 16);
+    for (int value = 0; value <= 14; value += 2) {
+        proBar->setValue(value);
+        ignoring([] { pace()(0); });
+    }
+    proBar->setValue(16);
+    platform::setWindowPointer(this, Pointer::Arrow);
 }

@@ -1,7 +1,11 @@
-// frmSplash: the start-up window that paces a progress bar.
+// frmSplash: the start-up window with the owner, the product and a paced progress bar.
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
 
 class frmSplash : public QWidget {
     Q_OBJECT
@@ -9,9 +13,24 @@ public:
     // Loads the splash window, runs its whole progress display, then unloads it.
     static void Run();
 
+    // The wait between progress steps; WaitSeconds unless a test paces it faster.
+    using Pace = std::function<bool(qint16)>;
+    static Pace setPace(Pace pace);
+
 protected:
     explicit frmSplash(QWidget* parent = nullptr);
 
 private:
+    void buildWindow();
     void Form_Load();
+    void RunProgress();
+
+    QProgressBar* proBar = nullptr;
+    QLabel* lblLicenseTo = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblCompany = nullptr;
+    QLabel* lblCity = nullptr;
+    QLabel* lblProductName = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblWarning = nullptr;
 };

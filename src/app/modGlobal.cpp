@@ -5,6 +5,7 @@
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/pointer.h"
+#include "reports/reportobjects.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -165,6 +166,7 @@ void ShutDown()
         window->hide();
         window->deleteLater();
     }
+    releaseAllReports();
     objTravel.reset();
     CloseRecordset();
     QDir::setCurrent(platform::programFolder());

@@ -100,6 +100,7 @@ TEST(LoadOwnerProfile, AsksForTheOwnerWhenNeverSavedOrUnreadable)
 {
     for (const char* setup : {"UPDATE tblConfig SET OneUse = 0;", "DELETE FROM tblConfig;", "UPDATE tblConfig SET OneUse = 256;"}) {
         TestFolder folder;
+        folder.installResources();
         folder.exec(QString::fromLatin1(setup));
         RenewTravel();
         ModalCloser closer;
@@ -140,7 +141,7 @@ TEST(ErrorLog, NineLinesThenSixAppended)
     EXPECT_TRUE(dateLine.endsWith(QStringLiteral("Error: 7"))) << dateLine.toStdString();
     const qsizetype errorAt = dateLine.indexOf(QStringLiteral("Error:"));
     EXPECT_EQ(errorAt % 14, 0);
-    EXPECT_NE(dateLine[13], QLatin1Char(' ')) ;
+    EXPECT_NE(dateLine[14], QLatin1Char(' ')) << "the time starts the second zone";
     EXPECT_EQ(dateLine.left(14).trimmed(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
     ASSERT_TRUE(WriteErrorLog(-3, QStringLiteral("Second failure")));

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -33,6 +34,21 @@ void TestFolder::writeFile(const QString& relative, const QByteArray& content) c
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
         ADD_FAILURE() << "cannot write " << file.toStdString();
+}
+
+void TestFolder::installResources() const
+{
+    const QDir source(QStringLiteral(ROADFARER_RESOURCES));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        if (relative.contains(QLatin1Char('/'))) {  // the folders, not travel.ini or the build file
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly))
+                writeFile(relative, f.readAll());
+        }
+    }
 }
 
 std::unique_ptr<platform::Connection> TestFolder::open(const QString& password) const

@@ -17,6 +17,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString databaseFile() const { return m_dir.path() + QStringLiteral("/mdb/travel.mdb"); }
     void writeFile(const QString& relative, const QByteArray& content) const;
+    // Copies the program's own pictures, texts and help into the folder, as an installation has.
+    void installResources() const;
 
     // A separate connection to the database, for checking what a test stored.
     std::unique_ptr<platform::Connection> open(const QString& password = QStringLiteral("kx7352")) const;

@@ -1,0 +1,134 @@
+// The About window. It reads no database, so unlike the other windows it keeps objTravel.
+#include "frmAbout.h"
+
+#include "app/look.h"
+#include "app/rtfreader.h"
+#include "platform/appinfo.h"
+#include "platform/pointer.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<frmAbout> g_about;
+
+template <typename Step>
+void ignoring(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+}  // namespace
+
+frmAbout* frmAbout::ShowWindow()
+{
+    // A window closed a moment ago is on its way out (deleted later); build a new one.
+    if (g_about && !g_about->isVisible())
+        g_about = nullptr;
+    if (!g_about) {
+        g_about = new frmAbout;
+        g_about->Form_Load();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            g_about->move(screen->availableGeometry().center() - g_about->rect().center());
+    }
+    g_about->show();
+    g_about->raise();
+    g_about->activateWindow();
+    return g_about;
+}
+
+frmAbout* frmAbout::instance()
+{
+    return g_about;
+}
+
+QString frmAbout::makerName()
+{
+    return QStringLiteral("Mossferry Software Works");
+}
+
+QString frmAbout::makerAddress()
+{
+    return QStringLiteral("12 Ferry Landing Road, Mossferry, ME 04915");
+}
+
+frmAbout::frmAbout(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildWindow();
+}
+
+void frmAbout::buildWindow()
+{
+    setFont(look::arial(9.75, false));
+    setFixedSize(look::twips(4605) + 20, look::twips(3975) + 20);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 8);
+    layout->setSpacing(4);
+
+    lblHeader = new QLabel(this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    look::styleHeader(lblHeader);
+    lblHeader->setMinimumHeight(32);
+    layout->addWidget(lblHeader);
+
+    rtBox = new QTextEdit(this);
+    rtBox->setObjectName(QStringLiteral("rtBox"));
+    rtBox->setReadOnly(true);
+    rtBox->setMinimumHeight(look::twips(1905));
+    layout->addWidget(rtBox, 1);
+
+    Label2 = new QLabel(makerName(), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont script(QStringLiteral("Lucida Handwriting"));
+    // Debian has no Lucida Handwriting; Z003 is the nearest script face it ships.
+    script.setFamilies({QStringLiteral("Lucida Handwriting"), QStringLiteral("Z003")});
+    script.setPointSizeF(8.25);
+    script.setBold(true);
+    Label2->setFont(script);
+    Label2->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label2);
+
+    Label3 = new QLabel(makerAddress(), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(look::arial(8.25));
+    Label3->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label3);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    look::styleButton(cmdOK);
+    cmdOK->setDefault(true);
+    layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void frmAbout::Form_Load()
+{
+    const QString version = platform::appTitle() + QStringLiteral("  ") + platform::appVersion();
+    ignoring([this] { platform::setWindowPointer(this, platform::Pointer::Arrow); });
+    ignoring([this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); });
+    ignoring([this, &version] { setWindowTitle(QStringLiteral("About ") + version); });
+    ignoring([this] { lblHeader->setText(QStringLiteral("Roadfarer  ") + platform::appVersion()); });
+    ignoring([this] {
+        rtf::readFile(platform::programFolder() + QStringLiteral("/text/About.rtf"), rtBox->document());
+    });
+    ignoring([] { QCoreApplication::processEvents(); });
+}
+
+void frmAbout::cmdOK_Click()
+{
+    ignoring([] { QCoreApplication::processEvents(); });
+    close();
+}

@@ -1,0 +1,34 @@
+// frmAbout: the About window with the version, the About text and the maker's address.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+class frmAbout : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the About window, not modal; when it is open already, brings it forward.
+    static frmAbout* ShowWindow();
+    // The open About window, or nullptr.
+    static frmAbout* instance();
+
+    static QString makerName();
+    static QString makerAddress();
+
+protected:
+    explicit frmAbout(QWidget* parent = nullptr);
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void cmdOK_Click();
+
+    QLabel* lblHeader = nullptr;
+    QTextEdit* rtBox = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* cmdOK = nullptr;
+};

@@ -1,0 +1,149 @@
+// The shared read-only list model and the list view set-up.
+#include "recordlistmodel.h"
+
+#include "platform/error.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace platform {
+
+RecordListModel::RecordListModel(std::vector<ListColumn> columns, QString keyField, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_keyField(std::move(keyField))
+{
+}
+
+RecordListModel::~RecordListModel() = default;
+
+void RecordListModel::setRecordset(std::unique_ptr<Recordset> rs)
+{
+    if (!rs)
+        throw Error(err::ObjectNotSet);
+    const int count = rs->recordCount();  // 3704 for a closed set
+    beginResetModel();
+    m_rs = std::move(rs);
+    m_rowCount = count;
+    m_source.clear();
+    for (const ListColumn& column : m_columns)
+        m_source.push_back(m_rs->columnIndex(column.field));
+    m_keySource = m_rs->columnIndex(m_keyField);
+    m_keyRows.clear();
+    if (m_keySource >= 0) {
+        m_keyRows.reserve(count);
+        for (int row = count - 1; row >= 0; --row)  // backwards, so the first of equal keys wins
+            m_keyRows.insert(m_rs->value(row, m_keySource).toString(), row);
+    }
+    endResetModel();
+}
+
+void RecordListModel::setRows(std::vector<std::vector<QVariant>> rows)
+{
+    QStringList fields;
+    for (const ListColumn& column : m_columns)
+        fields << column.field;
+    for (auto& row : rows)
+        row.resize(m_columns.size());
+    setRecordset(std::make_unique<Recordset>(fields, std::move(rows)));
+}
+
+void RecordListModel::clear()
+{
+    beginResetModel();
+    m_rs.reset();
+    m_rowCount = 0;
+    m_source.clear();
+    m_keySource = -1;
+    m_keyRows.clear();
+    endResetModel();
+}
+
+int RecordListModel::rowOfKey(const QString& key) const
+{
+    return m_keyRows.value(key, -1);
+}
+
+const QVariant& RecordListModel::value(int row, int sourceColumn) const
+{
+    static const QVariant none;
+    if (row < 0 || row >= m_rowCount || sourceColumn < 0)
+        return none;
+    return m_rs->value(row, sourceColumn);
+}
+
+QString RecordListModel::key(int row) const
+{
+    return value(row, m_keySource).toString();
+}
+
+QString RecordListModel::text(int row, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    const QVariant& v = value(row, m_source.empty() ? -1 : m_source[static_cast<size_t>(column)]);
+    const ListColumn& c = m_columns[static_cast<size_t>(column)];
+    if (c.format)
+        return c.format(v);
+    return v.toString();
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(m_columns[static_cast<size_t>(index.column())].alignment | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const ListColumn& c = m_columns[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole)
+        return c.heading;
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(c.alignment | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags RecordListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void setupListView(QTreeView* view, RecordListModel* model)
+{
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    // Equal row heights let the view lay out a very long list without measuring every row.
+    view->setUniformRowHeights(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSortingEnabled(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const auto& columns = model->listColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        header->resizeSection(static_cast<int>(i), twipsToPixels(columns[i].widthTwips));
+}
+
+}  // namespace platform

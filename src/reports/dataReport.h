@@ -1,0 +1,47 @@
+// dataReport: the reports' own read-only data source, with its connection conReport and the
+// commands cmdTrip, cmdTrips and cmdUserTrips_Grouping.
+#pragma once
+
+#include "platform/recordset.h"
+
+#include <QString>
+#include <memory>
+
+class ReportDataSource {
+public:
+    ReportDataSource();
+    ~ReportDataSource();
+
+    // The connection string of conReport: the database below the current directory (the
+    // program folder once started), with the path travel.ini sets. Never shows the password.
+    QString conReport() const;
+
+    // Each command opens conReport read-only, fills its record set and closes the connection
+    // again. A failure throws platform::Error and leaves the previous set as it was.
+    void cmdTrip(const QString& TID);
+    void cmdTrips();
+    // One parent row per distinct UserName, ascending, each with the child set cmdUserTrips.
+    void cmdUserTrips_Grouping();
+
+    // The sets stay open after their report has been shown or closed; nullptr before the
+    // command ran. The reports hold a share, so closing a set never pulls rows from under one.
+    std::shared_ptr<platform::Recordset> rscmdTrip() const { return m_rscmdTrip; }
+    std::shared_ptr<platform::Recordset> rscmdTrips() const { return m_rscmdTrips; }
+    std::shared_ptr<platform::Recordset> rscmdUserTrips_Grouping() const { return m_rscmdUserTrips_Grouping; }
+
+private:
+    std::unique_ptr<platform::Recordset> run(const QString& sql, const QVariantList& params = {}) const;
+
+    std::shared_ptr<platform::Recordset> m_rscmdTrip;
+    std::shared_ptr<platform::Recordset> m_rscmdTrips;
+    std::shared_ptr<platform::Recordset> m_rscmdUserTrips_Grouping;
+};
+
+// The one program-wide data source, created on first use.
+ReportDataSource& dataReport();
+// Releases it (shutdown); the next use creates a new one.
+void releaseDataReport();
+
+// Whether a set exists and is open, and closing it (a closed or missing set is left alone).
+bool isOpen(const std::shared_ptr<platform::Recordset>& set);
+void closeSet(const std::shared_ptr<platform::Recordset>& set);

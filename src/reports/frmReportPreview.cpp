@@ -1,0 +1,264 @@
+// The report preview window.
+#include "frmReportPreview.h"
+
+#include "app/frmMain.h"
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "reportobjects.h"
+#include "reportprint.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+const QString kFitWidth = QStringLiteral("Fit Width");
+const QString kFitPage = QStringLiteral("Fit Page");
+
+int twipsToPixels(int twips, double dpi)
+{
+    return qRound(twips * dpi / kTwipsPerInch);
+}
+
+// The one place a report window joins the main window; without one (a tool, a test) it is a
+// window of its own.
+void showInMainWindow(QWidget* window, const QSize& size)
+{
+    frmMain* main = frmMain::instance();
+    if (main) {
+        window->resize(size);
+        if (QMdiSubWindow* frame = main->addChild(window))
+            frame->resize(size);
+        return;
+    }
+    window->resize(size);
+    window->show();
+}
+
+}  // namespace
+
+// Paints the current page at the window's zoom on white paper.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
+
+    void display(const report::Page* page, QSize paperTwips, double zoom)
+    {
+        m_page = page;
+        m_paper = paperTwips;
+        m_zoom = zoom;
+        const double dpi = logicalDpiX() * zoom;
+        setFixedSize(twipsToPixels(paperTwips.width(), dpi), twipsToPixels(paperTwips.height(), dpi));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::gray);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (!m_page)
+            return;
+        const double scale = logicalDpiX() * m_zoom / kTwipsPerInch;
+        painter.scale(scale, scale);
+        report::paintPage(painter, *m_page);
+    }
+
+private:
+    const report::Page* m_page = nullptr;
+    QSize m_paper;
+    double m_zoom = 1.0;
+};
+
+frmReportPreview* frmReportPreview::open(const ReportObject& report)
+{
+    auto* window = new frmReportPreview;
+    window->setObjectName(report.name());
+    window->setWindowTitle(report.caption());
+    const QString icon = platform::programFolder() + QStringLiteral("/images/mossferry.ico");
+    if (QFile::exists(icon))
+        window->setWindowIcon(QIcon(icon));
+    // The one further display setting: the arrow as the window's own pointer.
+    window->setCursor(Qt::ArrowCursor);
+    const double dpi = window->logicalDpiX();
+    const QSize size(twipsToPixels(report.windowTwips().width(), dpi), twipsToPixels(report.windowTwips().height(), dpi));
+    showInMainWindow(window, size);
+    return window;
+}
+
+frmReportPreview::frmReportPreview(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+void frmReportPreview::buildControls()
+{
+    auto button = [this](const char* name, const QString& caption, const QString& tip) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        return b;
+    };
+    m_first = button("cmdFirst", QStringLiteral("|<"), QStringLiteral("First page"));
+    m_previous = button("cmdPrevious", QStringLiteral("<"), QStringLiteral("Previous page"));
+    m_next = button("cmdNext", QStringLiteral(">"), QStringLiteral("Next page"));
+    m_last = button("cmdLast", QStringLiteral(">|"), QStringLiteral("Last page"));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
+    m_zoomBox->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+                         QStringLiteral("150%"), QStringLiteral("200%")});
+    QPushButton* print = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral("Print on the default printer"));
+    QPushButton* exportPdf = button("cmdExportPdf", QStringLiteral("&Export PDF"), QStringLiteral("Save the report as a PDF file"));
+
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_pageLabel),
+                       static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox)})
+        bar->addWidget(w);
+    bar->addStretch();
+    bar->addWidget(print);
+    bar->addWidget(exportPdf);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrPages"));
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_first, &QPushButton::clicked, this, &frmReportPreview::cmdFirst_Click);
+    connect(m_previous, &QPushButton::clicked, this, &frmReportPreview::cmdPrevious_Click);
+    connect(m_next, &QPushButton::clicked, this, &frmReportPreview::cmdNext_Click);
+    connect(m_last, &QPushButton::clicked, this, &frmReportPreview::cmdLast_Click);
+    connect(m_zoomBox, &QComboBox::currentTextChanged, this, &frmReportPreview::cboZoom_Changed);
+    connect(print, &QPushButton::clicked, this, &frmReportPreview::cmdPrint_Click);
+    connect(exportPdf, &QPushButton::clicked, this, &frmReportPreview::cmdExportPdf_Click);
+}
+
+void frmReportPreview::setDocument(report::Document document)
+{
+    m_document = std::move(document);
+    showPage(0);
+}
+
+void frmReportPreview::unload()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmReportPreview::exportPdf(const QString& file)
+{
+    report::writePdf(m_document, file);
+}
+
+void frmReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyZoom();
+}
+
+void frmReportPreview::showPage(int page)
+{
+    const int count = int(m_document.pages.size());
+    m_page = std::clamp(page, 0, std::max(count - 1, 0));
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(count ? m_page + 1 : 0).arg(count));
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < count);
+    m_last->setEnabled(m_page + 1 < count);
+    applyZoom();
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void frmReportPreview::applyZoom()
+{
+    if (!m_view || m_document.paper.isEmpty())
+        return;
+    const QString choice = m_zoomBox->currentText();
+    // Room for the vertical scroll bar, so fitting the width never adds a horizontal one.
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize viewport = m_scroll->size() - QSize(bar + 8, 8);
+    const double actualWidth = m_document.paper.width() * logicalDpiX() / kTwipsPerInch;
+    const double actualHeight = m_document.paper.height() * logicalDpiX() / kTwipsPerInch;
+    if (choice == kFitWidth)
+        m_zoom = viewport.width() / actualWidth;
+    else if (choice == kFitPage)
+        m_zoom = std::min(viewport.width() / actualWidth, viewport.height() / actualHeight);
+    else
+        m_zoom = QString(choice).remove(QLatin1Char('%')).toDouble() / 100.0;
+    m_zoom = std::clamp(m_zoom, 0.1, 4.0);
+    const report::Page* page = m_document.pages.empty() ? nullptr : &m_document.pages[size_t(m_page)];
+    m_view->display(page, m_document.paper, m_zoom);
+}
+
+void frmReportPreview::cmdFirst_Click()
+{
+    showPage(0);
+}
+
+void frmReportPreview::cmdPrevious_Click()
+{
+    showPage(m_page - 1);
+}
+
+void frmReportPreview::cmdNext_Click()
+{
+    showPage(m_page + 1);
+}
+
+void frmReportPreview::cmdLast_Click()
+{
+    showPage(int(m_document.pages.size()) - 1);
+}
+
+void frmReportPreview::cboZoom_Changed()
+{
+    applyZoom();
+}
+
+void frmReportPreview::cmdPrint_Click()
+{
+    setCursor(Qt::WaitCursor);
+    try {
+        report::printDocument(m_document);
+    } catch (const platform::Error& e) {
+        setCursor(Qt::ArrowCursor);
+        ShowReportError(e);
+    } catch (...) {
+    }
+    setCursor(Qt::ArrowCursor);
+}
+
+void frmReportPreview::cmdExportPdf_Click()
+{
+    try {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), m_document.name + QStringLiteral(".pdf"),
+                                                          QStringLiteral("PDF files (*.pdf)"));
+        if (!file.isEmpty())
+            exportPdf(file);
+    } catch (const platform::Error& e) {
+        ShowReportError(e);
+    } catch (...) {
+    }
+}

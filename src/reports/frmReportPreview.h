@@ -1,0 +1,60 @@
+// frmReportPreview: the modeless preview of a report's pages, with page navigation, zoom,
+// Print (default printer) and Export PDF. Its objectName is the report's name.
+#pragma once
+
+#include "reportengine.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class ReportObject;
+
+class frmReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the window with the report's start-up settings and shows it in the main window.
+    static frmReportPreview* open(const ReportObject& report);
+
+    void setDocument(report::Document document);
+    const report::Document& document() const { return m_document; }
+    int currentPage() const { return m_page; }  // from 0
+    double zoom() const { return m_zoom; }      // 1.0 = actual size
+
+    // Closes the window (and its frame in the main window).
+    void unload();
+
+    // The work behind the buttons that open dialogs, for callers that already know the file.
+    void exportPdf(const QString& file);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    explicit frmReportPreview(QWidget* parent = nullptr);
+    void buildControls();
+    void showPage(int page);
+    void applyZoom();
+
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void cboZoom_Changed();
+    void cmdPrint_Click();
+    void cmdExportPdf_Click();
+
+    report::Document m_document;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_last = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    class PageView* m_view = nullptr;
+};

@@ -1,0 +1,506 @@
+// Pagination and painting. Bands never split unless they are taller than what is left of a
+// fresh page; a growing text box pushes down only what it would otherwise overlap.
+#include "reportengine.h"
+
+#include "platform/error.h"
+#include "platform/recordset.h"
+#include "reportformat.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace report {
+
+namespace {
+
+constexpr int kTwipsPerPoint = 20;
+constexpr double kLineWidth = 10;  // half a point
+const QString kPageCountCode = QStringLiteral("%P");
+
+struct Total {
+    double sum = 0;
+    int count = 0;
+};
+using Totals = std::map<QString, Total>;  // by lower-case column; "" counts rows
+
+QVariant fieldValue(const platform::Recordset* row, const QString& column)
+{
+    if (!row || !row->isOpen() || row->eof())
+        return {};
+    try {
+        return row->field(column);
+    } catch (const platform::Error&) {
+        return {};  // an unknown column prints empty, as a missing value would
+    }
+}
+
+void addRows(const platform::Recordset& set, Totals& totals)
+{
+    if (!set.isOpen())
+        return;
+    const int rows = set.recordCount();
+    totals[QString()].count += rows;
+    for (int c = 0; c < set.columns().size(); ++c) {
+        Total& t = totals[set.columns()[c].toLower()];
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& v = set.value(r, c);
+            if (v.isNull())
+                continue;
+            ++t.count;
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok)
+                t.sum += d;
+        }
+    }
+}
+
+QString totalText(const Item& item, const Totals& totals, const QLocale& locale)
+{
+    const auto it = totals.find(item.text.toLower());
+    const Total t = it == totals.end() ? Total{} : it->second;
+    if (item.aggregate == Aggregate::Count)
+        return formatValue(QVariant(t.count), item.format, locale);
+    return formatValue(QVariant(t.sum), item.format, locale);
+}
+
+bool isBox(const Item& item)
+{
+    return item.kind == ItemKind::Text || item.kind == ItemKind::Field || item.kind == ItemKind::Total;
+}
+
+// Words wrap at blanks; a word wider than its box breaks where it must rather than running
+// out of the box.
+QTextOption wrapping(Qt::Alignment align)
+{
+    QTextOption option(align | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+int textHeight(const QFont& font, int width, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapping(Qt::AlignLeft));
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(std::max(height, QFontMetricsF(font).height())));
+}
+
+// A band with its values filled in and its boxes grown, positioned from the band's top.
+struct LaidBand {
+    std::vector<Primitive> items;
+    int height = 0;
+};
+
+class Paginator {
+public:
+    Paginator(const Definition& def, platform::Recordset* records, const PageSetup& setup)
+        : m_def(def), m_records(records && records->isOpen() ? records : nullptr), m_setup(setup)
+    {
+        m_doc.name = def.name;
+        m_doc.pageSize = setup.paper;
+        m_doc.orientation = def.orientation;
+        const QSizeF points = setup.paper.size(QPageSize::Point);
+        QSize twips(qRound(points.width() * kTwipsPerPoint), qRound(points.height() * kTwipsPerPoint));
+        if ((def.orientation == QPageLayout::Landscape) != (twips.width() > twips.height()))
+            twips.transpose();
+        m_doc.paper = twips;
+        if (def.margins.left() + def.width + def.margins.right() > twips.width())
+            throw platform::Error(platform::err::InvalidPropertyValue,
+                                  QStringLiteral("The report width is larger than the paper width."));
+        m_left = int(def.margins.left());
+        m_top = int(def.margins.top());
+        m_bottom = twips.height() - int(def.margins.bottom());
+        if (const Band* footer = def.find(BandKind::PageFooter))
+            m_bodyBottom = m_bottom - footer->height;
+        else
+            m_bodyBottom = m_bottom;
+    }
+
+    Document run()
+    {
+        computeReportTotals();
+        startPage();
+        place(BandKind::ReportHeader, nullptr);
+        if (!m_def.groupChild.isEmpty())
+            runGroups();
+        else
+            runDetails(m_records);
+        place(BandKind::ReportFooter, nullptr);
+        finishPage();
+        fillPageCount();
+        return std::move(m_doc);
+    }
+
+private:
+    void computeReportTotals()
+    {
+        if (!m_records)
+            return;
+        if (m_def.groupChild.isEmpty()) {
+            addRows(*m_records, m_reportTotals);
+            return;
+        }
+        for (m_records->moveFirst(); !m_records->eof(); m_records->moveNext())
+            if (const platform::Recordset* child = m_records->child(m_def.groupChild))
+                addRows(*child, m_reportTotals);
+    }
+
+    void runGroups()
+    {
+        if (!m_records)
+            return;
+        for (m_records->moveFirst(); !m_records->eof(); m_records->moveNext()) {
+            platform::Recordset* child = m_records->child(m_def.groupChild);
+            m_groupTotals.clear();
+            if (child)
+                addRows(*child, m_groupTotals);
+            place(BandKind::GroupHeader, m_records);
+            runDetails(child);
+            place(BandKind::GroupFooter, m_records);
+        }
+    }
+
+    void runDetails(platform::Recordset* rows)
+    {
+        if (!rows || !rows->isOpen())
+            return;
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+            place(BandKind::Detail, rows);
+    }
+
+    const Totals& totalsFor(BandKind kind) const
+    {
+        return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter ? m_groupTotals : m_reportTotals;
+    }
+
+    QString itemText(const Band& band, const Item& item, const platform::Recordset* row) const
+    {
+        switch (item.kind) {
+        case ItemKind::Text: {
+            QString text = item.text;
+            text.replace(QStringLiteral("%D"), m_setup.locale.toString(m_setup.today, QLocale::LongFormat));
+            text.replace(QStringLiteral("%d"), m_setup.locale.toString(m_setup.today, QLocale::ShortFormat));
+            text.replace(QStringLiteral("%p"), QString::number(m_doc.pages.size()));
+            return text;  // %P waits until the page count is known
+        }
+        case ItemKind::Field: return formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
+        case ItemKind::Total: return totalText(item, totalsFor(band.kind), m_setup.locale);
+        default: return {};
+        }
+    }
+
+    FontSpec fontOf(const Band& band, const Item& item) const
+    {
+        if (item.hasFont)
+            return item.font;
+        return band.hasFont ? band.font : m_def.font;
+    }
+
+    LaidBand lay(const Band& band, const platform::Recordset* row) const
+    {
+        LaidBand out;
+        out.height = band.height;
+        std::vector<Item> items = band.items;
+        // Grow top to bottom, so a box pushed down by an earlier one grows from its new place.
+        std::vector<size_t> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].top < items[b].top; });
+        std::vector<QString> texts(items.size());
+        for (size_t i : order) {
+            Item& item = items[i];
+            if (isBox(item))
+                texts[i] = itemText(band, item, row);
+            if (!item.grows || !isBox(item))
+                continue;
+            const int needed = textHeight(reportFont(fontOf(band, item)), item.width, texts[i]);
+            if (needed <= item.height)
+                continue;
+            out.height += pushDown(items, i, item.top + needed);
+            item.height = needed;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            Primitive p;
+            p.rect = QRect(m_left + item.left, item.top, item.width, item.height);
+            if (isBox(item)) {
+                p.kind = Primitive::Text;
+                p.text = texts[i];
+                p.font = fontOf(band, item);
+                p.align = item.align;
+                p.color = item.color;
+            } else {
+                p.kind = Primitive::Line;
+                p.rect = item.kind == ItemKind::HRule ? QRect(m_left + item.left, item.top, item.width, 0)
+                                                      : QRect(m_left + item.left, item.top, 0, item.height);
+                p.color = item.color;
+            }
+            out.items.push_back(p);
+        }
+        return out;
+    }
+
+    // Moves everything below the growing box down by as much as its new bottom overlaps the
+    // first item under it; rules that run past its old bottom lengthen. Returns the shift.
+    static int pushDown(std::vector<Item>& items, size_t grown, int newBottom)
+    {
+        const Item& g = items[grown];
+        const int oldBottom = g.top + g.height;
+        int obstacle = INT_MAX;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& it = items[i];
+            if (i == grown || it.top < oldBottom)
+                continue;
+            const int right = it.left + std::max(it.width, 1);
+            if (it.left < g.left + g.width && right > g.left)
+                obstacle = std::min(obstacle, it.top);
+        }
+        if (obstacle == INT_MAX || newBottom <= obstacle)
+            return 0;
+        const int shift = newBottom - obstacle;
+        for (size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            if (i == grown)
+                continue;
+            if (it.top >= oldBottom)
+                it.top += shift;
+            else if (it.kind == ItemKind::VRule && it.top + it.height > oldBottom)
+                it.height += shift;
+        }
+        return shift;
+    }
+
+    void put(const LaidBand& band, int top)
+    {
+        for (const Primitive& p : band.items) {
+            Primitive q = p;
+            q.rect.translate(0, m_top + top);
+            m_doc.pages.back().items.push_back(q);
+        }
+    }
+
+    void startPage()
+    {
+        m_doc.pages.emplace_back();
+        m_y = 0;
+        m_pageBreakPending = false;
+        if (const Band* header = m_def.find(BandKind::PageHeader)) {
+            put(lay(*header, m_lastRow), 0);
+            m_y = header->height;
+        }
+    }
+
+    void finishPage()
+    {
+        if (const Band* footer = m_def.find(BandKind::PageFooter))
+            put(lay(*footer, m_lastRow), m_bodyBottom - m_top);
+    }
+
+    bool pageHasBody() const
+    {
+        const Band* header = m_def.find(BandKind::PageHeader);
+        return m_y > (header ? header->height : 0);
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    void place(BandKind kind, const platform::Recordset* row)
+    {
+        const Band* band = m_def.find(kind);
+        if (!band)
+            return;
+        if (row)
+            m_lastRow = row;
+        if (m_pageBreakPending && band->height > 0)
+            newPage();
+        const LaidBand laid = lay(*band, row);
+        if (laid.height > 0)
+            placeLaid(laid, band->keepTogether);
+        if (band->pageBreakAfter)
+            m_pageBreakPending = true;
+    }
+
+    void placeLaid(const LaidBand& laid, bool keepTogether)
+    {
+        const int room = m_bodyBottom - m_top - m_y;
+        if (laid.height <= room) {
+            put(laid, m_y);
+            m_y += laid.height;
+            return;
+        }
+        if (pageHasBody() && (keepTogether || room <= 0)) {
+            newPage();
+            placeLaid(laid, keepTogether);
+            return;
+        }
+        if (room <= 0) {  // the page header leaves no room at all: nothing better can be done
+            put(laid, m_y);
+            m_y += laid.height;
+            return;
+        }
+        // Taller than a whole page, or free to split: what fits stays, the rest continues
+        // on the next page.
+        LaidBand first, rest;
+        for (const Primitive& p : laid.items) {
+            if (p.rect.top() < room)
+                first.items.push_back(p);
+            else
+                rest.items.push_back(p);
+        }
+        put(first, m_y);
+        rest.height = laid.height - room;
+        for (Primitive& p : rest.items)
+            p.rect.translate(0, -room);
+        if (rest.items.empty() && rest.height <= 0)
+            return;
+        newPage();
+        placeLaid(rest, false);
+    }
+
+    void fillPageCount()
+    {
+        const QString count = QString::number(m_doc.pages.size());
+        for (Page& page : m_doc.pages)
+            for (Primitive& p : page.items)
+                if (p.kind == Primitive::Text)
+                    p.text.replace(kPageCountCode, count);
+    }
+
+    const Definition& m_def;
+    platform::Recordset* m_records;
+    PageSetup m_setup;
+    Document m_doc;
+    Totals m_reportTotals;
+    Totals m_groupTotals;
+    const platform::Recordset* m_lastRow = nullptr;
+    int m_left = 0, m_top = 0, m_bottom = 0, m_bodyBottom = 0;
+    int m_y = 0;  // from the top margin
+    bool m_pageBreakPending = false;
+};
+
+}  // namespace
+
+QPageLayout Document::pageLayout() const
+{
+    return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0));
+}
+
+QPageSize defaultPaper()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().isValid())
+        return printer.defaultPageSize();
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
+                                                                      : QPageSize(QPageSize::A4);
+}
+
+PageSetup defaultSetup()
+{
+    PageSetup setup;
+    setup.paper = defaultPaper();
+    return setup;
+}
+
+Document paginate(const Definition& definition, platform::Recordset* records, const PageSetup& setup)
+{
+    return Paginator(definition, records, setup).run();
+}
+
+QFont reportFont(const FontSpec& spec)
+{
+    QFont font;
+    if (spec.family == QLatin1String("Arial Black")) {
+        // No metric-compatible Arial Black is free; DejaVu Sans Bold is the widest, heaviest
+        // sans installed and keeps the titles' weight.
+        font.setFamilies({spec.family, QStringLiteral("DejaVu Sans")});
+        font.setWeight(QFont::Black);
+    } else {
+        font.setFamilies({spec.family});
+        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    }
+    font.setPixelSize(qRound(spec.points * kTwipsPerPoint));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void paintPage(QPainter& painter, const Page& page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = painter.transform().m11();
+    for (const Primitive& p : page.items) {
+        if (p.kind == Primitive::Line) {
+            QPen pen(p.color);
+            if (kLineWidth * scale < 1.0) {
+                pen.setCosmetic(true);
+                pen.setWidth(1);
+            } else {
+                pen.setWidthF(kLineWidth);
+            }
+            painter.setPen(pen);
+            painter.drawLine(p.rect.topLeft(), QPoint(p.rect.left() + p.rect.width(), p.rect.top() + p.rect.height()));
+            continue;
+        }
+        if (p.text.isEmpty())
+            continue;
+        const QFont font = reportFont(p.font);
+        painter.setFont(font);
+        painter.setPen(p.color);
+        QRectF box(p.rect);
+        // A box lower than one line still shows its line whole.
+        box.setHeight(std::max(box.height(), QFontMetricsF(font).height()));
+        painter.save();
+        painter.setClipRect(box.adjusted(-20, 0, 20, 0), Qt::IntersectClip);
+        painter.drawText(box, p.text, wrapping(p.align));
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void paintDocument(QPainter& painter, QPagedPaintDevice& device, const Document& document)
+{
+    const double scale = device.logicalDpiX() / 1440.0;
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            throw platform::Error(platform::err::PrinterError);
+        painter.resetTransform();
+        painter.scale(scale, device.logicalDpiY() / 1440.0);
+        paintPage(painter, document.pages[i]);
+    }
+}
+
+void writePdf(const Document& document, const QString& file)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(1440);
+    writer.setPageLayout(document.pageLayout());
+    writer.setTitle(document.name);
+    writer.setCreator(QStringLiteral("Roadfarer"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+    paintDocument(painter, writer, document);
+    if (!painter.end())
+        throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+}
+
+}  // namespace report

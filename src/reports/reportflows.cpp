@@ -1,0 +1,59 @@
+// The report flows.
+#include "reportflows.h"
+
+#include "app/frmMain.h"
+#include "dataReport.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "reportprint.h"
+
+#include <QCoreApplication>
+
+using platform::Pointer;
+
+void ShowTripReport(QWidget* caller, QString& strTripID, const QString& strQuestion)
+{
+    platform::setWindowPointer(caller, Pointer::Arrow);
+    const auto answer = platform::MsgBox(strQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    OpenTripReport(caller, strTripID);
+}
+
+void OpenTripReport(QWidget* caller, QString& strTripID)
+{
+    platform::setWindowPointer(caller, Pointer::Hourglass);
+    try {
+        QCoreApplication::processEvents();
+        ReopenReport(ReportId::TripReport, strTripID);
+        QCoreApplication::processEvents();
+        platform::setWindowPointer(caller, Pointer::Arrow);
+        strTripID.clear();
+    } catch (const platform::Error& e) {
+        platform::setWindowPointer(caller, Pointer::Arrow);
+        ShowReportError(e);
+    } catch (const std::exception& e) {
+        platform::setWindowPointer(caller, Pointer::Arrow);
+        ShowReportError(platform::Error(platform::err::InvalidProcedureCall, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void ReopenReport(ReportId id, const QString& tripID)
+{
+    const std::shared_ptr<platform::Recordset> previous = boundRecords(id);
+    if (isOpen(previous)) {
+        closeSet(previous);
+        releaseReport(id);  // unloads its window
+    }
+    executeCommand(id, tripID);
+    reportObject(id).Show();
+    CascadeChildWindows();
+}
+
+void CascadeChildWindows()
+{
+    if (frmMain* main = frmMain::instance())
+        main->cascadeChildren();
+}

@@ -1,0 +1,169 @@
+// Number patterns round half away from zero on the value's shortest decimal form, so 2.675
+// prints as 2.68 as the amount was typed, not as its binary neighbour 2.67499...
+#include "reportformat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+struct NumberPattern {
+    QString prefix;   // quoted text before the digits
+    QString suffix;   // quoted text after them
+    bool grouping = false;
+    int decimals = 0;
+    bool valid = false;
+};
+
+// Splits a pattern into quoted text and the digit part; invalid when anything else appears.
+NumberPattern parseNumberPattern(const QString& pattern)
+{
+    NumberPattern p;
+    QString digits;
+    bool inQuote = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('"')) {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (inQuote) {
+            (digits.isEmpty() ? p.prefix : p.suffix) += c;
+            continue;
+        }
+        if (c != QLatin1Char('0') && c != QLatin1Char('#') && c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return p;
+        digits += c;
+    }
+    if (inQuote || digits.isEmpty() || digits.count(QLatin1Char('.')) > 1)
+        return p;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    p.grouping = digits.left(point < 0 ? digits.size() : point).contains(QLatin1Char(','));
+    p.decimals = point < 0 ? 0 : int(digits.size() - point - 1);
+    p.valid = true;
+    return p;
+}
+
+// The digits of |value| rounded half away from zero to `decimals` places, as "123.45".
+QString roundedDigits(double value, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        point = text.size();
+        text += QLatin1Char('.');
+    }
+    text += QString(decimals + 1, QLatin1Char('0'));
+    QString kept = text.left(point) + text.mid(point + 1, decimals);
+    const bool roundUp = text[point + 1 + decimals] >= QLatin1Char('5');
+    if (roundUp) {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept[i] == QLatin1Char('9'))
+            kept[i--] = QLatin1Char('0');
+        if (i < 0)
+            kept.prepend(QLatin1Char('1'));
+        else
+            kept[i] = QChar(kept[i].unicode() + 1);
+    }
+    const qsizetype whole = kept.size() - decimals;
+    return decimals == 0 ? kept : kept.left(whole) + QLatin1Char('.') + kept.mid(whole);
+}
+
+QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
+{
+    const QString digits = roundedDigits(value, p.decimals);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    if (p.grouping) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, locale.groupSeparator());
+    }
+    QString out = whole;
+    if (p.decimals > 0)
+        out += locale.decimalPoint() + fraction;
+    const bool negative = value < 0 && out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (negative ? QStringLiteral("-") : QString()) + p.prefix + out + p.suffix;
+}
+
+bool toNumber(const QVariant& value, double* out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *out = value.toDouble();
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        *out = value.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+QDate toDate(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    if (value.typeId() == QMetaType::QString)
+        return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return {};
+}
+
+}  // namespace
+
+QString storedText(const QVariant& value, const QLocale& locale)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return locale.toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return locale.toString(value.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.toDouble());
+        return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString formatValue(const QVariant& value, const QString& pattern, const QLocale& locale)
+{
+    if (value.isNull())
+        return {};
+    if (pattern.isEmpty())
+        return storedText(value, locale);
+    if (pattern == QLatin1String("dddddd") || pattern == QLatin1String("M/d/yyyy")) {
+        const QDate date = toDate(value);
+        if (!date.isValid())
+            return storedText(value, locale);
+        return pattern == QLatin1String("dddddd") ? locale.toString(date, QLocale::LongFormat)
+                                                  : date.toString(QStringLiteral("M/d/yyyy"));
+    }
+    const NumberPattern p = parseNumberPattern(pattern);
+    double number = 0;
+    if (!p.valid || !toNumber(value, &number) || !std::isfinite(number))
+        return storedText(value, locale);
+    return formatNumber(number, p, locale);
+}
+
+}  // namespace report

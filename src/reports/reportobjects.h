@@ -1,0 +1,62 @@
+// The report objects rptTripReport, rptTrips and rptUserTrips: one program-wide instance each,
+// created on first use with its start-up settings, bound to its command's record set.
+#pragma once
+
+#include "reportdefinition.h"
+#include "reportengine.h"
+
+#include <QPointer>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class frmReportPreview;
+
+namespace platform {
+class Recordset;
+}
+
+enum class ReportId { TripReport, Trips, UserTrips };
+
+class ReportObject {
+public:
+    explicit ReportObject(ReportId id);
+    ~ReportObject();  // an ending report unloads its window
+    ReportObject(const ReportObject&) = delete;
+    ReportObject& operator=(const ReportObject&) = delete;
+
+    QString name() const;       // "rptTripReport"
+    QString caption() const;    // the window title
+    QSize windowTwips() const;  // the window size
+    const report::Definition& definition() const { return m_definition; }
+
+    // Paginates the command's current record set.
+    report::Document render(const report::PageSetup& setup = report::defaultSetup()) const;
+
+    // Shows the report in its preview window without waiting for it.
+    void Show();
+    // Closes the window; the instance stays until released.
+    void Unload();
+    frmReportPreview* window() const;
+
+private:
+    ReportId m_id;
+    report::Definition m_definition;
+    QPointer<frmReportPreview> m_window;
+};
+
+// Whether the report's layout is built into this program yet.
+bool layoutAvailable(ReportId id);
+// The instance, created with its start-up settings when there is none.
+ReportObject& reportObject(ReportId id);
+ReportObject& rptTripReport();
+// Unloads and releases the instance; the next use creates a new one.
+void releaseReport(ReportId id);
+bool reportExists(ReportId id);
+// Shutdown: unloads every report window and releases the instances and the data source.
+void releaseAllReports();
+
+// The command record set a report is bound to (nullptr before the command ran).
+std::shared_ptr<platform::Recordset> boundRecords(ReportId id);
+// Runs the report's command afresh (cmdTrip with the TripID, the others without one).
+void executeCommand(ReportId id, const QString& tripID = QString());

@@ -1,0 +1,434 @@
+// The shared trip form and the frame of the trip windows.
+#include "TripForm.h"
+
+#include "app/look.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/recordlistmodel.h"
+#include "trips/triplist.h"
+#include "users/UserForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <type_traits>
+
+using platform::Pointer;
+using platform::setWindowPointer;
+using trips::setTwipsGeometry;
+namespace box = trips::box;
+
+namespace {
+
+// Positions inside the form, in twips from its top left corner.
+constexpr int kRowStep = 480;
+constexpr int kBoxHeight = 390;
+constexpr int kLabelHeight = 375;
+constexpr int kLeftLabel = 120, kLeftLabelWidth = 1980;
+constexpr int kLeftBox = 2160, kWideBoxWidth = 3255, kNumberBoxWidth = 1575;
+constexpr int kDividerLeft = 5520;
+constexpr int kRightLabel = 5700, kRightLabelWidth = 2055;
+constexpr int kRightBox = 7800, kRightBoxWidth = 1695;
+constexpr int kReceipts = 9600, kReceiptsWidth = 1455;
+constexpr int kTotalsTop = trips::ExpenseCount * kRowStep;  // below Rental Car
+
+constexpr int kNumberBoxLength = 10;
+constexpr int kExpenseLength = 35;
+const QDate kFirstDate(2000, 1, 1);
+const QDate kLastDate(9999, 12, 31);
+
+QLabel* addLabel(QWidget* parent, const QString& caption, int left, int top, int width)
+{
+    auto* label = new QLabel(caption, parent);
+    look::styleFieldLabel(label);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // As high as the box beside it, so that the caption sits level with the box's text.
+    setTwipsGeometry(label, left, top, width, kBoxHeight);
+    return label;
+}
+
+// Cuts a multi-line box back to `limit` characters, as a one-line box's maximum length would.
+template <typename Edit>
+void limitLength(Edit* edit, int limit)
+{
+    const QString text = edit->toPlainText();
+    if (text.size() <= limit)
+        return;
+    int keep = limit;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    const int position = edit->textCursor().position();
+    edit->setPlainText(text.left(keep));
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(qMin(position, keep));
+    edit->setTextCursor(cursor);
+}
+
+template <typename Edit>
+void setTextIfChanged(Edit* edit, const QString& text)
+{
+    if (edit->toPlainText() != text)
+        edit->setPlainText(text);
+}
+
+// Keeps the MDI sub-window that frames a trip window to a fixed border without maximize.
+class FrameKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                               Qt::WindowCloseButtonHint;
+                if (frame->windowFlags() != wanted)
+                    frame->setWindowFlags(wanted);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(window), m_window(window)
+{
+    setObjectName(QStringLiteral("TripForm"));
+    setTwipsGeometry(this, 0, topTwips, 11175, HeightTwips);
+    buildLeftHalf(textPoints);
+    auto* divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("Line1"));
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setLineWidth(2);
+    setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
+    buildRightHalf(textPoints);
+}
+
+// Top to bottom: user, dates, destination, odometer, miles, rate, mileage, notes.
+void TripForm::buildLeftHalf(qreal textPoints)
+{
+    addLabel(this, QStringLiteral("Roadfarer's Name"), kLeftLabel, 0, kLeftLabelWidth);
+    m_cboBox = new QComboBox(this);
+    m_cboBox->setObjectName(QStringLiteral("cboBox"));
+    m_cboBox->setEditable(false);
+    m_cboBox->setFont(look::arial(11.25));
+    m_cboBox->setToolTip(QStringLiteral(" Select the Roadfarer's name from the drop-down list  "));
+    setTwipsGeometry(m_cboBox, kLeftBox, 0, kWideBoxWidth, kBoxHeight);
+
+    const QString dateCaptions[] = {QStringLiteral("Start Date"), QStringLiteral("End Date")};
+    for (int i = 0; i < 2; ++i) {
+        const int top = (i + 1) * kRowStep;
+        addLabel(this, dateCaptions[i], kLeftLabel, top, kLeftLabelWidth);
+        auto* picker = new QDateEdit(this);
+        picker->setObjectName(QStringLiteral("datBox_%1").arg(i));
+        picker->setFont(look::arial(textPoints));
+        picker->setDateRange(kFirstDate, kLastDate);
+        picker->setDisplayFormat(trips::ShortDateFormat());
+        picker->setCalendarPopup(true);
+        setTwipsGeometry(picker, kLeftBox, top, 1935, kBoxHeight);
+        m_datBox[static_cast<size_t>(i)] = picker;
+    }
+
+    const int destinationTop = 3 * kRowStep;
+    addLabel(this, QStringLiteral("Destination"), kLeftLabel, destinationTop, kLeftLabelWidth);
+    m_destination = new QPlainTextEdit(this);
+    m_destination->setObjectName(QStringLiteral("txtBox_0"));
+    m_destination->setFont(look::arial(textPoints));
+    m_destination->setToolTip(QStringLiteral("100 chaaracters maximum in this field  "));
+    m_destination->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_destination->setTabChangesFocus(true);
+    setTwipsGeometry(m_destination, kLeftBox, destinationTop, kWideBoxWidth, 735);
+    connect(m_destination, &QPlainTextEdit::textChanged, this, [this] { limitLength(m_destination, DestinationLength); });
+
+    const int odometerTop = destinationTop + 840;
+    addLabel(this, QStringLiteral("Odometer Start"), kLeftLabel, odometerTop, kLeftLabelWidth);
+    addNumberBox(box::OdometerStart, kLeftBox, odometerTop, kNumberBoxWidth, textPoints)
+        ->setToolTip(QStringLiteral(" Enter the Odometer reading at the start of your trip  "));
+    addLabel(this, QStringLiteral("Odometer End"), kLeftLabel, odometerTop + kRowStep, kLeftLabelWidth);
+    addNumberBox(box::OdometerEnd, kLeftBox, odometerTop + kRowStep, kNumberBoxWidth, textPoints)
+        ->setToolTip(QStringLiteral(" Enter the Odometer reading at the end of your trip  "));
+    const int milesTop = odometerTop + 2 * kRowStep;
+    connect(addTotalButton(trips::TotalMilesButton, milesTop, kLeftLabel, 9.75), &QPushButton::clicked, this,
+            &TripForm::cmdTotalMiles_Click);
+    addNumberBox(box::TotalMiles, kLeftBox, milesTop, kNumberBoxWidth, textPoints)->setReadOnly(true);
+    addLabel(this, QStringLiteral("Rate Per Mile"), kLeftLabel, milesTop + kRowStep, kLeftLabelWidth);
+    addNumberBox(box::RatePerMile, kLeftBox, milesTop + kRowStep, kNumberBoxWidth, textPoints)
+        ->setToolTip(QStringLiteral(" Enter the amount you are allowed per mile for travel in your own vehicle  "));
+    const int mileageTop = milesTop + 2 * kRowStep;
+    connect(addTotalButton(trips::TotalMileageButton, mileageTop, kLeftLabel, 9.75), &QPushButton::clicked, this,
+            &TripForm::cmdTotalMileage_Click);
+    addNumberBox(box::TotalMileage, kLeftBox, mileageTop, kNumberBoxWidth, textPoints)->setReadOnly(true);
+
+    const int notesTop = mileageTop + kRowStep;
+    QLabel* notes = addLabel(this, QStringLiteral("NOTES"), kLeftLabel, notesTop, 5295);
+    notes->setAlignment(Qt::AlignCenter);
+    notes->setFrameStyle(QFrame::Box | QFrame::Plain);
+    notes->resize(notes->width(), platform::twipsToPixels(kLabelHeight));
+    m_rtBox = new QTextEdit(this);
+    m_rtBox->setObjectName(QStringLiteral("rtBox"));
+    m_rtBox->setFont(look::arial(textPoints));
+    m_rtBox->setAcceptRichText(false);
+    m_rtBox->setTabChangesFocus(true);
+    m_rtBox->setToolTip(QStringLiteral(" Brief notes limited to 255 characters  "));
+    setTwipsGeometry(m_rtBox, kLeftLabel, notesTop + 420, 5295, HeightTwips - notesTop - 420 - 45);
+    connect(m_rtBox, &QTextEdit::textChanged, this, [this] { limitLength(m_rtBox, NotesLength); });
+}
+
+// One row per expense category, Lodging at the top, then the two totals.
+void TripForm::buildRightHalf(qreal textPoints)
+{
+    for (int k = 0; k < trips::ExpenseCount; ++k) {
+        const int top = k * kRowStep;
+        addLabel(this, trips::ExpenseLabels[static_cast<size_t>(k)], kRightLabel, top, kRightLabelWidth);
+        addNumberBox(box::FirstExpense + k, kRightBox, top, kRightBoxWidth, textPoints)->setMaxLength(kExpenseLength);
+        auto* receipts = new QCheckBox(trips::ReceiptsCaption, this);
+        receipts->setObjectName(QStringLiteral("chkBox_%1").arg(k));
+        receipts->setFont(look::arial(9.75));
+        QPalette palette = receipts->palette();
+        palette.setColor(QPalette::WindowText, look::darkBlue());
+        receipts->setPalette(palette);
+        if (k < trips::ExpenseCount - 1)
+            receipts->setToolTip(QStringLiteral(" Click if you have receipts for this expense  "));
+        setTwipsGeometry(receipts, kReceipts + 120, top, kReceiptsWidth - 120, kBoxHeight);
+        m_chkBox[static_cast<size_t>(k)] = receipts;
+    }
+    connect(addTotalButton(trips::TotalExpenseButton, kTotalsTop, kRightLabel, 9.75), &QPushButton::clicked, this,
+            &TripForm::cmdTotalExpense_Click);
+    addNumberBox(box::TotalExpense, kRightBox, kTotalsTop, kRightBoxWidth, textPoints)->setReadOnly(true);
+    connect(addTotalButton(trips::GrandTotalButton, kTotalsTop + kRowStep, kRightLabel, 11.25), &QPushButton::clicked,
+            this, &TripForm::cmdTotal_Click);
+    addNumberBox(box::GrandTotal, kRightBox, kTotalsTop + kRowStep, kRightBoxWidth, textPoints)->setReadOnly(true);
+}
+
+QLineEdit* TripForm::addNumberBox(int index, int left, int top, int width, qreal textPoints)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("txtBox_%1").arg(index));
+    edit->setFont(look::arial(textPoints));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMaxLength(kNumberBoxLength);
+    setTwipsGeometry(edit, left, top, width, kBoxHeight);
+    m_txtBox[static_cast<size_t>(index)] = edit;
+    return edit;
+}
+
+QPushButton* TripForm::addTotalButton(const trips::TotalButton& spec, int top, int left, qreal points)
+{
+    auto* button = new QPushButton(QString(spec.caption), this);
+    button->setObjectName(QString(spec.name));
+    button->setToolTip(QString(spec.toolTip));
+    button->setFont(look::arialBlack(points));
+    button->setAutoDefault(false);
+    setTwipsGeometry(button, left, top, left == kLeftLabel ? kLeftLabelWidth : kRightLabelWidth, kBoxHeight);
+    return button;
+}
+
+QLineEdit* TripForm::txtBox(int index) const
+{
+    if (index < 1 || index >= box::Count)
+        throw platform::Error(platform::err::SubscriptOutOfRange);
+    return m_txtBox[static_cast<size_t>(index)];
+}
+
+trips::TripEntry TripForm::entry() const
+{
+    trips::TripEntry e;
+    e.cboBox = m_cboBox->currentText();
+    e.datBox = {m_datBox[0]->date(), m_datBox[1]->date()};
+    e.txtBox[box::Destination] = m_destination->toPlainText();
+    for (int i = 1; i < box::Count; ++i)
+        e.txtBox[static_cast<size_t>(i)] = m_txtBox[static_cast<size_t>(i)]->text();
+    for (int k = 0; k < trips::ExpenseCount; ++k)
+        e.chkBox[static_cast<size_t>(k)] = m_chkBox[static_cast<size_t>(k)]->checkState();
+    e.rtBox = m_rtBox->toPlainText();
+    return e;
+}
+
+void TripForm::setEntry(const trips::TripEntry& e)
+{
+    if (e.cboBox != m_cboBox->currentText())
+        chooseUser(e.cboBox);
+    for (size_t i = 0; i < 2; ++i)
+        m_datBox[i]->setDate(e.datBox[i]);
+    setTextIfChanged(m_destination, e.txtBox[box::Destination]);
+    for (size_t i = 1; i < box::Count; ++i)
+        if (m_txtBox[i]->text() != e.txtBox[i])
+            m_txtBox[i]->setText(e.txtBox[i]);
+    for (size_t k = 0; k < trips::ExpenseCount; ++k)
+        m_chkBox[k]->setCheckState(e.chkBox[k]);
+    setTextIfChanged(m_rtBox, e.rtBox);
+}
+
+void TripForm::LoadUserList()
+{
+    setWindowPointer(m_window, Pointer::Hourglass);
+    try {
+        rsShared = users::travel().LoadUsers();
+        if (!rsShared)
+            throw platform::Error(platform::err::ObjectNotSet);
+        rsShared->moveFirst();
+        if (rsShared->eof())
+            throw platform::Error(platform::err::NoCurrentRecord);
+        while (!rsShared->eof()) {
+            // A user without a name cannot be chosen; it is left out of the list.
+            const QVariant name = rsShared->field(QStringLiteral("UserName"));
+            if (!name.isNull())
+                m_cboBox->addItem(name.toString());
+            rsShared->moveNext();
+        }
+        CloseRecordset();
+        setWindowPointer(m_window, Pointer::Arrow);
+        chooseFirstUser();
+        QCoreApplication::processEvents();
+    } catch (const std::exception& e) {
+        CloseRecordset();
+        setWindowPointer(m_window, Pointer::Arrow);
+        platform::MsgBox(users::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
+                         QMessageBox::Critical);
+    }
+}
+
+void TripForm::chooseUser(const QString& userName)
+{
+    const int index = m_cboBox->findText(userName, Qt::MatchExactly);
+    if (index < 0)
+        throw platform::Error(platform::err::NotInList);
+    m_cboBox->setCurrentIndex(index);
+}
+
+void TripForm::chooseFirstUser()
+{
+    // An empty list has no first entry; the list then stays without a choice.
+    if (m_cboBox->count() > 0)
+        m_cboBox->setCurrentIndex(0);
+}
+
+void TripForm::clearEntry()
+{
+    m_destination->clear();
+    for (size_t i = 1; i < box::Count; ++i)
+        m_txtBox[i]->clear();
+    for (QCheckBox* receipts : m_chkBox)
+        receipts->setChecked(false);
+    for (QDateEdit* picker : m_datBox)
+        picker->setDate(trips::today());
+    m_rtBox->clear();
+}
+
+bool TripForm::showOutcome(const trips::Outcome& outcome)
+{
+    if (outcome.passed())
+        return true;
+    if (outcome.arrowPointer)
+        setWindowPointer(m_window, Pointer::Arrow);
+    platform::MsgBox(outcome.warning, QMessageBox::Warning);
+    if (outcome.focusBox > 0) {
+        QLineEdit* edit = txtBox(outcome.focusBox);
+        edit->setFocus();
+        edit->home(false);  // {Home}+{End}: the whole text selected
+        edit->end(true);
+    }
+    return false;
+}
+
+bool TripForm::CheckOdometerReadings()
+{
+    return showOutcome(trips::CheckOdometerReadings(entry()));
+}
+
+template <typename Operation>
+void TripForm::runTotal(Operation operation)
+{
+    try {
+        trips::TripEntry e = entry();
+        trips::Outcome outcome;
+        if constexpr (std::is_same_v<decltype(operation(e)), trips::Outcome>)
+            outcome = operation(e);
+        else
+            operation(e);
+        setEntry(e);
+        showOutcome(outcome);
+    } catch (const std::exception& e) {
+        setWindowPointer(m_window, Pointer::Arrow);
+        platform::MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void TripForm::cmdTotalMiles_Click()
+{
+    runTotal(trips::CalcTotalMiles);
+}
+
+void TripForm::cmdTotalMileage_Click()
+{
+    runTotal(trips::CalcTotalMileage);
+}
+
+void TripForm::cmdTotalExpense_Click()
+{
+    runTotal(trips::CalcTotalExpense);
+}
+
+void TripForm::cmdTotal_Click()
+{
+    runTotal(trips::CalcGrandTotal);
+}
+
+namespace trips {
+
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
+                        platform::twipsToPixels(height));
+}
+
+void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setFont(look::arial(fontPoints));
+    look::whiteBackground(window);
+    window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
+    window->installEventFilter(new FrameKeeper(window));
+}
+
+QLabel* makeHeader(QWidget* window, int widthTwips)
+{
+    auto* header = new QLabel(window);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    look::styleHeader(header);
+    setTwipsGeometry(header, 120, 120, widthTwips, 495);
+    return header;
+}
+
+QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips)
+{
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QString::fromLatin1(name));
+    look::styleButton(button);
+    button->setAutoDefault(false);
+    setTwipsGeometry(button, leftTwips, topTwips, 1815, 495);
+    return button;
+}
+
+QDate today()
+{
+    return QDate::currentDate();
+}
+
+}  // namespace trips

@@ -1,0 +1,93 @@
+// TripForm: the fields of one trip and the four total buttons, shared by the Add Trip and
+// Update Trip windows; plus the frame both trip windows put around it.
+#pragma once
+
+#include "trips/tripcalc.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+
+class TripForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DestinationLength = 100;
+    static constexpr int NotesLength = 255;
+    // The form's own height; windows place what follows it below this.
+    static constexpr int HeightTwips = 6240;
+
+    // Places the fields inside `window` with the first row at `topTwips`; the text boxes use
+    // Arial `textPoints` bold, the user list always 11.25.
+    TripForm(QWidget* window, int topTwips, qreal textPoints);
+
+    QComboBox* cboBox() const { return m_cboBox; }
+    QDateEdit* datBox(int index) const { return m_datBox.at(static_cast<size_t>(index)); }
+    QPlainTextEdit* destination() const { return m_destination; }  // txtBox(0)
+    QLineEdit* txtBox(int index) const;                            // 1 to 17
+    QCheckBox* chkBox(int k) const { return m_chkBox.at(static_cast<size_t>(k)); }
+    QTextEdit* rtBox() const { return m_rtBox; }
+
+    // What the controls hold, and writing an entry back into them.
+    trips::TripEntry entry() const;
+    void setEntry(const trips::TripEntry& entry);
+
+    // Fills the user list from objTravel.LoadUsers and chooses its first entry; reports its
+    // own failures ("Add Trip LoadUsers Error: ").
+    void LoadUserList();
+    // Chooses a listed user; error 383 when the name is not in the list (the choice stays).
+    void chooseUser(const QString& userName);
+    void chooseFirstUser();
+    // Empties every box and the notes, unchecks the receipts and sets both dates to today.
+    void clearEntry();
+
+    // Shows an odometer warning: the message, then the focus on the odometer start box with
+    // its whole text selected. Returns whether the outcome passed.
+    bool showOutcome(const trips::Outcome& outcome);
+    // The check made before every save, shown as above when it fails.
+    bool CheckOdometerReadings();
+
+private:
+    void buildLeftHalf(qreal textPoints);
+    void buildRightHalf(qreal textPoints);
+    QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
+    QPushButton* addTotalButton(const trips::TotalButton& spec, int top, int left, qreal points);
+
+    void cmdTotalMiles_Click();
+    void cmdTotalMileage_Click();
+    void cmdTotalExpense_Click();
+    void cmdTotal_Click();
+    // Runs one total operation on the entry the controls hold and shows the result.
+    template <typename Operation>
+    void runTotal(Operation operation);
+
+    QWidget* m_window;
+    QComboBox* m_cboBox = nullptr;
+    std::array<QDateEdit*, 2> m_datBox{};
+    QPlainTextEdit* m_destination = nullptr;
+    std::array<QLineEdit*, trips::box::Count> m_txtBox{};  // [0] stays empty: see destination()
+    std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};
+    QTextEdit* m_rtBox = nullptr;
+};
+
+namespace trips {
+
+// The frame of a trip window: its name, white, a fixed size in twips, the base font, no
+// maximize button (also once an MDI sub-window frames it).
+void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints);
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height);
+QLabel* makeHeader(QWidget* window, int widthTwips);
+// One of the Save / Delete / Clear / Exit buttons, Arial Black 14.25.
+QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips);
+// Today's date for the date pickers.
+QDate today();
+
+}  // namespace trips

@@ -1,0 +1,123 @@
+// The Add Trip window.
+#include "frmAddTrip.h"
+
+#include "TripForm.h"
+#include "app/look.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "reports/reportflows.h"
+#include "users/UserForm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <limits>
+
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
+
+namespace {
+constexpr int kWidth = 11175, kHeight = 7740;
+constexpr int kFormTop = 720;
+constexpr int kButtonsTop = 7080;
+}  // namespace
+
+frmAddTrip::frmAddTrip(QWidget* parent) : QWidget(parent)
+{
+    trips::setUpWindow(this, "frmAddTrip", kWidth, kHeight, 11.25);
+    m_lblHeader = trips::makeHeader(this, kWidth - 240);
+    m_form = new TripForm(this, kFormTop, 11.25);
+    auto* save = trips::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
+    auto* clear = trips::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4680, kButtonsTop);
+    auto* exit = trips::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
+    connect(save, &QPushButton::clicked, this, &frmAddTrip::cmdSave_Click);
+    connect(clear, &QPushButton::clicked, this, &frmAddTrip::cmdClear_Click);
+    connect(exit, &QPushButton::clicked, this, &frmAddTrip::cmdExit_Click);
+    Form_Load();
+}
+
+void frmAddTrip::Form_Load()
+{
+    try {
+        RenewTravel();
+        setWindowPointer(this, Pointer::Hourglass);
+        setWindowTitle(QStringLiteral("Add Trip Records    ") + look::titleWithVersion());
+        for (int i = 0; i < 2; ++i)
+            m_form->datBox(i)->setDate(trips::today());
+        m_lblHeader->setText(QStringLiteral("ADD  NEW  TRIP  EXPENSE  RECORD"));
+        setWindowPointer(this, Pointer::Arrow);
+        m_form->LoadUserList();
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmAddTrip::cmdSave_Click()
+{
+    try {
+        TrimTextBoxes(this);
+        if (!m_form->CheckOdometerReadings())
+            return;
+        setWindowPointer(this, Pointer::Hourglass);
+        // The identifier is asked for inside the build, so a build that fails uses none up.
+        trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [this] { return NextTripID(); });
+        QString strSavedTripID = record.strText[3];
+        const bool saved = users::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        setWindowPointer(this, Pointer::Arrow);
+        if (!saved) {
+            MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
+            return;
+        }
+        const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
+        if (users::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
+            cmdClear_Click();
+            ShowTripReport(this, strSavedTripID, question);
+        } else {
+            ShowTripReport(this, strSavedTripID, question);
+            users::closeWindow(this);
+        }
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+QString frmAddTrip::NextTripID()
+{
+    struct Release {
+        ~Release() { CloseRecordset(); }
+    } release;
+    rsShared = users::travel().FetchTripID();
+    if (!rsShared)
+        throw platform::Error(platform::err::ObjectNotSet);
+    const QVariant largest = rsShared->field(QStringLiteral("NewTripID"));
+    qint32 lngTripNumber = 1;
+    if (!largest.isNull()) {
+        bool isNumber = false;
+        const qlonglong id = largest.toLongLong(&isNumber);
+        if (!isNumber || id < 0)
+            throw platform::Error(platform::err::TypeMismatch);
+        if (id >= std::numeric_limits<qint32>::max())
+            throw platform::Error(platform::err::Overflow);
+        lngTripNumber = id == 0 ? 1 : static_cast<qint32>(id + 1);
+    }
+    return QStringLiteral("T-") + QString::number(lngTripNumber);
+}
+
+void frmAddTrip::cmdClear_Click()
+{
+    m_form->clearEntry();
+    m_form->cboBox()->setFocus();
+}
+
+void frmAddTrip::cmdExit_Click()
+{
+    QCoreApplication::processEvents();
+    users::closeWindow(this);
+}

@@ -1,0 +1,243 @@
+// The Update Trip window.
+#include "frmUpdateTrip.h"
+
+#include "TripForm.h"
+#include "app/look.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/recordlistmodel.h"
+#include "reports/reportflows.h"
+#include "trips/triplist.h"
+#include "users/UserForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeView>
+
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
+namespace box = trips::box;
+namespace col = trips::col;
+
+namespace {
+constexpr int kWidth = 11175, kHeight = 10380;
+constexpr int kFormTop = 720 + 2640;  // the Add Trip layout, lowered below the list
+constexpr int kButtonsTop = 7080 + 2640;
+
+// A stored date as the picker takes it; the pickers refuse dates outside their range.
+QDate pickerDate(const QString& text)
+{
+    const QDate date = trips::DateFromText(text);
+    if (!date.isValid())
+        throw platform::Error(platform::err::TypeMismatch);
+    if (date < QDate(2000, 1, 1) || date > QDate(9999, 12, 31))
+        throw platform::Error(platform::err::InvalidPropertyValue);
+    return date;
+}
+
+// Patterns of the expense boxes when a stored trip is shown: the first four narrower.
+QLatin1StringView expensePattern(int k)
+{
+    return k < 4 ? trips::AmountPattern : trips::WideAmountPattern;
+}
+}  // namespace
+
+frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
+{
+    trips::setUpWindow(this, "frmUpdateTrip", kWidth, kHeight, 9.75);
+    m_lblHeader = trips::makeHeader(this, kWidth - 240);
+    m_lvTrips = new QTreeView(this);
+    m_lvTrips->setObjectName(QStringLiteral("lvTrips"));
+    m_lvTrips->setFont(look::arial(9.75));
+    m_lvTrips->setToolTip(QStringLiteral(" Select the Trip record you want to update  "));
+    m_trips = new platform::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"), this);
+    platform::setupListView(m_lvTrips, m_trips);
+    trips::setTwipsGeometry(m_lvTrips, 120, 720, 10935, 2535);
+    // A click anywhere in the list counts, also below the last row or in an empty list.
+    m_lvTrips->viewport()->installEventFilter(this);
+    m_form = new TripForm(this, kFormTop, 9.75);
+    m_form->txtBox(box::FirstExpense + 9)->setMaxLength(32767);  // Rental Car has no limit here
+    m_lblID = new QLabel(this);
+    m_lblID->setObjectName(QStringLiteral("lblID"));
+    m_lblID->setFont(look::arial(8.25, false));
+    m_lblID->setFrameStyle(QFrame::Box | QFrame::Plain);
+    trips::setTwipsGeometry(m_lblID, 9720, kFormTop + 4800, 1335, 375);
+    auto* save = trips::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
+    auto* remove = trips::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 3160, kButtonsTop);
+    auto* clear = trips::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 6200, kButtonsTop);
+    auto* exit = trips::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
+    connect(save, &QPushButton::clicked, this, &frmUpdateTrip::cmdSave_Click);
+    connect(remove, &QPushButton::clicked, this, &frmUpdateTrip::cmdDelete_Click);
+    connect(clear, &QPushButton::clicked, this, &frmUpdateTrip::cmdClear_Click);
+    connect(exit, &QPushButton::clicked, this, &frmUpdateTrip::cmdExit_Click);
+    Form_Load();
+}
+
+void frmUpdateTrip::Form_Load()
+{
+    try {
+        RenewTravel();
+        setWindowPointer(this, Pointer::Hourglass);
+        for (int i = 0; i < 2; ++i)
+            m_form->datBox(i)->setDate(trips::today());
+        setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico")));
+        setWindowTitle(QStringLiteral("Update Trip Records    ") + look::titleWithVersion());
+        m_lblHeader->setText(QStringLiteral("UPDATE  TRIP  EXPENSE  RECORD"));
+        m_lblID->hide();
+        setWindowPointer(this, Pointer::Arrow);
+        m_form->LoadUserList();
+        LoadTripList();
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmUpdateTrip::LoadTripList()
+{
+    trips::LoadTripList(this, m_trips);
+}
+
+bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lvTrips->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        lvTrips_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmUpdateTrip::lvTrips_Click()
+{
+    setWindowPointer(this, Pointer::Hourglass);
+    try {
+        const QModelIndexList picked = m_lvTrips->selectionModel()->selectedRows();
+        if (picked.isEmpty())
+            throw platform::Error(platform::err::ObjectNotSet);
+        fillFromRow(picked.first().row());
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        trips::ReportListError(QStringLiteral("LoadTrips Click Error "), e);
+    }
+    setWindowPointer(this, Pointer::Arrow);
+}
+
+// Copies one listed trip into the fields, in screen order; a failure leaves what was filled.
+void frmUpdateTrip::fillFromRow(int row)
+{
+    const auto cell = [&](int column) { return m_trips->text(row, column); };
+    m_lblID->setText(m_trips->key(row));
+    try {
+        m_form->chooseUser(cell(col::UserName));
+    } catch (const platform::Error& e) {
+        // A user deleted or renamed since keeps the current choice.
+        if (e.number() != platform::err::NotInList)
+            throw;
+    }
+    m_form->datBox(0)->setDate(pickerDate(cell(col::StartDate)));
+    m_form->datBox(1)->setDate(pickerDate(cell(col::EndDate)));
+    m_form->destination()->setPlainText(cell(col::Destination));
+    m_form->txtBox(box::OdometerStart)->setText(cell(col::OdometerStart));
+    m_form->txtBox(box::OdometerEnd)->setText(cell(col::OdometerEnd));
+    m_form->txtBox(box::TotalMiles)->setText(cell(col::TotalMiles));
+    m_form->txtBox(box::RatePerMile)->setText(trips::ApplyNumberPattern(cell(col::Rate), trips::RatePattern));
+    m_form->txtBox(box::TotalMileage)->setText(trips::ApplyNumberPattern(cell(col::Mileage), trips::AmountPattern));
+    for (int k = 0; k < trips::ExpenseCount; ++k) {
+        const int amount = col::FirstExpense + 2 * k;
+        m_form->txtBox(box::FirstExpense + k)->setText(trips::ApplyNumberPattern(cell(amount), expensePattern(k)));
+        m_form->chkBox(k)->setCheckState(trips::ReceiptState(cell(amount + 1)));
+    }
+    m_form->txtBox(box::TotalExpense)
+        ->setText(trips::ApplyNumberPattern(cell(col::TotalExpense), trips::AmountPattern));
+    m_form->txtBox(box::GrandTotal)
+        ->setText(trips::ApplyNumberPattern(cell(col::GrandTotal), trips::WideAmountPattern));
+    m_form->rtBox()->setPlainText(cell(col::Notes));
+}
+
+void frmUpdateTrip::cmdSave_Click()
+{
+    // With no trip picked the update would change nothing and still report success.
+    if (m_lblID->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a Trip record to update. "), QMessageBox::Warning);
+        return;
+    }
+    try {
+        TrimTextBoxes(this);
+        if (!m_form->CheckOdometerReadings())
+            return;
+        const QString tripID = m_lblID->text();
+        trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
+        QString strSavedTripID = tripID;
+        const bool updated =
+            users::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        setWindowPointer(this, Pointer::Arrow);
+        if (!updated) {
+            MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
+            return;
+        }
+        const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
+        if (users::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
+            cmdClear_Click();
+            LoadTripList();
+            m_lvTrips->setFocus();
+            ShowTripReport(this, strSavedTripID, question);
+        } else {
+            ShowTripReport(this, strSavedTripID, question);
+            users::closeWindow(this);
+        }
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmUpdateTrip::cmdDelete_Click()
+{
+    if (m_lblID->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a Trip record to delete. "), QMessageBox::Warning);
+        return;
+    }
+    try {
+        QString strID = m_lblID->text();
+        if (!users::travel().DeleteTrip(strID)) {
+            MsgBox(QStringLiteral("Trip record was NOT deleted. "), QMessageBox::Warning);
+            return;
+        }
+        if (users::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
+                              QStringLiteral("record? "))) {
+            cmdClear_Click();
+            LoadTripList();
+            m_lvTrips->setFocus();
+        } else {
+            users::closeWindow(this);
+        }
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        if (users::asError(e).number() != platform::err::InvalidUseOfNull)
+            trips::ReportListError(QStringLiteral("DeleteTrips Load Error "), e);
+    }
+}
+
+void frmUpdateTrip::cmdClear_Click()
+{
+    m_form->clearEntry();
+    m_form->chooseFirstUser();
+    m_lblID->clear();
+    m_lvTrips->setFocus();
+}
+
+void frmUpdateTrip::cmdExit_Click()
+{
+    QCoreApplication::processEvents();
+    users::closeWindow(this);
+}

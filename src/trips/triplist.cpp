@@ -1,0 +1,163 @@
+// The trip list's columns and its loader.
+#include "triplist.h"
+
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "trips/tripcalc.h"
+#include "users/UserForm.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+
+using platform::Pointer;
+using platform::setWindowPointer;
+
+namespace trips {
+
+namespace {
+
+struct ColumnSpec {
+    const char* field;
+    const char* heading;
+    int widthTwips;
+    Qt::Alignment alignment;
+};
+
+constexpr Qt::Alignment Left = Qt::AlignLeft;
+constexpr Qt::Alignment Right = Qt::AlignRight;
+constexpr Qt::Alignment Centre = Qt::AlignHCenter;
+
+// In the order of trips::col.
+const ColumnSpec kColumns[col::Count] = {
+    {"TripID", "CTL", 1200, Left},           {"UserName", "USER NAME", 2000, Left},
+    {"StartDate", "START DATE", 1500, Left}, {"EndDate", "END DATE", 1500, Left},
+    {"Destination", "DESTINATION", 3000, Left}, {"OdometerStart", "ODOMETER", 1500, Left},
+    {"OdometerEnd", "ODOMETER", 1500, Left}, {"TotalMiles", "MILES", 1000, Left},
+    {"MileageRate", "RATE", 1000, Right},    {"TotalMileage", "MILEAGE", 1200, Right},
+    {"Lodging", "LODGING", 1200, Right},     {"R0X", "R0", 800, Centre},
+    {"Meals", "MEALS", 1100, Right},         {"R1X", "R1", 800, Centre},
+    {"Fuel", "FUEL", 900, Right},            {"R2X", "R2", 800, Centre},
+    {"Phone", "PHONE", 1100, Right},         {"R3X", "R3", 800, Centre},
+    {"Repairs", "REPAIRS", 1200, Right},     {"R4X", "R4", 800, Centre},
+    {"Towing", "TOWING", 1200, Right},       {"R5X", "R5", 800, Centre},
+    {"Tips", "TIPS", 800, Right},            {"R6X", "R6", 800, Centre},
+    {"Parking", "PARKING", 1200, Right},     {"R7X", "R7", 800, Centre},
+    {"Misc", "MISC", 1000, Right},           {"R8X", "R8", 800, Centre},
+    {"Rental", "RENTAL", 1100, Right},       {"R9X", "R9", 800, Centre},
+    {"TotalExpense", "EXPENSE", 1200, Right}, {"GrandTotal", "TOTAL", 1200, Right},
+    {"Notes", "NOTES", 2500, Left},
+};
+
+QLocale plainLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString patternedTotal(const QVariant& value)
+{
+    return ApplyNumberPattern(PlainText(value), AmountPattern);
+}
+
+}  // namespace
+
+std::vector<platform::ListColumn> TripListColumns(bool patternedTotals)
+{
+    std::vector<platform::ListColumn> columns;
+    columns.reserve(col::Count);
+    for (const ColumnSpec& c : kColumns)
+        columns.push_back({QString::fromLatin1(c.field), QString::fromLatin1(c.heading), c.widthTwips, c.alignment,
+                           PlainText});
+    if (patternedTotals) {
+        columns[col::TotalExpense].format = patternedTotal;
+        columns[col::GrandTotal].format = patternedTotal;
+    }
+    return columns;
+}
+
+QString PlainText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), ShortDateFormat());
+    case QMetaType::QDateTime: {
+        const QDateTime at = value.toDateTime();
+        QString text = QLocale().toString(at.date(), ShortDateFormat());
+        if (at.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + QLocale().toString(at.time(), QLocale::ShortFormat);
+        return text;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Fixed notation with the fewest digits that read back as the same number: 66.6, 0.555, 1250.
+        return plainLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return plainLocale().toString(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+QString ShortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    // Two-digit years would read back a century off (1/5/24 as 1924), outside the pickers' range.
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QDate DateFromText(const QString& text)
+{
+    const QLocale locale;
+    const QString format = ShortDateFormat();
+    // A time of day may follow the date; drop words from the end until the rest reads as one.
+    QString rest = text.trimmed();
+    for (;;) {
+        const QDate date = locale.toDate(rest, format);
+        const int blank = rest.lastIndexOf(QLatin1Char(' '));
+        if (date.isValid() || blank < 0)
+            return date;
+        rest.truncate(blank);
+    }
+}
+
+void ReportListError(const QString& context, const std::exception& e)
+{
+    const int number = users::asError(e).number();
+    if (number == platform::err::ObjectNotSet || number == platform::err::NoCurrentRecord)
+        platform::MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+    else
+        platform::MsgBox(users::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
+}
+
+void LoadTripList(QWidget* window, platform::RecordListModel* model)
+{
+    setWindowPointer(window, Pointer::Hourglass);
+    model->clear();
+    try {
+        rsShared = users::travel().LoadTrips();
+        if (!rsShared)
+            throw platform::Error(platform::err::ObjectNotSet);
+        if (rsShared->recordCount() == 0)
+            throw platform::Error(platform::err::NoCurrentRecord);
+        // The list keeps the loaded rows instead of copying them cell by cell, so that a long
+        // list shows at once; each cell is turned into text only when it is painted.
+        model->setRecordset(std::move(rsShared));
+    } catch (const std::exception& e) {
+        setWindowPointer(window, Pointer::Arrow);
+        ReportListError(QStringLiteral("LoadTrips Load Error "), e);
+    }
+    CloseRecordset();
+    setWindowPointer(window, Pointer::Arrow);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace trips

@@ -1,0 +1,75 @@
+// UserForm: the fields of one user that the Add User and Update User windows share, with the
+// required-field check; and the look and habits that both user windows have in common.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class Travel;
+namespace platform {
+class Error;
+}
+
+class UserForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int FieldCount = 7;      // txtBox_0 .. txtBox_6
+    static constexpr int NotesLength = 255;  // what the Notes column holds
+
+    // Places the captions, fields and notes inside `window`, the first field at `topTwips`.
+    UserForm(QWidget* window, int topTwips);
+
+    QLineEdit* txtBox(int index) const;
+    QTextEdit* rtBox() const { return m_rtBox; }
+
+    // Whether the six required fields are filled. The first empty one is named in a message
+    // and gets the focus with its whole text selected.
+    bool CheckUserFields();
+    // The UserRecord of what the fields hold: State / Prov in capitals, the user name, the
+    // notes, and `userID` at index 9.
+    std::vector<QString> UserRecord(const QString& userID) const;
+    // Empties every field and the notes and puts the focus into the first name.
+    void clear();
+
+private:
+    void limitNotes();
+
+    QWidget* m_window;
+    std::vector<QLineEdit*> m_txtBox;
+    QTextEdit* m_rtBox = nullptr;
+};
+
+namespace users {
+
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height);
+
+// The frame of a user window: white, fixed size with `heightTwips` of client area, the form
+// font, no maximize button (also once an MDI sub-window frames it).
+void setUpWindow(QWidget* window, const char* name, int heightTwips, qreal formFontPoints);
+// The framed title label across the top.
+QLabel* makeHeader(QWidget* window);
+QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, qreal points,
+                        int leftTwips, int topTwips, int widthTwips, int heightTwips);
+
+// The steps every user window's Load shares: a fresh objTravel, the icon from the program
+// folder (error 53 when it is missing), the title and the heading.
+void loadWindow(QWidget* window, QLabel* header, const QString& title, const QString& headerText);
+
+// The Travel object the windows call through; error 91 when there is none.
+Travel& travel();
+// Any exception a handler catches, as the error number and description it reports.
+platform::Error asError(const std::exception& e);
+// context + number + separator + description: the form of every window error message.
+QString errorText(const QString& context, const std::exception& e, const QString& separator);
+// Asks a Yes / No question (No the default) after a completed save or deletion.
+bool askAnother(const QString& question);
+// Closes the window, and with it the MDI sub-window that frames it.
+void closeWindow(QWidget* window);
+
+}  // namespace users

@@ -1,0 +1,106 @@
+// The Add User window.
+#include "frmAddUser.h"
+
+#include "UserForm.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <limits>
+
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
+
+frmAddUser::frmAddUser(QWidget* parent) : QWidget(parent)
+{
+    users::setUpWindow(this, "frmAddUser", 6495, 11.25);
+    m_lblHeader = users::makeHeader(this);
+    m_form = new UserForm(this, 720);
+    auto* save = users::makeButton(this, "cmdSave", QStringLiteral("&Save"), 14.25, 120, 5880, 1335, 495);
+    auto* clear = users::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 14.25, 1920, 5880, 1455, 495);
+    auto* exit = users::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 14.25, 3840, 5880, 1335, 495);
+    connect(save, &QPushButton::clicked, this, &frmAddUser::cmdSave_Click);
+    connect(clear, &QPushButton::clicked, this, &frmAddUser::cmdClear_Click);
+    connect(exit, &QPushButton::clicked, this, &frmAddUser::cmdExit_Click);
+    Form_Load();
+}
+
+void frmAddUser::Form_Load()
+{
+    try {
+        users::loadWindow(this, m_lblHeader, QStringLiteral("Add New User  "), QStringLiteral("ADD  NEW  USER  RECORD"));
+        setWindowPointer(this, Pointer::Arrow);
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmAddUser::cmdSave_Click()
+{
+    try {
+        TrimTextBoxes(this);
+        if (!m_form->CheckUserFields())
+            return;
+        setWindowPointer(this, Pointer::Hourglass);
+        qint32 lngUserNumber = 0;
+        const QString userID = NextUserID(lngUserNumber);
+        bool saved = false;
+        if (!userID.isEmpty()) {
+            std::vector<QString> strText = m_form->UserRecord(userID);
+            saved = users::travel().AddUser(strText);
+        }
+        setWindowPointer(this, Pointer::Arrow);
+        if (!saved) {
+            MsgBox(QStringLiteral("User Record was NOT saved! "), QMessageBox::Critical);
+            return;
+        }
+        if (users::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
+            cmdClear_Click();
+        else
+            users::closeWindow(this);
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+QString frmAddUser::NextUserID(qint32& lngUserNumber)
+{
+    bool readable = false;
+    try {
+        rsShared = users::travel().FetchUserID();
+        if (rsShared) {
+            const QVariant largest = rsShared->field(QStringLiteral("NewUserID"));
+            bool isNumber = false;
+            const qlonglong id = largest.toLongLong(&isNumber);
+            if (largest.isNull() || (isNumber && id == 0)) {
+                lngUserNumber = 1;
+                readable = true;
+            } else if (isNumber && id > 0 && id < std::numeric_limits<qint32>::max()) {
+                lngUserNumber = static_cast<qint32>(id + 1);
+                readable = true;
+            }
+        }
+    } catch (const std::exception&) {
+        // An unreadable largest ID leaves the number unset; Save then refuses to form one.
+    }
+    CloseRecordset();
+    return readable ? QStringLiteral("U-") + QString::number(lngUserNumber) : QString();
+}
+
+void frmAddUser::cmdClear_Click()
+{
+    m_form->clear();
+}
+
+void frmAddUser::cmdExit_Click()
+{
+    QCoreApplication::processEvents();
+    users::closeWindow(this);
+}

@@ -1,0 +1,28 @@
+// frmAddUser: the window in which the owner enters a new user.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class UserForm;
+
+class frmAddUser : public QWidget {
+    Q_OBJECT
+public:
+    // Builds and loads the window, not yet shown; works alone or framed by an MDI sub-window.
+    explicit frmAddUser(QWidget* parent = nullptr);
+
+    // The new UserID, its number left in lngUserNumber; empty when the largest ID in use
+    // cannot be read, so that no identifier already in use is formed.
+    QString NextUserID(qint32& lngUserNumber);
+
+private:
+    void Form_Load();
+    void cmdSave_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+
+    QLabel* m_lblHeader = nullptr;
+    UserForm* m_form = nullptr;
+};

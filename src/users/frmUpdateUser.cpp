@@ -1,0 +1,203 @@
+// The Update User window.
+#include "frmUpdateUser.h"
+
+#include "UserForm.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/recordlistmodel.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeView>
+
+using platform::MsgBox;
+using platform::Pointer;
+using platform::setWindowPointer;
+
+namespace {
+
+// lvUsers: column 0 is the identifier, columns 1 to 8 copy into txtBox_0 .. txtBox_6 and rtBox.
+std::vector<platform::ListColumn> userColumns()
+{
+    return {
+        {QStringLiteral("UserID"), QStringLiteral("CTL"), 800, Qt::AlignLeft, {}},
+        {QStringLiteral("FName"), QStringLiteral("FIRST NAME"), 1800, Qt::AlignLeft, {}},
+        {QStringLiteral("LName"), QStringLiteral("LAST NAME"), 2000, Qt::AlignLeft, {}},
+        {QStringLiteral("Add1"), QStringLiteral("ADDRESS"), 2500, Qt::AlignLeft, {}},
+        {QStringLiteral("City"), QStringLiteral("CITY"), 2000, Qt::AlignLeft, {}},
+        {QStringLiteral("State"), QStringLiteral("ST / PROV"), 1200, Qt::AlignHCenter, {}},
+        {QStringLiteral("Zip"), QStringLiteral("POST CODE"), 1500, Qt::AlignLeft, {}},
+        {QStringLiteral("Phone1"), QStringLiteral("TELEPHONE"), 1500, Qt::AlignLeft, {}},
+        {QStringLiteral("Notes"), QStringLiteral("NOTES"), 1500, Qt::AlignLeft, {}},
+    };
+}
+constexpr int kNotesColumn = 8;
+
+bool isNoRecords(const std::exception& e)
+{
+    const int number = users::asError(e).number();
+    return number == platform::err::ObjectNotSet || number == platform::err::NoCurrentRecord;
+}
+
+}  // namespace
+
+frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
+{
+    users::setUpWindow(this, "frmUpdateUser", 8655, 9.75);
+    m_lblHeader = users::makeHeader(this);
+    m_lvUsers = new QTreeView(this);
+    m_lvUsers->setObjectName(QStringLiteral("lvUsers"));
+    m_users = new platform::RecordListModel(userColumns(), QStringLiteral("UserID"), this);
+    platform::setupListView(m_lvUsers, m_users);
+    users::setTwipsGeometry(m_lvUsers, 120, 720, 5055, 2055);
+    m_form = new UserForm(this, 2880);
+    m_lblID = new QLabel(this);
+    m_lblID->setObjectName(QStringLiteral("lblID"));
+    users::setTwipsGeometry(m_lblID, 3360, 5280, 1815, 375);
+    auto* save = users::makeButton(this, "cmdSave", QStringLiteral("&Save"), 12, 120, 8040, 1095, 495);
+    auto* remove = users::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 12, 1440, 8040, 1095, 495);
+    auto* clear = users::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 12, 2760, 8040, 1095, 495);
+    auto* exit = users::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 12, 4080, 8040, 1095, 495);
+    connect(m_lvUsers, &QTreeView::clicked, this, &frmUpdateUser::lvUsers_Click);
+    connect(save, &QPushButton::clicked, this, &frmUpdateUser::cmdSave_Click);
+    connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
+    connect(clear, &QPushButton::clicked, this, &frmUpdateUser::cmdClear_Click);
+    connect(exit, &QPushButton::clicked, this, &frmUpdateUser::cmdExit_Click);
+    Form_Load();
+}
+
+void frmUpdateUser::Form_Load()
+{
+    try {
+        users::loadWindow(this, m_lblHeader, QStringLiteral("Update User Records    "),
+                          QStringLiteral("UPDATE  USER  RECORDS"));
+        m_lblID->hide();
+        setWindowPointer(this, Pointer::Arrow);
+        FillUserList();
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmUpdateUser::FillUserList()
+{
+    setWindowPointer(this, Pointer::Hourglass);
+    m_users->clear();
+    try {
+        rsShared = users::travel().LoadUsers();
+        // The list keeps the rows it shows instead of copying them out of the shared set.
+        m_users->setRecordset(std::move(rsShared));
+    } catch (const std::exception& e) {
+        if (isNoRecords(e))
+            MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+        else
+            MsgBox(users::errorText(QStringLiteral("LoadUsers Load Error "), e, QStringLiteral("  -  ")),
+                   QMessageBox::Critical);
+    }
+    CloseRecordset();
+    setWindowPointer(this, Pointer::Arrow);
+    QCoreApplication::processEvents();
+}
+
+void frmUpdateUser::lvUsers_Click()
+{
+    setWindowPointer(this, Pointer::Hourglass);
+    try {
+        const QModelIndexList picked = m_lvUsers->selectionModel()->selectedRows();
+        if (picked.isEmpty())
+            throw platform::Error(platform::err::ObjectNotSet);
+        const int row = picked.first().row();
+        m_lblID->setText(m_users->key(row));
+        for (int i = 0; i < UserForm::FieldCount; ++i)
+            m_form->txtBox(i)->setText(m_users->text(row, i + 1));
+        m_form->rtBox()->setPlainText(m_users->text(row, kNotesColumn));
+    } catch (const std::exception& e) {
+        if (isNoRecords(e))
+            MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+        else
+            MsgBox(users::errorText(QStringLiteral("LoadUsers Click Error "), e, QStringLiteral("  -  ")),
+                   QMessageBox::Critical);
+    }
+    setWindowPointer(this, Pointer::Arrow);
+}
+
+void frmUpdateUser::cmdSave_Click()
+{
+    // With nothing picked the update would match no row and still report success.
+    if (m_lblID->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a User record to update. "), QMessageBox::Warning);
+        return;
+    }
+    try {
+        TrimTextBoxes(this);
+        if (!m_form->CheckUserFields())
+            return;
+        setWindowPointer(this, Pointer::Hourglass);
+        std::vector<QString> strText = m_form->UserRecord(m_lblID->text());
+        const bool updated = users::travel().UpdateUser(strText);
+        setWindowPointer(this, Pointer::Arrow);
+        if (!updated) {
+            MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
+            return;
+        }
+        if (users::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
+            cmdClear_Click();
+            FillUserList();
+        } else {
+            users::closeWindow(this);
+        }
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(users::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+    }
+}
+
+void frmUpdateUser::cmdDelete_Click()
+{
+    if (m_lblID->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a User record to delete. "), QMessageBox::Warning);
+        return;
+    }
+    try {
+        QString strID = m_lblID->text();
+        if (!users::travel().DeleteUser(strID)) {
+            MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
+            return;
+        }
+        if (users::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
+                              QStringLiteral("record? "))) {
+            cmdClear_Click();
+            FillUserList();
+            m_lvUsers->setFocus();
+        } else {
+            users::closeWindow(this);
+        }
+    } catch (const std::exception& e) {
+        setWindowPointer(this, Pointer::Arrow);
+        if (users::asError(e).number() == platform::err::InvalidUseOfNull)
+            return;
+        if (isNoRecords(e))
+            MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+        else
+            MsgBox(users::errorText(QStringLiteral("DeleteUsers Load Error "), e, QStringLiteral("  -  ")),
+                   QMessageBox::Critical);
+    }
+}
+
+void frmUpdateUser::cmdClear_Click()
+{
+    m_lblID->clear();
+    m_form->clear();
+}
+
+void frmUpdateUser::cmdExit_Click()
+{
+    QCoreApplication::processEvents();
+    users::closeWindow(this);
+}

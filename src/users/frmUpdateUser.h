@@ -1,0 +1,36 @@
+// frmUpdateUser: the window that lists every user and corrects or deletes the one picked.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QModelIndex;
+class QTreeView;
+class UserForm;
+namespace platform {
+class RecordListModel;
+}
+
+class frmUpdateUser : public QWidget {
+    Q_OBJECT
+public:
+    // Builds and loads the window, not yet shown; works alone or framed by an MDI sub-window.
+    explicit frmUpdateUser(QWidget* parent = nullptr);
+
+    // Fills lvUsers with every user, in the component's order.
+    void FillUserList();
+
+private:
+    void Form_Load();
+    void lvUsers_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+
+    QLabel* m_lblHeader = nullptr;
+    QTreeView* m_lvUsers = nullptr;
+    platform::RecordListModel* m_users = nullptr;
+    UserForm* m_form = nullptr;
+    QLabel* m_lblID = nullptr;
+};

@@ -1,0 +1,172 @@
+// The owner information window: what it shows, what Save stores, and what it refuses.
+#include "app/frmConfig.h"
+#include "app/modGlobal.h"
+#include "shell_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+class OwnerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installResources(folder);
+        strOwnerName.clear();
+    }
+    void TearDown() override
+    {
+        objTravel.reset();
+        strOwnerName.clear();
+    }
+
+    // Shows the window modally and runs `drive` on it.
+    void run(const std::function<void(QWidget*)>& drive)
+    {
+        whileModal(QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(); }, drive);
+    }
+
+    static QLineEdit* box(QWidget* w, int i) { return child<QLineEdit>(w, QStringLiteral("txtBox_%1").arg(i)); }
+    static void click(QWidget* w, const char* button) { QTest::mouseClick(child<QPushButton>(w, QString::fromLatin1(button)), Qt::LeftButton); }
+
+    // Types a complete owner, each text with blanks around it.
+    static void typeOwner(QWidget* w)
+    {
+        const char* values[] = {"Ann", "Lee", "1 Elm St", "", "Ames", "IA", "50010", "", "", ""};
+        for (int i = 0; i < frmConfig::kFieldCount; ++i) {
+            box(w, i)->clear();
+            if (*values[i])
+                QTest::keyClicks(box(w, i), QStringLiteral("  %1  ").arg(QString::fromLatin1(values[i])));
+        }
+    }
+
+    QVariant stored(const char* column) const
+    {
+        return folder.scalar(QStringLiteral("SELECT %1 FROM tblConfig WHERE ConfigID = 'C-0';").arg(QString::fromLatin1(column)));
+    }
+
+    TestFolder folder;
+    Responder responder;
+};
+
+TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
+{
+    folder.exec(QStringLiteral("UPDATE tblConfig SET FName = 'Jo', LName = 'Roe', City = 'Ames', "
+                               "Notes = 'Pays by card';"));
+    run([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Update Owner    Roadfarer  1.0.0"));
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblHeader"))->text(), QStringLiteral("UPDATE  OWNER  INFORMATION"));
+        EXPECT_EQ(box(w, 0)->text(), QStringLiteral("Jo"));
+        EXPECT_EQ(box(w, 1)->text(), QStringLiteral("Roe"));
+        EXPECT_EQ(box(w, 3)->text(), QString()) << "an empty column leaves its field empty";
+        EXPECT_EQ(box(w, 4)->text(), QStringLiteral("Ames"));
+        EXPECT_EQ(child<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Pays by card"));
+        EXPECT_TRUE(box(w, 0)->hasSelectedText());
+        const int limits[] = {35, 35, 35, 35, 35, 10, 10, 35, 35, 35};
+        for (int i = 0; i < frmConfig::kFieldCount; ++i)
+            EXPECT_EQ(box(w, i)->maxLength(), limits[i]) << i;
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << "only Save and eXit close the window";
+    });
+    EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
+}
+
+TEST_F(OwnerWindow, SaveStoresTrimmedOwnerAndRaisesOneUse)
+{
+    run([&](QWidget* w) {
+        typeOwner(w);
+        QTest::keyClicks(child<QPlainTextEdit>(w, QStringLiteral("rtBox")), QString(300, QLatin1Char('n')));
+        click(w, "cmdSave");
+        EXPECT_FALSE(w->isVisible()) << "a successful save closes the window";
+    });
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.asked()[0].text, QStringLiteral("Owner information updated. "));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(stored("FName").toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(stored("FullName").toString(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(stored("Zip").toString(), QStringLiteral("50010"));
+    EXPECT_EQ(stored("Add2").toString(), QString());
+    EXPECT_EQ(stored("Notes").toString().size(), frmConfig::kNotesLimit) << "notes are cut to what the column holds";
+    EXPECT_EQ(stored("OneUse").toInt(), 1);
+    EXPECT_EQ(strOwnerName, QStringLiteral("Ann Lee"));
+}
+
+TEST_F(OwnerWindow, SaveNamesTheFirstMissingFieldAndStoresNothing)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "First Name is missing! "}, {1, "Last Name is missing! "},   {2, "Address is missing! "},
+        {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
+    };
+    for (const auto& [index, message] : cases) {
+        SCOPED_TRACE(message);
+        responder.clear();
+        run([&, index = index](QWidget* w) {
+            typeOwner(w);
+            box(w, 6)->clear();  // the last required field, also empty, is never reached
+            box(w, index)->setText(QStringLiteral("   "));
+            click(w, "cmdSave");
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->focusWidget(), box(w, index));
+            EXPECT_EQ(box(w, index)->text(), QString()) << "blanks only count as empty";
+        });
+        ASSERT_EQ(responder.asked().size(), 1u);
+        EXPECT_EQ(responder.asked()[0].text, QString::fromLatin1(message));
+        EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
+    }
+    EXPECT_EQ(stored("OneUse").toInt(), 0);
+    EXPECT_EQ(stored("FName").toString(), QString());
+}
+
+TEST_F(OwnerWindow, ClearThenExitChangesNothing)
+{
+    folder.exec(QStringLiteral("UPDATE tblConfig SET FName = 'Jo', Notes = 'kept';"));
+    const QByteArray before = fileChecksum(folder.databaseFile());
+    run([&](QWidget* w) {
+        click(w, "cmdClear");
+        EXPECT_EQ(box(w, 0)->text(), QString());
+        EXPECT_EQ(child<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QString());
+        EXPECT_EQ(w->focusWidget(), box(w, 0));
+        click(w, "cmdExit");
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+}
+
+TEST_F(OwnerWindow, LoadFailuresAreReported)
+{
+    struct Case {
+        const char* setup;
+        bool removeIcon;
+        const char* message;
+        QMessageBox::Icon icon;
+        const char* title;  // a Load that stops at the icon sets no caption
+    };
+    const Case cases[] = {
+        {"DELETE FROM tblConfig;", false, "No records found! ", QMessageBox::Critical, "Update Owner    Roadfarer  1.0.0"},
+        {"UPDATE tblConfig SET FName = 'Jo';", true, "ERROR: 53   File not found", QMessageBox::NoIcon, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TestFolder own;
+        installResources(own);
+        own.exec(QString::fromLatin1(c.setup));
+        if (c.removeIcon)
+            QFile::remove(own.path() + QStringLiteral("/images/mossferry.ico"));
+        responder.clear();
+        run([&c](QWidget* w) {
+            EXPECT_EQ(box(w, 0)->text(), QString());
+            EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.title));
+        });
+        ASSERT_EQ(responder.asked().size(), 1u);
+        EXPECT_EQ(responder.asked()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(responder.asked()[0].icon, c.icon);
+    }
+}
+
+}  // namespace

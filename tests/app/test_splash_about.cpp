@@ -1,0 +1,128 @@
+// The splash window's progress and labels, and the About window.
+#include "app/frmAbout.h"
+#include "app/frmSplash.h"
+#include "app/modGlobal.h"
+#include "shell_fixture.h"
+
+#include <QLabel>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest/QTest>
+
+namespace {
+
+struct SplashSeen {
+    std::vector<int> values;  // the bar at every wait, then its later changes
+    QStringList labels;
+    bool picture = false;
+    bool visible = false;
+};
+
+// Runs the splash with an instant pace and records what it showed.
+SplashSeen runSplash()
+{
+    SplashSeen seen;
+    const frmSplash::Pace previous = frmSplash::setPace([&seen](qint16 seconds) {
+        EXPECT_EQ(seconds, 0);
+        QWidget* splash = topLevel(QStringLiteral("frmSplash"));
+        if (!splash)
+            return true;
+        auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("proBar"));
+        if (seen.values.empty()) {
+            seen.visible = true;
+            for (const char* name : {"lblLicenseTo", "lblCompany", "lblCity", "lblProductName", "lblVersion", "lblWarning"})
+                seen.labels << splash->findChild<QLabel*>(QString::fromLatin1(name))->text();
+            auto* logo = splash->findChild<QLabel*>(QStringLiteral("imgLogo"));
+            seen.picture = !logo->pixmap().isNull();
+            QObject::connect(bar, &QProgressBar::valueChanged, [&seen](int v) { seen.values.push_back(-v); });
+        }
+        seen.values.push_back(bar->value());
+        return true;
+    });
+    frmSplash::Run();
+    frmSplash::setPace(previous);
+    return seen;
+}
+
+TEST(Splash, StepsTheBarEvenlyAndShowsTheOwner)
+{
+    TestFolder folder;
+    installResources(folder);
+    strOwnerName = QStringLiteral("Ann Lee");
+    strOwnerCity = QStringLiteral("Ames, IA 50010");
+    const SplashSeen seen = runSplash();
+    EXPECT_TRUE(seen.visible);
+    // Waits see 0, 2, ... 14; the change to 16 (recorded negated) comes after the last wait.
+    const std::vector<int> expected = {0, -2, 2, -4, 4, -6, 6, -8, 8, -10, 10, -12, 12, -14, 14, -16};
+    EXPECT_EQ(seen.values, expected);
+    EXPECT_EQ(seen.labels, (QStringList{"Initalizing: ", "Ann Lee", "Ames, IA 50010", "Roadfarer", "Version 1.0.0",
+                                        QStringLiteral("Copyright \u00A9 2026 Roadfarer")}));
+    EXPECT_TRUE(seen.picture);
+    EXPECT_EQ(topLevel(QStringLiteral("frmSplash")), nullptr) << "Run unloads the splash";
+    strOwnerName.clear();
+    strOwnerCity.clear();
+    objTravel.reset();
+}
+
+TEST(Splash, RunsWithoutItsPicture)
+{
+    TestFolder folder;
+    Responder responder;
+    const SplashSeen seen = runSplash();
+    EXPECT_TRUE(seen.visible);
+    EXPECT_FALSE(seen.picture);
+    EXPECT_EQ(seen.values.back(), -16);
+    EXPECT_TRUE(responder.asked().empty());
+    objTravel.reset();
+}
+
+TEST(Splash, RealPaceWaitsForTheClock)
+{
+    // Only the pace is checked here (two waits, not the whole eight seconds).
+    TestFolder folder;
+    int waits = 0;
+    const frmSplash::Pace real = frmSplash::setPace({});
+    ASSERT_TRUE(real);
+    QElapsedTimer timer;
+    timer.start();
+    real(0);
+    real(0);
+    waits = int(timer.elapsed());
+    EXPECT_GT(waits, 900);
+    EXPECT_LE(waits, 2100);
+    frmSplash::setPace(real);
+}
+
+TEST(About, ShowsVersionTextAndMakerOnceAndClosesWithOk)
+{
+    TestFolder folder;
+    installResources(folder);
+    frmAbout* about = frmAbout::ShowWindow();
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Roadfarer  1.0.0"));
+    EXPECT_FALSE(about->windowIcon().isNull());
+    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblHeader"))->text(), QStringLiteral("Roadfarer  1.0.0"));
+    const QString text = child<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Roadfarer\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\u00A9"))) << "the Unicode escape is read";
+    EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label2"))->text(), frmAbout::makerName());
+    EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label3"))->text(), frmAbout::makerAddress());
+    EXPECT_EQ(frmAbout::ShowWindow(), about) << "opening again brings the same window forward";
+    QTest::mouseClick(child<QPushButton>(about, QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmAbout::instance(), nullptr);
+}
+
+TEST(About, ShowsWithoutItsFiles)
+{
+    TestFolder folder;
+    frmAbout* about = frmAbout::ShowWindow();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(child<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText().isEmpty());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Roadfarer  1.0.0"));
+    delete about;
+}
+
+}  // namespace

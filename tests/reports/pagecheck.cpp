@@ -1,0 +1,26 @@
+// Page reading helpers for the report tests.
+#include "pagecheck.h"
+
+std::vector<const report::Primitive*> itemsWithText(const report::Page& page, const QString& text)
+{
+    std::vector<const report::Primitive*> found;
+    for (const report::Primitive& p : page.items)
+        if (p.kind == report::Primitive::Text && p.text == text)
+            found.push_back(&p);
+    return found;
+}
+
+const report::Primitive* itemWithText(const report::Page& page, const QString& text)
+{
+    const auto found = itemsWithText(page, text);
+    return found.empty() ? nullptr : found.front();
+}
+
+QStringList pageTexts(const report::Page& page)
+{
+    QStringList texts;
+    for (const report::Primitive& p : page.items)
+        if (p.kind == report::Primitive::Text)
+            texts << p.text;
+    return texts;
+}

@@ -1,0 +1,544 @@
+// The Add Trip and Update Trip windows, driven as the owner drives them.
+#include "app/modGlobal.h"
+#include "common/responder.h"
+#include "common/testfolder.h"
+#include "platform/recordlistmodel.h"
+#include "trips/frmAddTrip.h"
+#include "trips/frmUpdateTrip.h"
+#include "trips/triplist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <iostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kSaved = QStringLiteral("Trip Record Saved. Do you want to add another Trip record? ");
+const QString kAddReport = QStringLiteral("Do you want to review or print this Trip Record?");
+const QString kUpdated = QStringLiteral("Trip Record updated. Do you want to update another Trip record? ");
+const QString kUpdateReport = QStringLiteral("Do you want to review or print this Travel Report?");
+const QString kNoRecords = QStringLiteral("No records found! ");
+
+// One stored trip, written straight into the database.
+struct StoredTrip {
+    QString tripID;
+    QString userName = QStringLiteral("Ann Lee");
+    QDate end{2024, 3, 8};
+    double rate = 0.555, lodging = 100, grandTotal = 166.6;
+    QString lodgingFlag = QStringLiteral("YES"), mealsFlag = QStringLiteral("NO"), fuelFlag = QStringLiteral("yes");
+    QString notes = QStringLiteral("Client visit");
+};
+
+class TripWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFile icon(QStringLiteral(ROADFARER_ICON));
+        ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+        folder.writeFile(QStringLiteral("images/mossferry.ico"), icon.readAll());
+        addUser(1, QStringLiteral("Zed"), QStringLiteral("Young"));
+        addUser(2, QStringLiteral("Ann"), QStringLiteral("Lee"));  // first by last name
+    }
+    void TearDown() override
+    {
+        objTravel.reset();
+        CloseRecordset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    template <typename Window>
+    std::unique_ptr<Window> open()
+    {
+        auto window = std::make_unique<Window>();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    void addUser(int id, const QString& first, const QString& last)
+    {
+        folder.exec(QStringLiteral("INSERT INTO tblUsers (ID,UserID,FName,LName,Add1,City,State,Zip,UserName) "
+                                   "VALUES (?,?,?,?,'1 Main St','Tupelo','MS','38801',?);"),
+                    {id, QStringLiteral("U-%1").arg(id), first, last, first + QLatin1Char(' ') + last});
+    }
+    void storeTrip(int id, const StoredTrip& t)
+    {
+        folder.exec(QStringLiteral("INSERT INTO tblTrips (ID,TripID,UserName,Destination,StartDate,EndDate,"
+                                   "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,"
+                                   "Meals,R1X,Fuel,R2X,TotalExpense,GrandTotal,Notes) "
+                                   "VALUES (?,?,?,'Memphis',?,?,1000,1120,120,?,66.6,?,?,0,?,0,?,100,?,?);"),
+                    {id, t.tripID.isEmpty() ? QStringLiteral("T-%1").arg(id) : t.tripID, t.userName,
+                     t.end.addDays(-2).toString(Qt::ISODate), t.end.toString(Qt::ISODate), t.rate, t.lodging,
+                     t.lodgingFlag, t.mealsFlag, t.fuelFlag, t.grandTotal, t.notes});
+    }
+    int tripCount() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(); }
+    QVariant stored(const QString& tripID, const QString& column) const
+    {
+        return folder.scalar(QStringLiteral("SELECT %1 FROM tblTrips WHERE TripID = ?;").arg(column), {tripID});
+    }
+
+    template <typename T = QLineEdit>
+    static T* find(QWidget* window, const QString& name)
+    {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    static QLineEdit* box(QWidget* window, int i) { return find(window, QStringLiteral("txtBox_%1").arg(i)); }
+    static QCheckBox* receipts(QWidget* window, int k) { return find<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k)); }
+    static void click(QWidget* window, const char* button)
+    {
+        QTest::mouseClick(find<QPushButton>(window, QLatin1String(button)), Qt::LeftButton);
+    }
+    static void type(QWidget* window, int i, const QString& text)
+    {
+        box(window, i)->clear();
+        QTest::keyClicks(box(window, i), text);
+    }
+    // An entry that saves: odometer, miles computed, an amount, a destination and notes.
+    static void enterTrip(QWidget* window, const QString& start = QStringLiteral("1000"),
+                          const QString& end = QStringLiteral("1120"))
+    {
+        QTest::keyClicks(find<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), QStringLiteral("  Memphis "));
+        type(window, 1, start);
+        type(window, 2, end);
+        click(window, "cmdTotalMiles");
+        type(window, 7, QStringLiteral("45.5"));
+        QTest::keyClicks(find<QTextEdit>(window, QStringLiteral("rtBox")), QStringLiteral("Fair "));
+    }
+    static QTreeView* list(QWidget* window) { return find<QTreeView>(window, QStringLiteral("lvTrips")); }
+    static void clickRow(QWidget* window, int row)
+    {
+        QTreeView* view = list(window);
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    TestFolder folder;
+    Responder responder;
+};
+
+// ---- The list's cell texts ----
+
+TEST(TripListText, CellsShowThePlainForm)
+{
+    struct Case {
+        QLocale locale;
+        QVariant value;
+        const char* text;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {us, 0.555, "0.555"},
+        {us, 66.6, "66.6"},
+        {us, 1250.0, "1250"},
+        {us, 1000000.0, "1000000"},
+        {us, -5.25, "-5.25"},
+        {us, qlonglong(123456), "123456"},
+        {us, QDate(2024, 3, 8), "3/8/2024"},
+        {us, QVariant(), ""},
+        {us, QStringLiteral("YES"), "YES"},
+        {de, 0.555, "0,555"},
+        {de, 1250.5, "1250,5"},
+        {de, QDate(2024, 3, 8), "08.03.2024"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(trips::PlainText(c.value), QLatin1String(c.text)) << c.locale.name().toStdString() << " " << c.text;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(TripListText, DateCellsReadBackAsTheSameDate)
+{
+    const QDate dates[] = {QDate(2000, 1, 1), QDate(2024, 12, 31), QDate(9999, 12, 31)};
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const QDate& date : dates) {
+            EXPECT_EQ(trips::DateFromText(trips::PlainText(date)), date) << locale.name().toStdString();
+            EXPECT_EQ(trips::DateFromText(trips::PlainText(QDateTime(date, QTime(15, 30)))), date);
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// ---- Add Trip ----
+
+TEST_F(TripWindows, AddTripOpensWithFirstUserAndToday)
+{
+    auto window = open<frmAddTrip>();
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Add Trip Records    Roadfarer  1.0.0"));
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblHeader"))->text(),
+              QStringLiteral("ADD  NEW  TRIP  EXPENSE  RECORD"));
+    auto* users = find<QComboBox>(window.get(), QStringLiteral("cboBox"));
+    EXPECT_EQ(users->count(), 2);
+    EXPECT_EQ(users->currentText(), QStringLiteral("Ann Lee"));
+    for (int i = 0; i < 2; ++i) {
+        auto* picker = find<QDateEdit>(window.get(), QStringLiteral("datBox_%1").arg(i));
+        EXPECT_EQ(picker->date(), QDate::currentDate());
+        EXPECT_EQ(picker->minimumDate(), QDate(2000, 1, 1));
+        EXPECT_EQ(picker->maximumDate(), QDate(9999, 12, 31));
+    }
+    EXPECT_EQ(window->size(), QSize(745, 516));
+}
+
+TEST_F(TripWindows, FieldsHaveTheirLimitsAndTooltips)
+{
+    struct Case {
+        int box;
+        int maxLength;
+        bool readOnly;
+        const char* toolTip;
+    };
+    const Case cases[] = {
+        {1, 10, false, " Enter the Odometer reading at the start of your trip  "},
+        {2, 10, false, " Enter the Odometer reading at the end of your trip  "},
+        {3, 10, true, ""},
+        {4, 10, false, " Enter the amount you are allowed per mile for travel in your own vehicle  "},
+        {5, 10, true, ""},
+        {6, 35, false, ""},
+        {15, 35, false, ""},
+        {16, 10, true, ""},
+        {17, 10, true, ""},
+    };
+    auto window = open<frmAddTrip>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* edit = box(window.get(), c.box);
+        EXPECT_EQ(edit->maxLength(), c.maxLength);
+        EXPECT_EQ(edit->isReadOnly(), c.readOnly);
+        EXPECT_EQ(edit->toolTip(), QLatin1String(c.toolTip));
+        EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+    }
+    auto* destination = find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"));
+    QTest::keyClicks(destination, QString(120, QLatin1Char('d')));
+    EXPECT_EQ(destination->toPlainText().size(), 100);
+    auto* notes = find<QTextEdit>(window.get(), QStringLiteral("rtBox"));
+    QTest::keyClicks(notes, QString(300, QLatin1Char('n')));
+    EXPECT_EQ(notes->toPlainText().size(), 255);
+    EXPECT_EQ(receipts(window.get(), 0)->text(), QStringLiteral("Receipts"));
+    EXPECT_EQ(receipts(window.get(), 0)->toolTip(), QStringLiteral(" Click if you have receipts for this expense  "));
+    EXPECT_TRUE(receipts(window.get(), 9)->toolTip().isEmpty());
+    EXPECT_EQ(find<QPushButton>(window.get(), QStringLiteral("cmdTotal"))->toolTip(),
+              QStringLiteral(" Click to calculate the total amount of this expense record  "));
+}
+
+TEST_F(TripWindows, TotalButtonsShowTheirOutcomes)
+{
+    auto window = open<frmAddTrip>();
+    type(window.get(), 1, QStringLiteral("1000"));
+    type(window.get(), 2, QStringLiteral("1120"));
+    click(window.get(), "cmdTotalMiles");
+    type(window.get(), 4, QStringLiteral("0.555"));
+    click(window.get(), "cmdTotalMileage");
+    type(window.get(), 6, QStringLiteral("100"));
+    type(window.get(), 8, QStringLiteral("abc"));
+    click(window.get(), "cmdTotalExpense");
+    click(window.get(), "cmdTotal");
+    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120"));
+    EXPECT_EQ(box(window.get(), 5)->text(), QStringLiteral("66.60"));
+    EXPECT_EQ(box(window.get(), 8)->text(), QStringLiteral("0"));
+    EXPECT_EQ(box(window.get(), 16)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("166.60"));
+    EXPECT_TRUE(responder.asked().empty());
+
+    type(window.get(), 1, QStringLiteral("1500"));
+    type(window.get(), 2, QStringLiteral("900"));
+    click(window.get(), "cmdTotalMiles");
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120")) << "total miles keeps its text";
+    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
+    EXPECT_EQ(box(window.get(), 1)->selectedText(), QStringLiteral("1500"));
+}
+
+TEST_F(TripWindows, SavesNumberTripsOneAfterAnother)
+{
+    auto window = open<frmAddTrip>();
+    enterTrip(window.get());
+    find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
+    receipts(window.get(), 1)->click();
+    responder.answer(QMessageBox::Yes);  // another
+    responder.answer(QMessageBox::No);   // no report
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
+    EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);
+
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Destination")).toString(), QStringLiteral("Memphis"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Notes")).toString(), QStringLiteral("Fair"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("TotalMiles")).toInt(), 120);
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Meals")).toDouble(), 45.5);
+    auto flags = folder.query(QStringLiteral("SELECT R0X,R1X,R2X,R3X,R4X,R5X,R6X,R7X,R8X,R9X FROM tblTrips;"));
+    QStringList texts;
+    for (int k = 0; k < 10; ++k)
+        texts << flags->value(0, k).toString();
+    EXPECT_EQ(texts.join(QLatin1Char(',')), QStringLiteral("NO,YES,NO,NO,NO,NO,NO,NO,NO,NO"));
+
+    // Yes cleared everything but the chosen user.
+    EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Zed Young"));
+    EXPECT_TRUE(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->hasFocus());
+    for (int i = 1; i < 18; ++i)
+        EXPECT_TRUE(box(window.get(), i)->text().isEmpty()) << i;
+    EXPECT_TRUE(find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"))->toPlainText().isEmpty());
+    EXPECT_TRUE(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText().isEmpty());
+    EXPECT_FALSE(receipts(window.get(), 1)->isChecked());
+
+    responder.clear();
+    enterTrip(window.get());
+    responder.answer(QMessageBox::No);  // no other trip
+    responder.answer(QMessageBox::No);  // no report
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
+    EXPECT_EQ(tripCount(), 2);
+    EXPECT_EQ(stored(QStringLiteral("T-2"), QStringLiteral("UserName")).toString(), QStringLiteral("Zed Young"));
+    EXPECT_FALSE(window->isVisible()) << "No closes the window";
+}
+
+TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
+{
+    auto window = open<frmAddTrip>();
+    click(window.get(), "cmdSave");  // empty odometer boxes
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("SAVE ERROR: 13   Type mismatch"));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::NoIcon);
+
+    responder.clear();
+    type(window.get(), 1, QStringLiteral("1500"));
+    type(window.get(), 2, QStringLiteral("900"));
+    type(window.get(), 3, QStringLiteral("1"));
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("The Odometer Start reading is greater than The Odometer End Reading! "));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
+    EXPECT_EQ(box(window.get(), 1)->selectedText(), QStringLiteral("1500"));
+    EXPECT_EQ(tripCount(), 0);
+
+    responder.clear();
+    type(window.get(), 2, QStringLiteral("1600"));
+    click(window.get(), "cmdTotalMiles");
+    responder.answer(QMessageBox::Yes);
+    responder.answer(QMessageBox::No);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("TotalMiles")).toInt(), 100);
+}
+
+// ---- Update Trip ----
+
+TEST_F(TripWindows, UpdateTripListsEveryTripInPlainText)
+{
+    storeTrip(1, {});
+    StoredTrip earlier;
+    earlier.end = QDate(2023, 12, 1);
+    earlier.notes = QString();
+    storeTrip(2, earlier);
+    auto window = open<frmUpdateTrip>();
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Update Trip Records    Roadfarer  1.0.0"));
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblHeader"))->text(),
+              QStringLiteral("UPDATE  TRIP  EXPENSE  RECORD"));
+    EXPECT_FALSE(find<QLabel>(window.get(), QStringLiteral("lblID"))->isVisible());
+    EXPECT_EQ(window->size(), QSize(745, 692));
+
+    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->columnCount(), 33);
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("ODOMETER"));
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("ODOMETER"));
+    EXPECT_EQ(model->headerData(32, Qt::Horizontal).toString(), QStringLiteral("NOTES"));
+    EXPECT_EQ(list(window.get())->header()->sectionSize(4), 200);  // 3000 twips
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->key(0), QStringLiteral("T-2")) << "by end date";
+    const QStringList expected = {"T-1", "Ann Lee", "3/6/2024", "3/8/2024", "Memphis", "1000", "1120", "120",
+                                  "0.555", "66.6", "100", "YES", "0", "NO"};
+    for (int c = 0; c < expected.size(); ++c)
+        EXPECT_EQ(model->text(1, c), expected[c]) << c;
+    EXPECT_EQ(model->text(1, 31), QStringLiteral("166.6"));
+    EXPECT_EQ(model->text(1, 32), QStringLiteral("Client visit"));
+    EXPECT_EQ(model->text(0, 32), QString()) << "a null cell stays empty";
+}
+
+TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
+{
+    storeTrip(1, {});
+    auto window = open<frmUpdateTrip>();
+    find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
+    clickRow(window.get(), 0);
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
+    EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_0"))->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->date(), QDate(2024, 3, 8));
+    EXPECT_EQ(find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"))->toPlainText(), QStringLiteral("Memphis"));
+    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120"));
+    EXPECT_EQ(box(window.get(), 4)->text(), QStringLiteral("0.555"));
+    EXPECT_EQ(box(window.get(), 5)->text(), QStringLiteral("66.60"));
+    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(box(window.get(), 10)->text(), QString()) << "a null amount stays empty";
+    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("166.60"));
+    EXPECT_TRUE(receipts(window.get(), 0)->isChecked());
+    EXPECT_FALSE(receipts(window.get(), 1)->isChecked());
+    EXPECT_FALSE(receipts(window.get(), 2)->isChecked()) << "only YES checks";
+    EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Client visit"));
+}
+
+TEST_F(TripWindows, TripOfDeletedUserKeepsTheChoiceAndSavesIt)
+{
+    StoredTrip orphan;
+    orphan.userName = QStringLiteral("Gone Away");
+    storeTrip(1, orphan);
+    auto window = open<frmUpdateTrip>();
+    find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
+    clickRow(window.get(), 0);
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(box(window.get(), 4)->text(), QStringLiteral("0.555"));
+
+    type(window.get(), 6, QStringLiteral("150"));
+    responder.answer(QMessageBox::Yes);  // update another
+    responder.answer(QMessageBox::No);   // no report
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kUpdated, kUpdateReport}));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Lodging")).toDouble(), 150);
+    // Yes reloaded the list with the change and left no trip selected.
+    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    EXPECT_EQ(model->text(0, 10), QStringLiteral("150"));
+    EXPECT_TRUE(find<QLabel>(window.get(), QStringLiteral("lblID"))->text().isEmpty());
+    EXPECT_TRUE(box(window.get(), 6)->text().isEmpty());
+}
+
+TEST_F(TripWindows, SaveAndDeleteNeedASelectedTrip)
+{
+    storeTrip(1, {});
+    auto window = open<frmUpdateTrip>();
+    click(window.get(), "cmdSave");
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Please select a Trip record to update. "),
+                                                       QStringLiteral("Please select a Trip record to delete. ")}));
+    EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Warning);
+
+    responder.clear();
+    clickRow(window.get(), 0);
+    box(window.get(), 1)->clear();
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("UPDATE ERROR: 13   Type mismatch")}));
+
+    responder.clear();
+    click(window.get(), "cmdClear");
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Please select a Trip record to delete. ")}))
+        << "Clear forgets the trip although the row stays highlighted";
+    EXPECT_EQ(tripCount(), 1);
+}
+
+TEST_F(TripWindows, DeletingTheLastTripLeavesAnEmptyList)
+{
+    storeTrip(1, {});
+    auto window = open<frmUpdateTrip>();
+    clickRow(window.get(), 0);
+    responder.answer(QMessageBox::No);  // the component's confirmation
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(responder.texts().back(), QStringLiteral("Trip record was NOT deleted. "));
+    EXPECT_EQ(tripCount(), 1);
+
+    responder.clear();
+    responder.answer(QMessageBox::Yes);  // confirm
+    responder.answer(QMessageBox::Yes);  // delete another
+    click(window.get(), "cmdDelete");
+    ASSERT_EQ(responder.texts().size(), 3u);
+    EXPECT_EQ(responder.texts()[1], QStringLiteral("Trip record deleted. Do you want to delete another Trip record? "));
+    EXPECT_EQ(responder.texts()[2], kNoRecords);
+    EXPECT_EQ(responder.asked()[2].icon, QMessageBox::Critical);
+    EXPECT_EQ(tripCount(), 0);
+    EXPECT_EQ(list(window.get())->model()->rowCount(), 0);
+
+    responder.clear();
+    QTest::mouseClick(list(window.get())->viewport(), Qt::LeftButton);
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kNoRecords}));
+}
+
+TEST_F(TripWindows, UpdateTripWithoutUsersStillListsTheTrips)
+{
+    folder.exec(QStringLiteral("DELETE FROM tblUsers;"));
+    storeTrip(1, {});
+    auto window = open<frmUpdateTrip>();
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_TRUE(responder.texts()[0].startsWith(QStringLiteral("Add Trip LoadUsers Error: 3021  ")));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(list(window.get())->model()->rowCount(), 1);
+}
+
+TEST_F(TripWindows, ExitClosesTheFrameAroundTheWindow)
+{
+    QMdiArea area;
+    auto* window = new frmAddTrip;
+    QMdiSubWindow* frame = area.addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    area.show();
+    frame->show();
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    click(window, "cmdExit");
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+// 10,000 trips (or ROADFARER_TRIPS of them, to measure larger lists): loading the list must not
+// make the owner wait.
+TEST_F(TripWindows, TenThousandTripsListAtOnce)
+{
+    const int count = qEnvironmentVariableIsSet("ROADFARER_TRIPS") ? qEnvironmentVariableIntValue("ROADFARER_TRIPS") : 10000;
+    auto con = folder.open();
+    con->beginTrans();
+    for (int id = 1; id <= count; ++id)
+        con->execute(QStringLiteral("INSERT INTO tblTrips (ID,TripID,UserName,Destination,StartDate,EndDate,"
+                                    "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,"
+                                    "TotalExpense,GrandTotal,Notes) VALUES (?,?,'Ann Lee','Memphis',"
+                                    "'2024-03-06',?,1000,1120,120,0.555,66.6,100,'YES',100,166.6,'A note');"),
+                     {id, QStringLiteral("T-%1").arg(id), QDate(2024, 1, 1).addDays(id % 300).toString(Qt::ISODate)});
+    con->commitTrans();
+    con->close();
+    auto window = open<frmUpdateTrip>();
+    QElapsedTimer timer;
+    timer.start();
+    auto bare = objTravel->LoadTrips();
+    const qint64 bareMs = timer.restart();
+    window->LoadTripList();
+    window->repaint();
+    const qint64 ms = timer.elapsed();
+    std::cout << "[ measured ] " << count << " trips: LoadTrips alone " << bareMs << " ms, LoadTripList + paint " << ms
+              << " ms\n";
+    ASSERT_EQ(bare->recordCount(), count);
+    EXPECT_EQ(list(window.get())->model()->rowCount(), count);
+    if (count <= 10000) {
+        EXPECT_LT(ms, 1000);
+    }
+    EXPECT_LT(ms, 3 * bareMs + 50) << "the list costs little beyond reading the trips";
+}
+
+}  // namespace

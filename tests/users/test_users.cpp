@@ -1,0 +1,353 @@
+// The Add User and Update User windows, driven as the owner drives them.
+#include "app/modGlobal.h"
+#include "common/responder.h"
+#include "common/testfolder.h"
+#include "platform/recordlistmodel.h"
+#include "users/frmAddUser.h"
+#include "users/frmUpdateUser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kFields[] = {"txtBox_0", "txtBox_1", "txtBox_2", "txtBox_3", "txtBox_4", "txtBox_5", "txtBox_6"};
+
+class UserWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::darkBlue);
+        QDir().mkpath(folder.path() + QStringLiteral("/images"));
+        ASSERT_TRUE(icon.save(folder.path() + QStringLiteral("/images/mossferry.ico"), "ICO"));
+    }
+    void TearDown() override
+    {
+        objTravel.reset();
+        CloseRecordset();
+    }
+
+    template <typename Window>
+    std::unique_ptr<Window> open()
+    {
+        auto window = std::make_unique<Window>();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    static QLineEdit* box(QWidget* window, int i) { return window->findChild<QLineEdit*>(QLatin1String(kFields[i])); }
+    static QTextEdit* notes(QWidget* window) { return window->findChild<QTextEdit*>(QStringLiteral("rtBox")); }
+    static void click(QWidget* window, const char* button)
+    {
+        auto* b = window->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Types the seven fields (and the notes) as the owner would.
+    static void type(QWidget* window, const QStringList& fields, const QString& note = {})
+    {
+        for (int i = 0; i < fields.size(); ++i) {
+            box(window, i)->clear();
+            QTest::keyClicks(box(window, i), fields[i]);
+        }
+        notes(window)->clear();
+        QTest::keyClicks(notes(window), note);
+    }
+    void addUser(int id, const QString& first, const QString& last, const QString& phone = QStringLiteral(""),
+                 const QString& note = QStringLiteral(""))
+    {
+        folder.exec(QStringLiteral("INSERT INTO tblUsers (ID,UserID,FName,LName,Add1,City,State,Zip,Phone1,UserName,Notes) "
+                                   "VALUES (?,?,?,?,'1 Main St','Tupelo','MS','38801',?,?,?);"),
+                    {id, QStringLiteral("U-%1").arg(id), first, last, phone, first + QLatin1Char(' ') + last, note});
+    }
+    QStringList storedUser(const QString& userID) const
+    {
+        auto rs = folder.query(QStringLiteral("SELECT FName,LName,Add1,City,State,Zip,Phone1,UserName,Notes "
+                                              "FROM tblUsers WHERE UserID = ?;"),
+                               {userID});
+        QStringList values;
+        if (!rs->eof())
+            for (int c = 0; c < 9; ++c)
+                values << rs->value(0, c).toString();
+        return values;
+    }
+    int userCount() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tblUsers;")).toInt(); }
+
+    TestFolder folder;
+    Responder responder;
+};
+
+// ---- Add User ----
+
+TEST_F(UserWindows, AddUserLoadsEmptyWithItsTitleAndLimits)
+{
+    auto window = open<frmAddUser>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Add New User  Roadfarer  1.0.0"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(), QStringLiteral("ADD  NEW  USER  RECORD"));
+    EXPECT_TRUE(responder.asked().empty());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(box(window.get(), i)->text().isEmpty());
+    EXPECT_EQ(box(window.get(), 0)->maxLength(), 35);
+    EXPECT_EQ(box(window.get(), 4)->maxLength(), 10);
+    notes(window.get())->setPlainText(QString(300, QLatin1Char('n')));
+    EXPECT_EQ(notes(window.get())->toPlainText().size(), 255) << "no more notes than the column holds";
+}
+
+TEST_F(UserWindows, MissingIconStopsLoadWithFileNotFound)
+{
+    QFile::remove(folder.path() + QStringLiteral("/images/mossferry.ico"));
+    auto window = open<frmAddUser>();
+    ASSERT_EQ(responder.texts().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("ERROR: 53   File not found"));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(window->isVisible()) << "the window stays open as far as it was built";
+}
+
+TEST_F(UserWindows, SaveNamesTheFirstMissingFieldOnly)
+{
+    struct Case {
+        QStringList fields;
+        const char* message;
+        int focused;
+    };
+    const Case cases[] = {
+        {{}, "First Name is missing! ", 0},
+        {{"Ann", "Lee", "   ", "Tupelo", "MS", "38801"}, "Address is missing! ", 2},
+        {{"Ann", "Lee", "1 Elm", "", "", ""}, "City name is missing! ", 3},
+        {{"Ann", "Lee", "1 Elm", "Tupelo", " ", "38801"}, "State / Prov is missing! ", 4},
+        {{"Ann", "Lee", "1 Elm", "Tupelo", "MS", "  "}, "Postal Code is missing! ", 5},
+    };
+    auto window = open<frmAddUser>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        responder.clear();
+        type(window.get(), c.fields);
+        click(window.get(), "cmdSave");
+        ASSERT_EQ(responder.asked().size(), 1u);
+        EXPECT_EQ(responder.texts()[0], QString::fromLatin1(c.message));
+        EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(box(window.get(), c.focused)->hasFocus());
+    }
+    EXPECT_EQ(userCount(), 0);
+}
+
+TEST_F(UserWindows, AddUserStoresTrimmedCapitalisedRecordsAndAsksForAnother)
+{
+    auto window = open<frmAddUser>();
+    type(window.get(), {"  Pat ", "O'Neil", "12 Oak Rd", "Jackson", "ms", "39201", ""});
+    responder.answer(QMessageBox::Yes);
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.texts().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("User Record Saved. Do you want to add another User record? "));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(storedUser(QStringLiteral("U-1")),
+              (QStringList{"Pat", "O'Neil", "12 Oak Rd", "Jackson", "MS", "39201", "", "Pat O'Neil", ""}));
+    EXPECT_TRUE(window->isVisible());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(box(window.get(), i)->text().isEmpty());
+    EXPECT_TRUE(box(window.get(), 0)->hasFocus());
+
+    type(window.get(), {"Bo", "Diaz", "3 Elm", "Oxford", "on", "K1A 0B1", "555-0100"}, QStringLiteral("Drives a van"));
+    responder.answer(QMessageBox::No);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(storedUser(QStringLiteral("U-2")).last(), QStringLiteral("Drives a van"));
+    EXPECT_FALSE(window->isVisible()) << "No closes the window";
+}
+
+TEST_F(UserWindows, NewIdentifierFollowsTheLargestIdEverUsed)
+{
+    addUser(7, QStringLiteral("Al"), QStringLiteral("Adams"));
+    auto window = open<frmAddUser>();
+    qint32 number = 0;
+    EXPECT_EQ(window->NextUserID(number), QStringLiteral("U-8"));
+    EXPECT_EQ(number, 8);
+    EXPECT_EQ(rsShared, nullptr) << "the shared set is released";
+}
+
+TEST_F(UserWindows, UnreadableLargestIdSavesNothing)
+{
+    auto window = open<frmAddUser>();
+    objTravel->setConDataBase(nullptr);  // the component can no longer reach the database
+    type(window.get(), {"Ann", "Lee", "1 Elm", "Tupelo", "MS", "38801"});
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.texts().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("User Record was NOT saved! "));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(box(window.get(), 0)->text(), QStringLiteral("Ann")) << "entries stay";
+    EXPECT_EQ(userCount(), 0);
+}
+
+TEST_F(UserWindows, ExitInsideTheMainFrameClosesItsSubWindow)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QMdiSubWindow* frame = area.addSubWindow(new frmAddUser);
+    frame->show();
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QPointer<QMdiSubWindow> watched(frame);
+    click(frame->widget(), "cmdExit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+// ---- Update User ----
+
+class UpdateUser : public UserWindows {
+protected:
+    void SetUp() override
+    {
+        UserWindows::SetUp();
+        addUser(1, QStringLiteral("Ann"), QStringLiteral("Zeller"), QStringLiteral("555-0101"), QStringLiteral("Night owl"));
+        addUser(2, QStringLiteral("Bob"), QStringLiteral("Adams"));
+        addUser(3, QStringLiteral("Al"), QStringLiteral("Adams"));
+        window = open<frmUpdateUser>();
+        list = window->findChild<QTreeView*>(QStringLiteral("lvUsers"));
+        id = window->findChild<QLabel*>(QStringLiteral("lblID"));
+    }
+    void pick(const QString& userID)
+    {
+        auto* model = static_cast<platform::RecordListModel*>(list->model());
+        const QModelIndex index = model->index(model->rowOfKey(userID), 2);
+        ASSERT_TRUE(index.isValid()) << userID.toStdString();
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            texts << list->model()->index(r, c).data().toString();
+        return texts;
+    }
+
+    std::unique_ptr<frmUpdateUser> window;
+    QTreeView* list = nullptr;
+    QLabel* id = nullptr;
+};
+
+TEST_F(UpdateUser, ListsEveryUserInTheComponentsOrder)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Update User Records    Roadfarer  1.0.0"));
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(column(0), (QStringList{"U-3", "U-2", "U-1"}));
+    EXPECT_EQ(column(1), (QStringList{"Al", "Bob", "Ann"}));
+    EXPECT_EQ(column(7), (QStringList{"", "", "555-0101"})) << "no telephone shows empty";
+    QStringList headings;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        headings << list->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, (QStringList{"CTL", "FIRST NAME", "LAST NAME", "ADDRESS", "CITY", "ST / PROV", "POST CODE",
+                                     "TELEPHONE", "NOTES"}));
+    EXPECT_FALSE(id->isVisible());
+}
+
+TEST_F(UpdateUser, PickFillsEveryFieldAndClearForgetsIt)
+{
+    pick(QStringLiteral("U-1"));
+    EXPECT_EQ(id->text(), QStringLiteral("U-1"));
+    const QStringList expected{"Ann", "Zeller", "1 Main St", "Tupelo", "MS", "38801", "555-0101"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(box(window.get(), i)->text(), expected[i]);
+    EXPECT_EQ(notes(window.get())->toPlainText(), QStringLiteral("Night owl"));
+
+    click(window.get(), "cmdClear");
+    EXPECT_TRUE(id->text().isEmpty());
+    EXPECT_TRUE(box(window.get(), 0)->text().isEmpty());
+    EXPECT_TRUE(notes(window.get())->toPlainText().isEmpty());
+    EXPECT_TRUE(box(window.get(), 0)->hasFocus());
+    click(window.get(), "cmdDelete");
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{"Please select a User record to delete. ",
+                                                       "Please select a User record to update. "}));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(userCount(), 3);
+}
+
+TEST_F(UpdateUser, DeclinedDeletionKeepsTheUser)
+{
+    pick(QStringLiteral("U-2"));
+    responder.answer(QMessageBox::No);  // the component's own question
+    click(window.get(), "cmdDelete");
+    ASSERT_EQ(responder.texts().size(), 2u);
+    EXPECT_EQ(responder.asked()[0].title, QStringLiteral("** WARNING **"));
+    EXPECT_EQ(responder.texts()[1], QStringLiteral("User record was NOT deleted. "));
+    EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(userCount(), 3);
+    EXPECT_EQ(column(0).size(), 3);
+}
+
+TEST_F(UpdateUser, ConfirmedDeletionRefillsTheListOrCloses)
+{
+    folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID) VALUES ('Bob Adams', 'T-1');"));
+    pick(QStringLiteral("U-2"));
+    responder.answer(QMessageBox::Yes);
+    responder.answer(QMessageBox::Yes);
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(responder.texts().back(), QStringLiteral("User record deleted. Do you want to delete another User record? "));
+    EXPECT_EQ(column(0), (QStringList{"U-3", "U-1"}));
+    EXPECT_TRUE(id->text().isEmpty());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1) << "trips stay";
+
+    pick(QStringLiteral("U-3"));
+    responder.answer(QMessageBox::Yes);
+    responder.answer(QMessageBox::No);
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(userCount(), 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
+{
+    folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID) VALUES ('Ann Zeller', 'T-1');"));
+    pick(QStringLiteral("U-1"));
+    box(window.get(), 1)->clear();
+    QTest::keyClicks(box(window.get(), 1), QStringLiteral("O'Hara "));
+    box(window.get(), 4)->clear();
+    QTest::keyClicks(box(window.get(), 4), QStringLiteral("tn"));
+    responder.answer(QMessageBox::Yes);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{"User Record Updated. Do you want to update another User record? "}));
+    EXPECT_EQ(storedUser(QStringLiteral("U-1")), (QStringList{"Ann", "O'Hara", "1 Main St", "Tupelo", "TN", "38801",
+                                                               "555-0101", "Ann O'Hara", "Night owl"}));
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT UserName FROM tblTrips;")).toString(), QStringLiteral("Ann Zeller"));
+    EXPECT_EQ(column(2), (QStringList{"Adams", "Adams", "O'Hara"})) << "the list is filled again";
+    EXPECT_TRUE(id->text().isEmpty());
+
+    // A user without telephone or notes saves unchanged; No closes the window.
+    pick(QStringLiteral("U-2"));
+    responder.answer(QMessageBox::No);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(storedUser(QStringLiteral("U-2")),
+              (QStringList{"Bob", "Adams", "1 Main St", "Tupelo", "MS", "38801", "", "Bob Adams", ""}));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(UpdateUser, RequiredFieldsAreCheckedBeforeAnUpdate)
+{
+    pick(QStringLiteral("U-3"));
+    box(window.get(), 3)->setText(QStringLiteral("   "));
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{"City name is missing! "}));
+    EXPECT_EQ(storedUser(QStringLiteral("U-3"))[3], QStringLiteral("Tupelo"));
+}
+
+}  // namespace

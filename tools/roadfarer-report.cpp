@@ -1,0 +1,110 @@
+// roadfarer-report: writes a report to a PDF file without opening the program, through the
+// same data source, layouts and engine as the preview.
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/recordset.h"
+#include "reports/dataReport.h"
+#include "reports/reportobjects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kNothingToReport = 1;
+constexpr int kFailed = 2;
+
+const char* const kUsage =
+    "usage: roadfarer-report [--folder PROGRAM_FOLDER] trip TRIPID OUT.pdf\n"
+    "       roadfarer-report [--folder PROGRAM_FOLDER] trips OUT.pdf\n"
+    "       roadfarer-report [--folder PROGRAM_FOLDER] users OUT.pdf\n";
+
+struct Request {
+    QString folder;
+    ReportId report = ReportId::TripReport;
+    QString tripID;
+    QString output;
+};
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+bool parse(const QStringList& args, Request& request)
+{
+    QStringList rest = args.mid(1);
+    if (rest.size() >= 2 && rest.front() == QLatin1String("--folder")) {
+        request.folder = rest[1];
+        rest = rest.mid(2);
+    }
+    if (rest.size() == 3 && rest[0] == QLatin1String("trip")) {
+        request.report = ReportId::TripReport;
+        request.tripID = rest[1];
+        request.output = rest[2];
+        return true;
+    }
+    if (rest.size() == 2 && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users"))) {
+        request.report = rest[0] == QLatin1String("trips") ? ReportId::Trips : ReportId::UserTrips;
+        request.output = rest[1];
+        return true;
+    }
+    return false;
+}
+
+bool hasRows(const std::shared_ptr<platform::Recordset>& records)
+{
+    return records && records->isOpen() && records->recordCount() > 0;
+}
+
+int run(const Request& request)
+{
+    if (!layoutAvailable(request.report)) {
+        say(QStringLiteral("This report's layout is not available in this version."));
+        return kFailed;
+    }
+    // The output is named from where the tool was started; the data source works from the
+    // program folder, as the program does.
+    const QString output = QFileInfo(request.output).absoluteFilePath();
+    const QString folder = QFileInfo(request.folder.isEmpty() ? QCoreApplication::applicationDirPath() : request.folder)
+                               .absoluteFilePath();
+    platform::setProgramFolder(folder);
+    if (!QDir::setCurrent(folder)) {
+        say(QStringLiteral("The program folder %1 cannot be opened.").arg(folder));
+        return kFailed;
+    }
+    try {
+        executeCommand(request.report, request.tripID);
+        if (!hasRows(boundRecords(request.report))) {
+            say(QStringLiteral("No Trip records were found! "));
+            return kNothingToReport;
+        }
+        const report::Document document = reportObject(request.report).render();
+        report::writePdf(document, output);
+    } catch (const platform::Error& e) {
+        say(QStringLiteral("Print Error: %1 - %2").arg(e.number()).arg(e.description()));
+        return kFailed;
+    }
+    return kWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A report needs fonts, not a screen: scripted runs work without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Request request;
+    if (!parse(QCoreApplication::arguments(), request)) {
+        std::fputs(kUsage, stderr);
+        return kFailed;
+    }
+    const int code = run(request);
+    releaseAllReports();
+    return code;
+}
