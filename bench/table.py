@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints one table of benchmark figures; a name Floor* is the floor of the figures after it."""
+"""Prints one table of benchmark figures; a name with Floor in it is a floor of the figures after it."""
 import json
 import sys
 
@@ -14,7 +14,7 @@ for path in sys.argv[1:]:
             t /= 1000.0
         elif r.get("time_unit") == "ms":
             t *= 1000.0
-        if name.startswith("Floor"):
+        if "Floor" in name:
             floors[name] = t
             ratios = ""
         else:

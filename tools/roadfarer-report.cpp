@@ -1,8 +1,9 @@
-// roadfarer-report: writes a report to a PDF file without opening the program, through the
-// same data source, layouts and engine as the preview.
+// roadfarer-report: writes a report to a PDF file, or the trips to a CSV file, without opening
+// the program, through the same data source, layouts and engine as the preview.
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "reports/csvexport.h"
 #include "reports/dataReport.h"
 #include "reports/reportobjects.h"
 
@@ -20,13 +21,15 @@ constexpr int kFailed = 2;
 const char* const kUsage =
     "usage: roadfarer-report [--folder PROGRAM_FOLDER] trip TRIPID OUT.pdf\n"
     "       roadfarer-report [--folder PROGRAM_FOLDER] trips OUT.pdf\n"
-    "       roadfarer-report [--folder PROGRAM_FOLDER] users OUT.pdf\n";
+    "       roadfarer-report [--folder PROGRAM_FOLDER] users OUT.pdf\n"
+    "       roadfarer-report [--folder PROGRAM_FOLDER] csv OUT.csv\n";
 
 struct Request {
     QString folder;
     ReportId report = ReportId::TripReport;
     QString tripID;
     QString output;
+    bool csv = false;  // the trips as CSV instead of a report
 };
 
 void say(const QString& text)
@@ -45,6 +48,12 @@ bool parse(const QStringList& args, Request& request)
         request.report = ReportId::TripReport;
         request.tripID = rest[1];
         request.output = rest[2];
+        return true;
+    }
+    if (rest.size() == 2 && rest[0] == QLatin1String("csv")) {
+        request.report = ReportId::Trips;  // the rows and order of the trips summary
+        request.csv = true;
+        request.output = rest[1];
         return true;
     }
     if (rest.size() == 2 && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users"))) {
@@ -82,10 +91,15 @@ int run(const Request& request)
             say(QStringLiteral("No Trip records were found! "));
             return kNothingToReport;
         }
-        const report::Document document = reportObject(request.report).render();
-        report::writePdf(document, output);
+        if (request.csv) {
+            report::WriteCsvFile(report::TripsCsv(*boundRecords(request.report)), output);
+        } else {
+            const report::Document document = reportObject(request.report).render();
+            report::writePdf(document, output);
+        }
     } catch (const platform::Error& e) {
-        say(QStringLiteral("Print Error: %1 - %2").arg(e.number()).arg(e.description()));
+        const QString context = request.csv ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
+        say(context + QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()));
         return kFailed;
     }
     return kWritten;

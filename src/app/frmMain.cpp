@@ -143,6 +143,12 @@ void frmMain::buildMenus()
                 runGuarded({QStringLiteral("mnuReportsTripSummaryByRoadfarer"), 1, kNoTrips,
                             QStringLiteral("Roadfarer Summary Load Error from frmMain: ")});
             });
+    addItem(reports, "R2", QString());
+    connect(addItem(reports, "mnuReportsExportCsv", QStringLiteral("Export Trips to CSV...")), &QAction::triggered,
+            this, [this] {
+                runGuarded({QStringLiteral("mnuReportsExportCsv"), 1, kNoTrips,
+                            QStringLiteral("CSV Export Error from frmMain: ")});
+            });
 
     m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
     connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("Cascade")), &QAction::triggered, this,

@@ -20,11 +20,12 @@ public:
     static frmMain* instance();
 
     // Creates the window a menu command opens once its guard has passed ("mnuFileAddTrip",
-    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the three
-    // "mnuReports..." items). The frame adds the returned widget as a child window, shows it
-    // and cascades; a widget already among the children is brought forward instead; nullptr
-    // means the opener showed what it had to itself. A platform::Error thrown by the opener
-    // is reported in the command's own words. Openers may be set before the window exists.
+    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the four
+    // "mnuReports..." items, "mnuReportsExportCsv" the last). The frame adds the returned
+    // widget as a child window, shows it and cascades; a widget already among the children is
+    // brought forward instead; nullptr means the opener showed what it had to itself. A
+    // platform::Error thrown by the opener is reported in the command's own words. Openers
+    // may be set before the window exists.
     using Opener = std::function<QWidget*()>;
     static void setOpener(const QString& actionName, Opener create);
 

@@ -4,7 +4,10 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
+#include "app/openers.h"
 #include "platform/appinfo.h"
+#include "platform/connection.h"
+#include "platform/settings.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <functional>
@@ -27,6 +31,7 @@ const QString kRule = QStringLiteral("%") + QString(51, QLatin1Char('-')) + QStr
 const QString kBlankRule = QStringLiteral("%") + QString(51, QLatin1Char(' ')) + QStringLiteral("%");
 const QString kProcedure = QStringLiteral("SubMain Load Procedure");
 constexpr int kPrintZone = 14;
+constexpr int kNotADatabase = 26;  // SQLite's answer to a wrong key as to a file that is no database
 
 // A field in print-zone layout: followed by blanks up to the next multiple of 14 positions.
 QString zoned(const QString& field, int column)
@@ -58,6 +63,33 @@ void reportStartupFailure(const Error& e)
                          e.description() + QStringLiteral("\r\n") + QStringLiteral("In the: ModMain code module") +
                          QStringLiteral("\r\n") + QStringLiteral("Procedure: ") + kProcedure,
                      QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+}
+
+// Opens the database once before anything reads it: a wrong password or a damaged file would
+// otherwise show as a program without users, trips or owner.
+bool DatabaseOpens()
+{
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::componentFolder());
+    platform::Connection probe;
+    probe.setConnectionString(QStringLiteral("Data Source=") + platform::componentFolder() + settings.path +
+                              QStringLiteral(";"));
+    probe.setPassword(settings.password);
+    probe.setMode(platform::Connection::Mode::ReadOnly);
+    try {
+        probe.open();
+        probe.close();
+        return true;
+    } catch (const Error& e) {
+        setAppPointer(Pointer::Default);
+        const QString text = e.number() == kNotADatabase
+                                 ? QStringLiteral("The database could not be opened with the configured password.")
+                                 : QStringLiteral("The database could not be opened: ") + e.description();
+        platform::MsgBox(text + QStringLiteral("\r\n\r\nNothing was changed. Check the Password in ") +
+                             platform::settingsFileName() + QStringLiteral(" and the database file ") +
+                             QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral("."),
+                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        return false;
+    }
 }
 
 // Runs a step and forgets its failure.
@@ -97,6 +129,7 @@ void Main()
             QGuiApplication::clipboard()->clear();
     });
     ignoring([] { RenewTravel(); });
+    ignoring([] { RegisterChildWindows(); });
     // The component needs no registration here: the program links it directly.
 
     if (!DatabaseFound()) {
@@ -105,6 +138,11 @@ void Main()
                                         "where it was originally installed."),
                          QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
                          QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+        ShutDown();
+        return;
+    }
+
+    if (!DatabaseOpens()) {
         ShutDown();
         return;
     }

@@ -29,7 +29,7 @@ QByteArray readSalt(const QString& file)
     QByteArray salt = f.read(kSaltSize);
     // A short or empty file would be taken for a new database and silently written over.
     if (salt.size() < kSaltSize)
-        throw Error(SQLITE_NOTADB, QStringLiteral("file is not a database"));
+        throw Error(SQLITE_CORRUPT, QStringLiteral("database disk image is malformed"));
     return salt;
 }
 

@@ -1,5 +1,4 @@
-// Report instances and their start-up settings. The layouts of the summaries plug in here
-// (kCatalogue) when they are built; until then those reports say they are not available.
+// Report instances and their start-up settings, each with the layout it prints.
 #include "reportobjects.h"
 
 #include "dataReport.h"
@@ -7,6 +6,8 @@
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "rptTripReport.h"
+#include "rptTrips.h"
+#include "rptUserTrips.h"
 
 #include <map>
 
@@ -26,9 +27,9 @@ const Settings& settingsOf(ReportId id)
     static const Settings trip{"rptTripReport", "  -  Travel Expense Report", 10620, QPageLayout::Portrait,
                                QSize(12000, 10000), &rptTripReportLayout};
     static const Settings trips{"rptTrips", "  -  Trip  Report  Summary", 14500, QPageLayout::Landscape,
-                                QSize(16000, 10000), nullptr};
+                                QSize(16000, 10000), &rptTripsLayout};
     static const Settings users{"rptUserTrips", "  -  Travel  Summary  BY  Roadfarer", 14500, QPageLayout::Landscape,
-                                QSize(16000, 10000), nullptr};
+                                QSize(16000, 10000), &rptUserTripsLayout};
     switch (id) {
     case ReportId::Trips: return trips;
     case ReportId::UserTrips: return users;

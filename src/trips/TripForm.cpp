@@ -2,13 +2,13 @@
 #include "TripForm.h"
 
 #include "app/look.h"
+#include "app/windowkit.h"
 #include "app/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
 #include "trips/triplist.h"
-#include "users/UserForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,7 @@
 
 using platform::Pointer;
 using platform::setWindowPointer;
-using trips::setTwipsGeometry;
+using kit::setTwipsGeometry;
 namespace box = trips::box;
 
 namespace {
@@ -83,26 +83,6 @@ void setTextIfChanged(Edit* edit, const QString& text)
 }
 
 // Keeps the MDI sub-window that frames a trip window to a fixed border without maximize.
-class FrameKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-                const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                               Qt::WindowCloseButtonHint;
-                if (frame->windowFlags() != wanted)
-                    frame->setWindowFlags(wanted);
-            }
-        }
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -279,7 +259,7 @@ void TripForm::LoadUserList()
 {
     setWindowPointer(m_window, Pointer::Hourglass);
     try {
-        rsShared = users::travel().LoadUsers();
+        rsShared = kit::travel().LoadUsers();
         if (!rsShared)
             throw platform::Error(platform::err::ObjectNotSet);
         rsShared->moveFirst();
@@ -299,7 +279,7 @@ void TripForm::LoadUserList()
     } catch (const std::exception& e) {
         CloseRecordset();
         setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(users::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
+        platform::MsgBox(kit::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
                          QMessageBox::Critical);
     }
 }
@@ -327,7 +307,7 @@ void TripForm::clearEntry()
     for (QCheckBox* receipts : m_chkBox)
         receipts->setChecked(false);
     for (QDateEdit* picker : m_datBox)
-        picker->setDate(trips::today());
+        picker->setDate(QDate::currentDate());
     m_rtBox->clear();
 }
 
@@ -366,7 +346,7 @@ void TripForm::runTotal(Operation operation)
         showOutcome(outcome);
     } catch (const std::exception& e) {
         setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        platform::MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -390,45 +370,3 @@ void TripForm::cmdTotal_Click()
     runTotal(trips::CalcGrandTotal);
 }
 
-namespace trips {
-
-void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
-                        platform::twipsToPixels(height));
-}
-
-void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints)
-{
-    window->setObjectName(QString::fromLatin1(name));
-    window->setFont(look::arial(fontPoints));
-    look::whiteBackground(window);
-    window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
-    window->installEventFilter(new FrameKeeper(window));
-}
-
-QLabel* makeHeader(QWidget* window, int widthTwips)
-{
-    auto* header = new QLabel(window);
-    header->setObjectName(QStringLiteral("lblHeader"));
-    look::styleHeader(header);
-    setTwipsGeometry(header, 120, 120, widthTwips, 495);
-    return header;
-}
-
-QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips)
-{
-    auto* button = new QPushButton(caption, window);
-    button->setObjectName(QString::fromLatin1(name));
-    look::styleButton(button);
-    button->setAutoDefault(false);
-    setTwipsGeometry(button, leftTwips, topTwips, 1815, 495);
-    return button;
-}
-
-QDate today()
-{
-    return QDate::currentDate();
-}
-
-}  // namespace trips

@@ -77,17 +77,3 @@ private:
     std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};
     QTextEdit* m_rtBox = nullptr;
 };
-
-namespace trips {
-
-// The frame of a trip window: its name, white, a fixed size in twips, the base font, no
-// maximize button (also once an MDI sub-window frames it).
-void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints);
-void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height);
-QLabel* makeHeader(QWidget* window, int widthTwips);
-// One of the Save / Delete / Clear / Exit buttons, Arial Black 14.25.
-QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips);
-// Today's date for the date pickers.
-QDate today();
-
-}  // namespace trips

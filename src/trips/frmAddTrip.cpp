@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "reports/reportflows.h"
-#include "users/UserForm.h"
+#include "app/windowkit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,12 +29,12 @@ constexpr int kButtonsTop = 7080;
 
 frmAddTrip::frmAddTrip(QWidget* parent) : QWidget(parent)
 {
-    trips::setUpWindow(this, "frmAddTrip", kWidth, kHeight, 11.25);
-    m_lblHeader = trips::makeHeader(this, kWidth - 240);
+    kit::setUpWindow(this, "frmAddTrip", kWidth, kHeight, 11.25);
+    m_lblHeader = kit::makeHeader(this, kWidth - 240);
     m_form = new TripForm(this, kFormTop, 11.25);
-    auto* save = trips::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
-    auto* clear = trips::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4680, kButtonsTop);
-    auto* exit = trips::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
+    auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
+    auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4680, kButtonsTop);
+    auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
     connect(save, &QPushButton::clicked, this, &frmAddTrip::cmdSave_Click);
     connect(clear, &QPushButton::clicked, this, &frmAddTrip::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmAddTrip::cmdExit_Click);
@@ -48,13 +48,13 @@ void frmAddTrip::Form_Load()
         setWindowPointer(this, Pointer::Hourglass);
         setWindowTitle(QStringLiteral("Add Trip Records    ") + look::titleWithVersion());
         for (int i = 0; i < 2; ++i)
-            m_form->datBox(i)->setDate(trips::today());
+            m_form->datBox(i)->setDate(QDate::currentDate());
         m_lblHeader->setText(QStringLiteral("ADD  NEW  TRIP  EXPENSE  RECORD"));
         setWindowPointer(this, Pointer::Arrow);
         m_form->LoadUserList();
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -68,23 +68,23 @@ void frmAddTrip::cmdSave_Click()
         // The identifier is asked for inside the build, so a build that fails uses none up.
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [this] { return NextTripID(); });
         QString strSavedTripID = record.strText[3];
-        const bool saved = users::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        const bool saved = kit::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
             MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
             return;
         }
         const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
-        if (users::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
+        if (kit::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
             cmdClear_Click();
             ShowTripReport(this, strSavedTripID, question);
         } else {
             ShowTripReport(this, strSavedTripID, question);
-            users::closeWindow(this);
+            kit::closeWindow(this);
         }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -93,7 +93,7 @@ QString frmAddTrip::NextTripID()
     struct Release {
         ~Release() { CloseRecordset(); }
     } release;
-    rsShared = users::travel().FetchTripID();
+    rsShared = kit::travel().FetchTripID();
     if (!rsShared)
         throw platform::Error(platform::err::ObjectNotSet);
     const QVariant largest = rsShared->field(QStringLiteral("NewTripID"));
@@ -119,5 +119,5 @@ void frmAddTrip::cmdClear_Click()
 void frmAddTrip::cmdExit_Click()
 {
     QCoreApplication::processEvents();
-    users::closeWindow(this);
+    kit::closeWindow(this);
 }

@@ -10,7 +10,7 @@
 #include "platform/recordlistmodel.h"
 #include "reports/reportflows.h"
 #include "trips/triplist.h"
-#include "users/UserForm.h"
+#include "app/windowkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,15 +55,15 @@ QLatin1StringView expensePattern(int k)
 
 frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
 {
-    trips::setUpWindow(this, "frmUpdateTrip", kWidth, kHeight, 9.75);
-    m_lblHeader = trips::makeHeader(this, kWidth - 240);
+    kit::setUpWindow(this, "frmUpdateTrip", kWidth, kHeight, 9.75);
+    m_lblHeader = kit::makeHeader(this, kWidth - 240);
     m_lvTrips = new QTreeView(this);
     m_lvTrips->setObjectName(QStringLiteral("lvTrips"));
     m_lvTrips->setFont(look::arial(9.75));
     m_lvTrips->setToolTip(QStringLiteral(" Select the Trip record you want to update  "));
     m_trips = new platform::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"), this);
     platform::setupListView(m_lvTrips, m_trips);
-    trips::setTwipsGeometry(m_lvTrips, 120, 720, 10935, 2535);
+    kit::setTwipsGeometry(m_lvTrips, 120, 720, 10935, 2535);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvTrips->viewport()->installEventFilter(this);
     m_form = new TripForm(this, kFormTop, 9.75);
@@ -72,11 +72,11 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     m_lblID->setObjectName(QStringLiteral("lblID"));
     m_lblID->setFont(look::arial(8.25, false));
     m_lblID->setFrameStyle(QFrame::Box | QFrame::Plain);
-    trips::setTwipsGeometry(m_lblID, 9720, kFormTop + 4800, 1335, 375);
-    auto* save = trips::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
-    auto* remove = trips::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 3160, kButtonsTop);
-    auto* clear = trips::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 6200, kButtonsTop);
-    auto* exit = trips::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
+    kit::setTwipsGeometry(m_lblID, 9720, kFormTop + 4800, 1335, 375);
+    auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
+    auto* remove = kit::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 3160, kButtonsTop);
+    auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 6200, kButtonsTop);
+    auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
     connect(save, &QPushButton::clicked, this, &frmUpdateTrip::cmdSave_Click);
     connect(remove, &QPushButton::clicked, this, &frmUpdateTrip::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateTrip::cmdClear_Click);
@@ -90,7 +90,7 @@ void frmUpdateTrip::Form_Load()
         RenewTravel();
         setWindowPointer(this, Pointer::Hourglass);
         for (int i = 0; i < 2; ++i)
-            m_form->datBox(i)->setDate(trips::today());
+            m_form->datBox(i)->setDate(QDate::currentDate());
         setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico")));
         setWindowTitle(QStringLiteral("Update Trip Records    ") + look::titleWithVersion());
         m_lblHeader->setText(QStringLiteral("UPDATE  TRIP  EXPENSE  RECORD"));
@@ -100,7 +100,7 @@ void frmUpdateTrip::Form_Load()
         LoadTripList();
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -179,25 +179,25 @@ void frmUpdateTrip::cmdSave_Click()
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
         QString strSavedTripID = tripID;
         const bool updated =
-            users::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+            kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
         const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
-        if (users::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
+        if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
             cmdClear_Click();
             LoadTripList();
             m_lvTrips->setFocus();
             ShowTripReport(this, strSavedTripID, question);
         } else {
             ShowTripReport(this, strSavedTripID, question);
-            users::closeWindow(this);
+            kit::closeWindow(this);
         }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -209,21 +209,21 @@ void frmUpdateTrip::cmdDelete_Click()
     }
     try {
         QString strID = m_lblID->text();
-        if (!users::travel().DeleteTrip(strID)) {
+        if (!kit::travel().DeleteTrip(strID)) {
             MsgBox(QStringLiteral("Trip record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
-        if (users::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
+        if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();
             LoadTripList();
             m_lvTrips->setFocus();
         } else {
-            users::closeWindow(this);
+            kit::closeWindow(this);
         }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        if (users::asError(e).number() != platform::err::InvalidUseOfNull)
+        if (kit::asError(e).number() != platform::err::InvalidUseOfNull)
             trips::ReportListError(QStringLiteral("DeleteTrips Load Error "), e);
     }
 }
@@ -239,5 +239,5 @@ void frmUpdateTrip::cmdClear_Click()
 void frmUpdateTrip::cmdExit_Click()
 {
     QCoreApplication::processEvents();
-    users::closeWindow(this);
+    kit::closeWindow(this);
 }

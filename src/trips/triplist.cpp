@@ -6,7 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "trips/tripcalc.h"
-#include "users/UserForm.h"
+#include "app/windowkit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -131,11 +131,11 @@ QDate DateFromText(const QString& text)
 
 void ReportListError(const QString& context, const std::exception& e)
 {
-    const int number = users::asError(e).number();
+    const int number = kit::asError(e).number();
     if (number == platform::err::ObjectNotSet || number == platform::err::NoCurrentRecord)
         platform::MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
     else
-        platform::MsgBox(users::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
+        platform::MsgBox(kit::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
 }
 
 void LoadTripList(QWidget* window, platform::RecordListModel* model)
@@ -143,7 +143,7 @@ void LoadTripList(QWidget* window, platform::RecordListModel* model)
     setWindowPointer(window, Pointer::Hourglass);
     model->clear();
     try {
-        rsShared = users::travel().LoadTrips();
+        rsShared = kit::travel().LoadTrips();
         if (!rsShared)
             throw platform::Error(platform::err::ObjectNotSet);
         if (rsShared->recordCount() == 0)

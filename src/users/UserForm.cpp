@@ -2,6 +2,7 @@
 #include "UserForm.h"
 
 #include "app/look.h"
+#include "app/windowkit.h"
 #include "app/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -56,26 +57,6 @@ QLabel* makeCaption(QWidget* parent, const QString& name, const QString& caption
 }
 
 // Keeps the MDI sub-window that frames a user window to a fixed border without maximize.
-class FrameKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-                const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                               Qt::WindowCloseButtonHint;
-                if (frame->windowFlags() != wanted)
-                    frame->setWindowFlags(wanted);
-            }
-        }
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -83,29 +64,29 @@ UserForm::UserForm(QWidget* window, int topTwips) : QWidget(window), m_window(wi
 {
     setObjectName(QStringLiteral("UserForm"));
     // The form starts at its first field; positions below are relative to that.
-    users::setTwipsGeometry(this, 0, topTwips, 5295, 5655 - kFirstFieldTop);
+    kit::setTwipsGeometry(this, 0, topTwips, 5295, 5655 - kFirstFieldTop);
     for (int i = 0; i < FieldCount; ++i) {
         const FieldSpec& f = kFields[i];
         const int top = i * kFieldStep;
         QLabel* caption = makeCaption(this, QStringLiteral("Label%1").arg(10 - i), QString::fromLatin1(f.caption));
-        users::setTwipsGeometry(caption, 120, top, 1455, 375);
+        kit::setTwipsGeometry(caption, 120, top, 1455, 375);
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtBox_%1").arg(i));
         box->setMaxLength(f.maxLength);
         if (i == kStateField)
             box->setAlignment(Qt::AlignCenter);
-        users::setTwipsGeometry(box, 1680, top, f.widthTwips, 390);
+        kit::setTwipsGeometry(box, 1680, top, f.widthTwips, 390);
         m_txtBox.push_back(box);
     }
     QLabel* notes = makeCaption(this, QStringLiteral("Label3"), QStringLiteral("NOTES"));
     notes->setAlignment(Qt::AlignCenter);
     notes->setFrameStyle(QFrame::Box | QFrame::Plain);
-    users::setTwipsGeometry(notes, 120, 4080 - kFirstFieldTop, 5055, 375);
+    kit::setTwipsGeometry(notes, 120, 4080 - kFirstFieldTop, 5055, 375);
     m_rtBox = new QTextEdit(this);
     m_rtBox->setObjectName(QStringLiteral("rtBox"));
     m_rtBox->setAcceptRichText(false);
     m_rtBox->setTabChangesFocus(true);
-    users::setTwipsGeometry(m_rtBox, 120, 4560 - kFirstFieldTop, 5055, 1095);
+    kit::setTwipsGeometry(m_rtBox, 120, 4560 - kFirstFieldTop, 5055, 1095);
     connect(m_rtBox, &QTextEdit::textChanged, this, &UserForm::limitNotes);
 }
 
@@ -165,41 +146,6 @@ void UserForm::limitNotes()
 
 namespace users {
 
-void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
-                        platform::twipsToPixels(height));
-}
-
-void setUpWindow(QWidget* window, const char* name, int heightTwips, qreal formFontPoints)
-{
-    window->setObjectName(QString::fromLatin1(name));
-    window->setFont(look::arial(formFontPoints));
-    look::whiteBackground(window);
-    window->setFixedSize(platform::twipsToPixels(5295), platform::twipsToPixels(heightTwips));
-    window->installEventFilter(new FrameKeeper(window));
-}
-
-QLabel* makeHeader(QWidget* window)
-{
-    auto* header = new QLabel(window);
-    header->setObjectName(QStringLiteral("lblHeader"));
-    look::styleHeader(header);
-    setTwipsGeometry(header, 120, 120, 5055, 495);
-    return header;
-}
-
-QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, qreal points, int leftTwips,
-                        int topTwips, int widthTwips, int heightTwips)
-{
-    auto* button = new QPushButton(caption, window);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(look::arialBlack(points));
-    button->setAutoDefault(false);
-    setTwipsGeometry(button, leftTwips, topTwips, widthTwips, heightTwips);
-    return button;
-}
-
 void loadWindow(QWidget* window, QLabel* header, const QString& title, const QString& headerText)
 {
     RenewTravel();
@@ -207,42 +153,6 @@ void loadWindow(QWidget* window, QLabel* header, const QString& title, const QSt
     window->setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico")));
     window->setWindowTitle(title + look::titleWithVersion());
     header->setText(headerText);
-}
-
-Travel& travel()
-{
-    if (!objTravel)
-        throw platform::Error(platform::err::ObjectNotSet);
-    return *objTravel;
-}
-
-platform::Error asError(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return *error;
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        return platform::Error(7, QStringLiteral("Out of memory"));
-    return platform::Error(platform::err::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
-}
-
-QString errorText(const QString& context, const std::exception& e, const QString& separator)
-{
-    const platform::Error error = asError(e);
-    return context + QString::number(error.number()) + separator + error.description();
-}
-
-bool askAnother(const QString& question)
-{
-    return platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::No) == QMessageBox::Yes;
-}
-
-void closeWindow(QWidget* window)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->close();
-    else
-        window->close();
 }
 
 }  // namespace users

@@ -47,29 +47,8 @@ private:
 
 namespace users {
 
-void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height);
-
-// The frame of a user window: white, fixed size with `heightTwips` of client area, the form
-// font, no maximize button (also once an MDI sub-window frames it).
-void setUpWindow(QWidget* window, const char* name, int heightTwips, qreal formFontPoints);
-// The framed title label across the top.
-QLabel* makeHeader(QWidget* window);
-QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, qreal points,
-                        int leftTwips, int topTwips, int widthTwips, int heightTwips);
-
 // The steps every user window's Load shares: a fresh objTravel, the icon from the program
 // folder (error 53 when it is missing), the title and the heading.
 void loadWindow(QWidget* window, QLabel* header, const QString& title, const QString& headerText);
-
-// The Travel object the windows call through; error 91 when there is none.
-Travel& travel();
-// Any exception a handler catches, as the error number and description it reports.
-platform::Error asError(const std::exception& e);
-// context + number + separator + description: the form of every window error message.
-QString errorText(const QString& context, const std::exception& e, const QString& separator);
-// Asks a Yes / No question (No the default) after a completed save or deletion.
-bool askAnother(const QString& question);
-// Closes the window, and with it the MDI sub-window that frames it.
-void closeWindow(QWidget* window);
 
 }  // namespace users

@@ -2,6 +2,7 @@
 #include "frmAddUser.h"
 
 #include "UserForm.h"
+#include "app/windowkit.h"
 #include "app/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -12,18 +13,22 @@
 #include <QPushButton>
 #include <limits>
 
+namespace {
+constexpr int kWindowWidth = 5295;
+}
+
 using platform::MsgBox;
 using platform::Pointer;
 using platform::setWindowPointer;
 
 frmAddUser::frmAddUser(QWidget* parent) : QWidget(parent)
 {
-    users::setUpWindow(this, "frmAddUser", 6495, 11.25);
-    m_lblHeader = users::makeHeader(this);
+    kit::setUpWindow(this, "frmAddUser", kWindowWidth, 6495, 11.25);
+    m_lblHeader = kit::makeHeader(this, kWindowWidth - 240);
     m_form = new UserForm(this, 720);
-    auto* save = users::makeButton(this, "cmdSave", QStringLiteral("&Save"), 14.25, 120, 5880, 1335, 495);
-    auto* clear = users::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 14.25, 1920, 5880, 1455, 495);
-    auto* exit = users::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 14.25, 3840, 5880, 1335, 495);
+    auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, 5880, 1335, 495, 14.25);
+    auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 1920, 5880, 1455, 495, 14.25);
+    auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 3840, 5880, 1335, 495, 14.25);
     connect(save, &QPushButton::clicked, this, &frmAddUser::cmdSave_Click);
     connect(clear, &QPushButton::clicked, this, &frmAddUser::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmAddUser::cmdExit_Click);
@@ -37,7 +42,7 @@ void frmAddUser::Form_Load()
         setWindowPointer(this, Pointer::Arrow);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -53,20 +58,20 @@ void frmAddUser::cmdSave_Click()
         bool saved = false;
         if (!userID.isEmpty()) {
             std::vector<QString> strText = m_form->UserRecord(userID);
-            saved = users::travel().AddUser(strText);
+            saved = kit::travel().AddUser(strText);
         }
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
             MsgBox(QStringLiteral("User Record was NOT saved! "), QMessageBox::Critical);
             return;
         }
-        if (users::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
+        if (kit::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
             cmdClear_Click();
         else
-            users::closeWindow(this);
+            kit::closeWindow(this);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -74,7 +79,7 @@ QString frmAddUser::NextUserID(qint32& lngUserNumber)
 {
     bool readable = false;
     try {
-        rsShared = users::travel().FetchUserID();
+        rsShared = kit::travel().FetchUserID();
         if (rsShared) {
             const QVariant largest = rsShared->field(QStringLiteral("NewUserID"));
             bool isNumber = false;
@@ -102,5 +107,5 @@ void frmAddUser::cmdClear_Click()
 void frmAddUser::cmdExit_Click()
 {
     QCoreApplication::processEvents();
-    users::closeWindow(this);
+    kit::closeWindow(this);
 }

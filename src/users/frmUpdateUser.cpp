@@ -2,6 +2,7 @@
 #include "frmUpdateUser.h"
 
 #include "UserForm.h"
+#include "app/windowkit.h"
 #include "app/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -14,6 +15,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
+
+namespace {
+constexpr int kWindowWidth = 5295;
+}
 
 using platform::MsgBox;
 using platform::Pointer;
@@ -40,7 +45,7 @@ constexpr int kNotesColumn = 8;
 
 bool isNoRecords(const std::exception& e)
 {
-    const int number = users::asError(e).number();
+    const int number = kit::asError(e).number();
     return number == platform::err::ObjectNotSet || number == platform::err::NoCurrentRecord;
 }
 
@@ -48,21 +53,21 @@ bool isNoRecords(const std::exception& e)
 
 frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
 {
-    users::setUpWindow(this, "frmUpdateUser", 8655, 9.75);
-    m_lblHeader = users::makeHeader(this);
+    kit::setUpWindow(this, "frmUpdateUser", kWindowWidth, 8655, 9.75);
+    m_lblHeader = kit::makeHeader(this, kWindowWidth - 240);
     m_lvUsers = new QTreeView(this);
     m_lvUsers->setObjectName(QStringLiteral("lvUsers"));
     m_users = new platform::RecordListModel(userColumns(), QStringLiteral("UserID"), this);
     platform::setupListView(m_lvUsers, m_users);
-    users::setTwipsGeometry(m_lvUsers, 120, 720, 5055, 2055);
+    kit::setTwipsGeometry(m_lvUsers, 120, 720, 5055, 2055);
     m_form = new UserForm(this, 2880);
     m_lblID = new QLabel(this);
     m_lblID->setObjectName(QStringLiteral("lblID"));
-    users::setTwipsGeometry(m_lblID, 3360, 5280, 1815, 375);
-    auto* save = users::makeButton(this, "cmdSave", QStringLiteral("&Save"), 12, 120, 8040, 1095, 495);
-    auto* remove = users::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 12, 1440, 8040, 1095, 495);
-    auto* clear = users::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 12, 2760, 8040, 1095, 495);
-    auto* exit = users::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 12, 4080, 8040, 1095, 495);
+    kit::setTwipsGeometry(m_lblID, 3360, 5280, 1815, 375);
+    auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, 8040, 1095, 495, 12);
+    auto* remove = kit::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 1440, 8040, 1095, 495, 12);
+    auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 2760, 8040, 1095, 495, 12);
+    auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 4080, 8040, 1095, 495, 12);
     connect(m_lvUsers, &QTreeView::clicked, this, &frmUpdateUser::lvUsers_Click);
     connect(save, &QPushButton::clicked, this, &frmUpdateUser::cmdSave_Click);
     connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
@@ -81,7 +86,7 @@ void frmUpdateUser::Form_Load()
         FillUserList();
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -90,14 +95,14 @@ void frmUpdateUser::FillUserList()
     setWindowPointer(this, Pointer::Hourglass);
     m_users->clear();
     try {
-        rsShared = users::travel().LoadUsers();
+        rsShared = kit::travel().LoadUsers();
         // The list keeps the rows it shows instead of copying them out of the shared set.
         m_users->setRecordset(std::move(rsShared));
     } catch (const std::exception& e) {
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
         else
-            MsgBox(users::errorText(QStringLiteral("LoadUsers Load Error "), e, QStringLiteral("  -  ")),
+            MsgBox(kit::errorText(QStringLiteral("LoadUsers Load Error "), e, QStringLiteral("  -  ")),
                    QMessageBox::Critical);
     }
     CloseRecordset();
@@ -121,7 +126,7 @@ void frmUpdateUser::lvUsers_Click()
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
         else
-            MsgBox(users::errorText(QStringLiteral("LoadUsers Click Error "), e, QStringLiteral("  -  ")),
+            MsgBox(kit::errorText(QStringLiteral("LoadUsers Click Error "), e, QStringLiteral("  -  ")),
                    QMessageBox::Critical);
     }
     setWindowPointer(this, Pointer::Arrow);
@@ -140,21 +145,21 @@ void frmUpdateUser::cmdSave_Click()
             return;
         setWindowPointer(this, Pointer::Hourglass);
         std::vector<QString> strText = m_form->UserRecord(m_lblID->text());
-        const bool updated = users::travel().UpdateUser(strText);
+        const bool updated = kit::travel().UpdateUser(strText);
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
-        if (users::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
+        if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
             cmdClear_Click();
             FillUserList();
         } else {
-            users::closeWindow(this);
+            kit::closeWindow(this);
         }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(users::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+        MsgBox(kit::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
     }
 }
 
@@ -166,26 +171,26 @@ void frmUpdateUser::cmdDelete_Click()
     }
     try {
         QString strID = m_lblID->text();
-        if (!users::travel().DeleteUser(strID)) {
+        if (!kit::travel().DeleteUser(strID)) {
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
-        if (users::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
+        if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();
             FillUserList();
             m_lvUsers->setFocus();
         } else {
-            users::closeWindow(this);
+            kit::closeWindow(this);
         }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
-        if (users::asError(e).number() == platform::err::InvalidUseOfNull)
+        if (kit::asError(e).number() == platform::err::InvalidUseOfNull)
             return;
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
         else
-            MsgBox(users::errorText(QStringLiteral("DeleteUsers Load Error "), e, QStringLiteral("  -  ")),
+            MsgBox(kit::errorText(QStringLiteral("DeleteUsers Load Error "), e, QStringLiteral("  -  ")),
                    QMessageBox::Critical);
     }
 }
@@ -199,5 +204,5 @@ void frmUpdateUser::cmdClear_Click()
 void frmUpdateUser::cmdExit_Click()
 {
     QCoreApplication::processEvents();
-    users::closeWindow(this);
+    kit::closeWindow(this);
 }

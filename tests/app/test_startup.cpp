@@ -81,6 +81,34 @@ TEST(Main, WithoutDatabaseSaysSoWritesNoLogAndEnds)
     EXPECT_EQ(objTravel, nullptr);
 }
 
+TEST(Main, UnopenableDatabaseIsSaidPlainlyAndNothingChanges)
+{
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"wrong password", QStringLiteral("The database could not be opened with the configured password.")},
+        {"not a database", QStringLiteral("The database could not be opened with the configured password.")},
+        {"truncated", QStringLiteral("The database could not be opened: database disk image is malformed")},
+    };
+    for (const auto& [kind, said] : cases) {
+        TestFolder folder;
+        const std::string k = kind;
+        if (k == "wrong password")
+            folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=guess\n");
+        else if (k == "not a database")
+            folder.writeFile(QStringLiteral("mdb/travel.mdb"), QByteArray(8192, '\x5a'));
+        else
+            folder.writeFile(QStringLiteral("mdb/travel.mdb"), QByteArray(10, '\x5a'));
+        const QByteArray before = fileChecksum(folder.databaseFile());
+        Responder responder;
+        Main();
+        ASSERT_EQ(responder.asked().size(), 1u) << kind;
+        EXPECT_TRUE(responder.asked()[0].text.startsWith(said)) << responder.asked()[0].text.toStdString();
+        EXPECT_FALSE(responder.asked()[0].text.contains(QStringLiteral("kx7352")));
+        EXPECT_TRUE(ProgramEnded());
+        EXPECT_EQ(fileChecksum(folder.databaseFile()), before) << kind;
+        EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/error.log")));
+    }
+}
+
 TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
 {
     TestFolder folder;

@@ -42,8 +42,8 @@ TEST(Connection, OpensOnlyExistingDatabasesWithTheRightPassword)
     EXPECT_EQ(openError(db, QString(), Connection::Mode::ReadOnly), 23) << "empty password refused";
     EXPECT_EQ(openError(db, QStringLiteral("wrong")), 26);
     EXPECT_EQ(openError(folder.path() + QStringLiteral("/junk.mdb")), 26);
-    EXPECT_EQ(openError(folder.path() + QStringLiteral("/short.mdb")), 26);
-    EXPECT_EQ(openError(folder.path() + QStringLiteral("/empty.mdb")), 26);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/short.mdb")), 11);
+    EXPECT_EQ(openError(folder.path() + QStringLiteral("/empty.mdb")), 11);
     EXPECT_EQ(openError(folder.path() + QStringLiteral("/mdb")), 14) << "a folder is no database";
     EXPECT_EQ(openError(folder.path() + QStringLiteral("/missing.mdb")), 14);
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/missing.mdb")));

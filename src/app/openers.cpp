@@ -1,0 +1,19 @@
+// The main window knows its commands; the windows they open live in their own folders, and
+// this is the one place that ties the two together.
+#include "openers.h"
+
+#include "app/frmMain.h"
+#include "reports/reportsmenu.h"
+#include "trips/frmAddTrip.h"
+#include "trips/frmUpdateTrip.h"
+#include "users/frmAddUser.h"
+#include "users/frmUpdateUser.h"
+
+void RegisterChildWindows()
+{
+    frmMain::setOpener(QStringLiteral("mnuFileAddTrip"), [] { return new frmAddTrip; });
+    frmMain::setOpener(QStringLiteral("mnuFileAddUser"), [] { return new frmAddUser; });
+    frmMain::setOpener(QStringLiteral("mnuUtilsUpdateTripRecord"), [] { return new frmUpdateTrip; });
+    frmMain::setOpener(QStringLiteral("mnuUtilsUpdateUserRecord"), [] { return new frmUpdateUser; });
+    RegisterReportCommands();
+}

@@ -1,0 +1,6 @@
+// Which window each menu command of the main window opens.
+#pragma once
+
+// Tells the main window how to create the child windows its File, Utilities and Reports
+// commands open.
+void RegisterChildWindows();

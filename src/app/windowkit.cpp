@@ -1,0 +1,116 @@
+// Shared pieces of the child windows.
+#include "windowkit.h"
+
+#include "app/look.h"
+#include "app/modGlobal.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/recordlistmodel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <new>
+
+namespace {
+
+// Keeps the MDI frame of a fixed-size window without its maximize button; the frame is made
+// after the window, so the flags are set when the window is reparented or shown.
+class FrameKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                               Qt::WindowCloseButtonHint;
+                if (frame->windowFlags() != wanted)
+                    frame->setWindowFlags(wanted);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+namespace kit {
+
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
+                        platform::twipsToPixels(height));
+}
+
+void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setFont(look::arial(fontPoints));
+    look::whiteBackground(window);
+    window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
+    window->installEventFilter(new FrameKeeper(window));
+}
+
+QLabel* makeHeader(QWidget* window, int widthTwips)
+{
+    auto* header = new QLabel(window);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    look::styleHeader(header);
+    setTwipsGeometry(header, 120, 120, widthTwips, 495);
+    return header;
+}
+
+QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips,
+                        int widthTwips, int heightTwips, qreal points)
+{
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(look::arialBlack(points));
+    button->setAutoDefault(false);
+    setTwipsGeometry(button, leftTwips, topTwips, widthTwips, heightTwips);
+    return button;
+}
+
+Travel& travel()
+{
+    if (!objTravel)
+        throw platform::Error(platform::err::ObjectNotSet);
+    return *objTravel;
+}
+
+platform::Error asError(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
+        return *error;
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return platform::Error(7, QStringLiteral("Out of memory"));
+    return platform::Error(platform::err::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+}
+
+QString errorText(const QString& context, const std::exception& e, const QString& separator)
+{
+    const platform::Error error = asError(e);
+    return context + QString::number(error.number()) + separator + error.description();
+}
+
+bool askAnother(const QString& question)
+{
+    return platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
+}
+
+void closeWindow(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+}  // namespace kit

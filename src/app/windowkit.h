@@ -1,0 +1,40 @@
+// What every child window of the main window shares: its frame and layout in twips, the title
+// label and buttons, the Travel object it calls, and how it words errors, asks and closes.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class Travel;
+namespace platform {
+class Error;
+}
+
+namespace kit {
+
+void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height);
+
+// White, fixed size, the form font, and no maximize button (also once an MDI sub-window
+// frames it).
+void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints);
+// The framed title label lblHeader across the top.
+QLabel* makeHeader(QWidget* window, int widthTwips);
+// A command button in Arial Black; the windows' Save, Clear, Delete and eXit are 14.25 points.
+QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips,
+                        int widthTwips = 1815, int heightTwips = 495, qreal points = 14.25);
+
+// The Travel object the windows call through; error 91 when there is none.
+Travel& travel();
+// Any exception a handler catches, as the error number and description it reports.
+platform::Error asError(const std::exception& e);
+// context + number + separator + description: the form of every window error message.
+QString errorText(const QString& context, const std::exception& e, const QString& separator);
+// Asks a Yes / No question (No the default) after a completed save or deletion.
+bool askAnother(const QString& question);
+// Closes the window, and with it the MDI sub-window that frames it.
+void closeWindow(QWidget* window);
+
+}  // namespace kit

@@ -1,0 +1,108 @@
+// CSV export of the trips.
+#include "csvexport.h"
+
+#include "dataReport.h"
+#include "platform/error.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSaveFile>
+
+namespace report {
+
+namespace {
+
+const QString kAmountColumns[] = {
+    QStringLiteral("TotalMileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),   QStringLiteral("Fuel"),
+    QStringLiteral("Phone"),        QStringLiteral("Repairs"), QStringLiteral("Towing"),  QStringLiteral("Tips"),
+    QStringLiteral("Parking"),      QStringLiteral("Misc"),    QStringLiteral("Rental"),  QStringLiteral("TotalExpense"),
+    QStringLiteral("GrandTotal"),
+};
+
+bool isAmount(const QString& column)
+{
+    for (const QString& amount : kAmountColumns)
+        if (column.compare(amount, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Independent of the regional settings: a spreadsheet reads the point wherever it runs.
+QString cellText(const QVariant& value, bool amount)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The rate keeps every digit it has (0.445); two decimals would change it.
+        return amount ? QString::number(value.toDouble(), 'f', 2)
+                      : QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return amount ? QString::number(value.toDouble(), 'f', 2) : QString::number(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+// RFC 4180: a field holding a comma, a quote or a line break is quoted, its quotes doubled.
+QString quoted(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+}  // namespace
+
+QByteArray TripsCsv(const platform::Recordset& trips)
+{
+    std::vector<int> columns;
+    std::vector<bool> amounts;
+    QStringList header;
+    for (int c = 0; c < trips.columns().size(); ++c) {
+        const QString& name = trips.columns()[c];
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        columns.push_back(c);
+        amounts.push_back(isAmount(name));
+        header << quoted(name);
+    }
+    const QLatin1String eol("\r\n");
+    QString out = header.join(QLatin1Char(',')) + eol;
+    for (int r = 0; r < trips.recordCount(); ++r) {
+        QStringList cells;
+        for (size_t i = 0; i < columns.size(); ++i)
+            cells << quoted(cellText(trips.value(r, columns[i]), amounts[i]));
+        out += cells.join(QLatin1Char(',')) + eol;
+    }
+    return out.toUtf8();
+}
+
+void WriteCsvFile(const QByteArray& csv, const QString& file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit())
+        throw platform::Error(platform::err::PathFileAccess,
+                              QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
+}
+
+int ExportTripsCsv(const QString& file)
+{
+    ReportDataSource source;
+    source.cmdTrips();
+    const std::shared_ptr<platform::Recordset> trips = source.rscmdTrips();
+    WriteCsvFile(TripsCsv(*trips), file);
+    return trips->recordCount();
+}
+
+}  // namespace report

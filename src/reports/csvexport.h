@@ -1,0 +1,26 @@
+// The trips as a CSV file for a spreadsheet or an accountant: every column of tblTrips but ID,
+// in the order of the trips summary, RFC 4180 quoting, UTF-8.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+class Recordset;
+}
+
+namespace report {
+
+// A header row of the column names, then one row per trip; lines end in CR LF. Dates are ISO,
+// amounts carry a point and two decimals, the mileage rate every digit it has; null is empty.
+QByteArray TripsCsv(const platform::Recordset& trips);
+
+// Writes the text to `file`, replacing it whole or leaving it as it was; error 75 when it
+// cannot be written.
+void WriteCsvFile(const QByteArray& csv, const QString& file);
+
+// Reads every trip through a data source of its own (the summaries' record sets stay as they
+// are) and writes them to `file`. Returns the number of trips written.
+int ExportTripsCsv(const QString& file);
+
+}  // namespace report

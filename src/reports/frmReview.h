@@ -1,0 +1,40 @@
+// frmReview: the Review / Print window, where a trip is picked from the list of all trips and
+// its one-trip report opened.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QTreeView;
+namespace platform {
+class RecordListModel;
+}
+
+class frmReview : public QWidget {
+    Q_OBJECT
+public:
+    // The one window: the open one, or a new one, built and loaded, not yet shown.
+    static frmReview* Open();
+
+    explicit frmReview(QWidget* parent = nullptr);
+    ~frmReview() override;
+
+    QLabel* lblData(int index) const { return m_lblData[size_t(index)]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildValueStrip();
+    void Form_Load();
+    void lvTrips_Click();
+    void cmdReview_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+
+    QLabel* m_lblHeader = nullptr;
+    QTreeView* m_lvTrips = nullptr;
+    platform::RecordListModel* m_trips = nullptr;
+    std::array<QLabel*, 6> m_lblData{};
+};

@@ -1,0 +1,163 @@
+// The CSV export and roadfarer-report's summary and csv commands: awkward texts survive a round
+// trip, the rows and columns a spreadsheet gets, and the tool's answers.
+#include "platform/recordset.h"
+#include "reports/csvexport.h"
+#include "tripdata.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+// RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
+std::vector<QStringList> parseCsv(const QString& text)
+{
+    std::vector<QStringList> rows(1);
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                cell += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            rows.back() << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            rows.back() << cell;
+            cell.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    if (rows.back().isEmpty() && cell.isEmpty())
+        rows.pop_back();
+    return rows;
+}
+
+class Csv : public ReportFixture {
+protected:
+    struct Run {
+        int code;
+        QString err;
+    };
+    Run run(const QStringList& args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), QStringList{QStringLiteral("--folder"), folder.path()} + args);
+        process.waitForFinished(120000);
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+    std::vector<QStringList> exported()
+    {
+        const QString file = folder.path() + QStringLiteral("/trips.csv");
+        EXPECT_EQ(report::ExportTripsCsv(file), folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTrips")).toInt());
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        return parseCsv(QString::fromUtf8(in.readAll()));
+    }
+};
+
+TEST_F(Csv, AwkwardTextsSurviveARoundTrip)
+{
+    const QString texts[][3] = {
+        // user name, destination, notes
+        {QStringLiteral("Ann \"Red\" O'Neil, Jr."), QStringLiteral("Gdańsk, \"Old Town\""),
+         QStringLiteral("Line one,\nline \"two\"\r\nline three")},
+        {QStringLiteral("Bo Ray"), QStringLiteral("Zürich"), QStringLiteral("\"\"")},
+        {QStringLiteral("Cy = Young"), QStringLiteral(",,,"), QString()},
+    };
+    for (int i = 0; i < 3; ++i) {
+        TripRow t;
+        t.tripID = QStringLiteral("T-%1").arg(i + 1);
+        t.userName = texts[i][0];
+        t.destination = texts[i][1];
+        t.notes = texts[i][2];
+        t.start = QDate(2024, 3, 1 + i);
+        insertTrip(folder, t);
+    }
+    const std::vector<QStringList> rows = exported();
+    ASSERT_EQ(rows.size(), 4u);
+    const QStringList& header = rows[0];
+    ASSERT_EQ(header.size(), 33);
+    for (int r = 1; r <= 3; ++r) {
+        const int i = 3 - r;  // newest start date first
+        EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("UserName"))], texts[i][0]);
+        EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("Destination"))], texts[i][1]);
+        EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("Notes"))], texts[i][2]);
+        EXPECT_EQ(rows[r].size(), 33);
+    }
+}
+
+TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // a decimal comma must not leak in
+    insertTrip(folder, TripRow{});
+    TripRow newer;
+    newer.tripID = QStringLiteral("T-2");
+    newer.start = QDate(2024, 12, 30);
+    insertTrip(folder, newer);
+    folder.exec(QStringLiteral("UPDATE tblTrips SET Fuel = NULL WHERE TripID = 'T-2'"));
+    const std::vector<QStringList> rows = exported();
+    QLocale::setDefault(QLocale::c());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].mid(0, 11), (QStringList{QStringLiteral("UserName"), QStringLiteral("Destination"), QStringLiteral("TripID"),
+                                              QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("OdometerStart"),
+                                              QStringLiteral("OdometerEnd"), QStringLiteral("TotalMiles"), QStringLiteral("MileageRate"),
+                                              QStringLiteral("TotalMileage"), QStringLiteral("Lodging")}));
+    EXPECT_FALSE(rows[0].contains(QStringLiteral("ID")));
+    EXPECT_EQ(rows[0].back(), QStringLiteral("Notes"));
+    const auto at = [&](int row, const char* column) { return rows[row][rows[0].indexOf(QLatin1String(column))]; };
+    EXPECT_EQ(at(1, "TripID"), QStringLiteral("T-2"));
+    EXPECT_EQ(at(1, "Fuel"), QString()) << "null stays empty";
+    EXPECT_EQ(at(2, "TripID"), QStringLiteral("T-1"));
+    EXPECT_EQ(at(2, "StartDate"), QStringLiteral("2024-03-04"));
+    EXPECT_EQ(at(2, "TotalMiles"), QStringLiteral("1234"));
+    EXPECT_EQ(at(2, "MileageRate"), QStringLiteral("0.445"));
+    EXPECT_EQ(at(2, "Lodging"), QStringLiteral("1234.50"));
+    EXPECT_EQ(at(2, "Fuel"), QStringLiteral("180.00"));
+    EXPECT_EQ(at(2, "R0X"), QStringLiteral("YES"));
+    EXPECT_EQ(at(2, "GrandTotal"), QStringLiteral("2715.22"));
+}
+
+TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)
+{
+    const QString csv = folder.path() + QStringLiteral("/out.csv");
+    Run r = run({QStringLiteral("csv"), csv});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("No Trip records were found! "))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+
+    TripRow trip;
+    trip.notes = QStringLiteral("two\nlines, \"quoted\"");
+    insertTrip(folder, trip);
+    r = run({QStringLiteral("csv"), csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(in.readAll()));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].back(), trip.notes);
+
+    for (const char* command : {"trips", "users"}) {
+        const QString pdf = folder.path() + QStringLiteral("/%1.pdf").arg(QLatin1String(command));
+        r = run({QLatin1String(command), pdf});
+        EXPECT_EQ(r.code, 0) << command << r.err.toStdString();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << command;
+        EXPECT_TRUE(file.readAll().startsWith("%PDF")) << command;
+    }
+    r = run({QStringLiteral("csv"), folder.path() + QStringLiteral("/no/such/folder/x.csv")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Export Error: 75"))) << r.err.toStdString();
+}
+
+}  // namespace

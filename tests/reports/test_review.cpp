@@ -1,0 +1,215 @@
+// The Review / Print window and the Reports menu: picking, Clear and Review, the trip guard,
+// one window per summary built anew, and the CSV command.
+#include "app/frmMain.h"
+#include "app/modGlobal.h"
+#include "common/responder.h"
+#include "pagecheck.h"
+#include "reports/frmReportPreview.h"
+#include "reports/frmReview.h"
+#include "reports/reportsmenu.h"
+#include "tripdata.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const QStringList kReportCommands = {QStringLiteral("mnuReportsReviewReports"), QStringLiteral("mnuReportsTripSummary"),
+                                     QStringLiteral("mnuReportsTripSummaryByRoadfarer"),
+                                     QStringLiteral("mnuReportsExportCsv")};
+
+class Review : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        folder.installResources();
+    }
+    void TearDown() override
+    {
+        for (const QString& name : kReportCommands)
+            frmMain::setOpener(name, {});
+        setCsvFileChooser({});
+        delete frmMain::instance();
+        ReportFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        objTravel.reset();
+    }
+
+    void addTrips()
+    {
+        TripRow first;
+        first.destination = QString();
+        first.notes = QString();
+        insertTrip(folder, first);
+        TripRow second;
+        second.tripID = QStringLiteral("T-2");
+        second.userName = QStringLiteral("Bo Ray");
+        second.destination = QStringLiteral("Capital City, \"Old Town\"");
+        second.totalMiles = 87;
+        second.totalExpense = 1250;
+        second.grandTotal = 1288.7;
+        insertTrip(folder, second);
+    }
+
+    frmMain* loadMain()
+    {
+        frmMain::Load();
+        RegisterReportCommands();
+        frmMain::instance()->show();
+        responder.clear();
+        return frmMain::instance();
+    }
+    void trigger(const QString& action) { frmMain::instance()->findChild<QAction*>(action)->trigger(); }
+
+    static QStringList values(frmReview* window)
+    {
+        QStringList texts;
+        for (int i = 0; i < 6; ++i)
+            texts << window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(i))->text();
+        return texts;
+    }
+    static void pick(frmReview* window, const QString& tripID)
+    {
+        auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toString() == tripID)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(row, 0)).center());
+    }
+    static void click(QWidget* window, const char* button)
+    {
+        QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    }
+    static frmReportPreview* tripReport()
+    {
+        return reportExists(ReportId::TripReport) ? rptTripReport().window() : nullptr;
+    }
+
+    Responder responder;
+};
+
+TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
+{
+    addTrips();
+    std::unique_ptr<frmReview> window(frmReview::Open());
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Review Trip Records    Roadfarer  1.0.0"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(), QStringLiteral("REVIEW / PRINT  TRAVEL  REPORTS"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->model()->columnCount(), 33);
+    EXPECT_EQ(frmReview::Open(), window.get()) << "one window";
+
+    pick(window.get(), QStringLiteral("T-2"));
+    const QString start = list->model()->index(1, 2).data().toString();
+    EXPECT_EQ(values(window.get()), (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\""),
+                                                 QStringLiteral("87"), QStringLiteral("1250.00"), QStringLiteral("1288.70")}));
+    pick(window.get(), QStringLiteral("T-1"));  // empty destination and notes: empty values, no message
+    EXPECT_EQ(values(window.get())[2], QString());
+    EXPECT_TRUE(responder.asked().empty());
+    pick(window.get(), QStringLiteral("T-2"));
+    if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_REVIEW_PNG"); !keep.isEmpty())
+        window->grab().save(keep);
+    pick(window.get(), QStringLiteral("T-1"));
+
+    click(window.get(), "cmdReview");
+    EXPECT_TRUE(responder.asked().empty()) << "no question before the report";
+    ASSERT_TRUE(tripReport());
+    EXPECT_TRUE(itemWithText(tripReport()->document().pages.at(0), QStringLiteral("T-1")));
+    EXPECT_EQ(values(window.get())[0], QStringLiteral("T-1")) << "the label keeps its text";
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Review, ReviewWithoutAPickOrAfterClearWarns)
+{
+    addTrips();
+    std::unique_ptr<frmReview> window(frmReview::Open());
+    window->show();
+    click(window.get(), "cmdReview");
+    pick(window.get(), QStringLiteral("T-2"));
+    click(window.get(), "cmdClear");
+    EXPECT_EQ(values(window.get()), QStringList(6, QString()));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1) << "the selection stays";
+    click(window.get(), "cmdReview");
+    EXPECT_EQ(responder.texts(), std::vector<QString>(2, QStringLiteral("Please select a record to review. ")));
+    for (const auto& box : responder.asked())
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_FALSE(tripReport());
+}
+
+TEST_F(Review, EveryReportsCommandWarnsWhenNoTripExists)
+{
+    loadMain();
+    for (const QString& command : kReportCommands)
+        trigger(command);
+    EXPECT_EQ(responder.texts(), std::vector<QString>(4, QStringLiteral("No Trip records were found! ")));
+    EXPECT_TRUE(frmMain::instance()->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Review, AskingTwiceShowsOneWindowEachAndSummariesAreBuiltAnew)
+{
+    addTrips();
+    frmMain* main = loadMain();
+    trigger(QStringLiteral("mnuReportsReviewReports"));
+    trigger(QStringLiteral("mnuReportsReviewReports"));
+    trigger(QStringLiteral("mnuReportsTripSummary"));
+    QPointer<frmReportPreview> first = reportObject(ReportId::Trips).window();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Roadfarer  -  Trip  Report  Summary"));
+    insertTrip(folder, [] {
+        TripRow t;
+        t.tripID = QStringLiteral("T-3");
+        return t;
+    }());
+    trigger(QStringLiteral("mnuReportsTripSummary"));
+    trigger(QStringLiteral("mnuReportsTripSummaryByRoadfarer"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the first summary was unloaded";
+    frmReportPreview* second = reportObject(ReportId::Trips).window();
+    ASSERT_TRUE(second);
+    bool showsNewTrip = false;
+    for (const auto& p : second->document().pages.at(0).items)
+        showsNewTrip |= p.text == QLatin1String("T-3");
+    EXPECT_TRUE(showsNewTrip) << "built anew over fresh rows";
+    if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_SUMMARY_PNG"); !keep.isEmpty())
+        main->grab().save(keep);
+    ASSERT_TRUE(reportObject(ReportId::UserTrips).window());
+    EXPECT_EQ(reportObject(ReportId::UserTrips).window()->windowTitle(),
+              QStringLiteral("Roadfarer  -  Travel  Summary  BY  Roadfarer"));
+    QStringList titles;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        titles << sub->widget()->objectName();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("frmReview"), QStringLiteral("rptTrips"), QStringLiteral("rptUserTrips")}));
+    EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
+}
+
+TEST_F(Review, ExportCommandWritesTheChosenFileAndSaysSo)
+{
+    addTrips();
+    loadMain();
+    const QString file = folder.path() + QStringLiteral("/export.csv");
+    setCsvFileChooser([](QWidget*) { return QString(); });
+    trigger(QStringLiteral("mnuReportsExportCsv"));
+    EXPECT_FALSE(QFile::exists(file)) << "cancelled";
+    setCsvFileChooser([file](QWidget*) { return file; });
+    trigger(QStringLiteral("mnuReportsExportCsv"));
+    ASSERT_TRUE(QFile::exists(file));
+    setCsvFileChooser([this](QWidget*) { return folder.path() + QStringLiteral("/no/such/folder/x.csv"); });
+    trigger(QStringLiteral("mnuReportsExportCsv"));
+    const std::vector<QString> texts = responder.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], QStringLiteral("2 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("CSV Export Error from frmMain: 75  "))) << texts[1].toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The trips summary and the summary by user as paginated for stored trips: order, totals
+// against the printed columns, groups and pages, null amounts and awkward texts.
+#include "pagecheck.h"
+#include "reports/dataReport.h"
+#include "reports/reportobjects.h"
+#include "tripdata.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+
+using report::Primitive;
+
+namespace {
+
+constexpr int kLeft = 500;  // the left page margin
+
+report::PageSetup usLetter()
+{
+    report::PageSetup setup;
+    setup.today = QDate(2025, 7, 14);
+    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return setup;
+}
+
+// A printed amount read back: "$1,234.50" is 1234.5; an empty cell is 0.
+double amount(const QString& text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    return plain.isEmpty() ? 0 : plain.toDouble();
+}
+
+// The texts of every page standing at a layout left and width, in page order.
+QStringList cells(const report::Document& doc, int left, int width)
+{
+    QStringList texts;
+    for (const report::Page& page : doc.pages)
+        for (const Primitive& p : page.items)
+            if (p.kind == Primitive::Text && p.rect.left() == kLeft + left && p.rect.width() == width)
+                texts << p.text;
+    return texts;
+}
+
+// How often a page shows a text at a layout left ("%P" stands at 720 in header and footer).
+int countAt(const report::Page& page, int left, const QString& text)
+{
+    int found = 0;
+    for (const Primitive& p : page.items)
+        found += p.kind == Primitive::Text && p.rect.left() == kLeft + left && p.text == text;
+    return found;
+}
+
+double sumOf(const QStringList& texts)
+{
+    double total = 0;
+    for (const QString& t : texts)
+        total += amount(t);
+    return total;
+}
+
+// The text right of a label on the same line (a total beside its label).
+QString besides(const report::Page& page, const QString& label)
+{
+    const Primitive* l = itemWithText(page, label);
+    if (!l)
+        return QStringLiteral("<no %1>").arg(label);
+    const Primitive* best = nullptr;
+    for (const Primitive& p : page.items)
+        if (p.kind == Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
+            (!best || p.rect.left() < best->rect.left()))
+            best = &p;
+    return best ? best->text : QStringLiteral("<nothing right of %1>").arg(label);
+}
+
+TripRow tripNo(int n, const QString& user, QDate start)
+{
+    TripRow t;
+    t.tripID = QStringLiteral("T-%1").arg(n);
+    t.userName = user;
+    t.start = start;
+    t.end = start.addDays(2);
+    t.totalMiles = 100 * n;
+    t.mileage = 44.5 * n;
+    for (int k = 0; k < 10; ++k)
+        t.expenses[k] = 1.25 * (k + 1) + n;
+    t.totalExpense = 68.75 + 10 * n;
+    t.grandTotal = t.totalExpense + t.mileage;
+    return t;
+}
+
+class Summaries : public ReportFixture {
+protected:
+    report::Document render(ReportId id)
+    {
+        executeCommand(id);
+        return reportObject(id).render(usLetter());
+    }
+};
+
+// Columns of the trips summary's detail band: field left and width.
+struct Column {
+    const char* name;
+    int left, width;
+};
+const Column kTripsColumns[] = {{"Fuel", 5616, 585},    {"Meals", 6336, 585},   {"Lodging", 7056, 735},
+                                {"Parking", 7920, 585}, {"Repairs", 8640, 585}, {"Towing", 9360, 570},
+                                {"Misc", 10080, 585},   {"Phone", 10800, 585},  {"Rental", 11520, 729}};
+
+TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
+{
+    // 30 trips make three pages; start dates out of their insertion order.
+    std::vector<std::pair<QDate, QString>> expected;
+    for (int n = 1; n <= 30; ++n) {
+        const QDate start = QDate(2024, 1, 1).addDays((n * 37) % 300);
+        insertTrip(folder, tripNo(n, QStringLiteral("Pat Traveler"), start));
+        expected.emplace_back(start, QStringLiteral("T-%1").arg(n));
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    const report::Document doc = render(ReportId::Trips);
+    ASSERT_EQ(doc.pages.size(), 3u);
+    QStringList order = cells(doc, 144, 720);
+    order.removeAll(QStringLiteral("Control"));
+    QStringList wanted;
+    QStringList dates;
+    for (const auto& [start, id] : expected) {
+        wanted << id;
+        dates << start.toString(QStringLiteral("M/d/yyyy"));
+    }
+    EXPECT_EQ(order, wanted);
+    QStringList printedDates = cells(doc, 4176, 870);
+    printedDates.removeAll(QStringLiteral("Date"));
+    EXPECT_EQ(printedDates, dates);
+
+    const report::Page& last = doc.pages.back();
+    const QString labels[] = {QStringLiteral("TOTAL FUEL:"),    QStringLiteral("TOTAL MEALS:"),   QStringLiteral("TOTAL LODGING:"),
+                              QStringLiteral("TOTAL PARKING:"), QStringLiteral("TOTAL REPAIRS:"), QStringLiteral("TOTAL TOWING:"),
+                              QStringLiteral("TOTAL MISC:"),    QStringLiteral("TOTAL PHONE:"),   QStringLiteral("TOTAL RENTAL:")};
+    for (size_t c = 0; c < std::size(kTripsColumns); ++c) {
+        const Column& column = kTripsColumns[c];
+        const QStringList printed = cells(doc, column.left, column.width);
+        ASSERT_EQ(printed.size(), 30) << column.name;
+        EXPECT_NEAR(amount(besides(last, labels[c])), sumOf(printed), 0.005) << column.name;
+        EXPECT_TRUE(besides(last, labels[c]).startsWith(QLatin1Char('$'))) << column.name;
+    }
+    QStringList expenses = cells(doc, 12384, 864);
+    QStringList totals = cells(doc, 13392, 870);
+    QStringList miles = cells(doc, 5040, 570);
+    miles.removeAll(QStringLiteral("Miles"));
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL EXPENSE:"))), sumOf(expenses), 0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):"))), sumOf(totals), 0.005);
+    EXPECT_EQ(besides(last, QStringLiteral("TOTAL MILES:")), QStringLiteral("46,500"));
+    EXPECT_EQ(amount(besides(last, QStringLiteral("TOTAL MILES:"))), sumOf(miles));
+
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        const QStringList texts = pageTexts(doc.pages[i]);
+        EXPECT_EQ(countAt(doc.pages[i], 720, QStringLiteral("3")), 2) << "\"%P\" in header and footer of page " << i + 1;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Monday, July 14, 2025")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("ROADFARER  1.0.0")));
+    }
+    EXPECT_FALSE(itemWithText(doc.pages[0], QStringLiteral("TOTAL EXPENSE:"))) << "totals only at the end";
+}
+
+TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
+{
+    insertTrip(folder, tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1)));
+    insertTrip(folder, tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 4, 1)));
+    folder.exec(QStringLiteral("UPDATE tblTrips SET Fuel = NULL, TotalMiles = NULL, TotalExpense = NULL, "
+                               "GrandTotal = NULL, TotalMileage = NULL WHERE TripID = 'T-2'"));
+    for (ReportId id : {ReportId::Trips, ReportId::UserTrips}) {
+        const report::Document doc = render(id);
+        const report::Page& last = doc.pages.back();
+        if (id == ReportId::Trips) {
+            EXPECT_EQ(cells(doc, 5616, 585), (QStringList{QStringLiteral("4.75"), QString()}));
+            EXPECT_EQ(cells(doc, 13392, 870), (QStringList{QStringLiteral("123.25"), QString()}));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL FUEL:")), QStringLiteral("$4.75"));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$123.25"));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL MILES:")), QStringLiteral("100"));
+        } else {
+            EXPECT_EQ(cells(doc, 12960, 1155), (QStringList{QStringLiteral("123.25"), QString()}));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$123.25"));
+            EXPECT_EQ(besides(last, QStringLiteral("TRIPS:")), QStringLiteral("2")) << "a trip without amounts still counts";
+        }
+    }
+}
+
+TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
+{
+    const QString awkward = QStringLiteral("O'Hare, \"Terminal 5\",\nthen on to Gdańsk");
+    const QString longWay = QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake");
+    TripRow a = tripNo(1, QStringLiteral("Ann \"Red\" O'Neil, Jr."), QDate(2024, 6, 2));
+    a.destination = awkward;
+    TripRow b = tripNo(2, QStringLiteral("Bo Ray"), QDate(2024, 6, 1));
+    b.destination = longWay;
+    insertTrip(folder, a);
+    insertTrip(folder, b);
+
+    const report::Document trips = render(ReportId::Trips);
+    ASSERT_EQ(trips.pages.size(), 1u);
+    EXPECT_EQ(cells(trips, 1008, 3165), (QStringList{awkward, longWay}));
+    // The second row: its destination's lower half has no rule, its neighbours' cells have.
+    const int rowTop = 400 + 1308 + 807;
+    int closed = 0, open = 0;
+    for (const Primitive& p : trips.pages[0].items) {
+        if (p.kind != Primitive::Line || p.rect.height() != 0 || p.rect.top() != rowTop + 432)
+            continue;
+        const int from = p.rect.left() - kLeft, to = from + p.rect.width();
+        if (from < 3000 && to > 1500)
+            ++open;
+        else
+            ++closed;
+    }
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(closed, 2);
+
+    const report::Document users = render(ReportId::UserTrips);
+    EXPECT_TRUE(itemWithText(users.pages[0], QStringLiteral("Ann \"Red\" O'Neil, Jr.")));
+    EXPECT_EQ(cells(users, 1440, 7200), (QStringList{QStringLiteral("DESTINATION"), awkward, QStringLiteral("DESTINATION"), longWay}));
+}
+
+TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
+{
+    // Three users, inserted out of order, 14 trips for the first so that its group runs over
+    // two pages; a fourth user has no trips at all.
+    const QString names[] = {QStringLiteral("Cy Young"), QStringLiteral("Ann Bell"), QStringLiteral("Bo Ray")};
+    const int tripsOf[] = {14, 2, 3};
+    int n = 0;
+    for (int u = 0; u < 3; ++u)
+        for (int i = 0; i < tripsOf[u]; ++i) {
+            ++n;
+            insertTrip(folder, tripNo(n, names[u], QDate(2024, 1, 1).addDays(n)));
+        }
+    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-9', 'Di', 'Nobody', 'Di Nobody')"));
+
+    const report::Document doc = render(ReportId::UserTrips);
+    // Group names are the Arial Black 12 fields at the group header's place.
+    QStringList groups;
+    std::vector<size_t> groupPage;
+    for (size_t i = 0; i < doc.pages.size(); ++i)
+        for (const Primitive& p : doc.pages[i].items)
+            if (p.kind == Primitive::Text && p.rect.left() == kLeft + 144 && p.rect.width() == 7056) {
+                groups << p.text;
+                groupPage.push_back(i);
+            }
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Ann Bell"), QStringLiteral("Bo Ray"), QStringLiteral("Cy Young")}));
+    ASSERT_EQ(groupPage.size(), 3u);
+    EXPECT_EQ(groupPage[1], groupPage[0] + 1);
+    EXPECT_EQ(groupPage[2], groupPage[1] + 1);
+    // Cy's 14 trips need a second page; the summary totals stand on a page of their own.
+    ASSERT_EQ(doc.pages.size(), 5u);
+    const QString pageCount = QString::number(doc.pages.size());
+    for (const report::Page& page : doc.pages)
+        EXPECT_EQ(countAt(page, 720, pageCount), 2) << "\"%P\" counts every page, header and footer";
+
+    // Group totals, read beside their labels on the page each group ends on.
+    const QString labels[] = {QStringLiteral("TRIPS:"), QStringLiteral("TOTAL MILES:"), QStringLiteral("TOTAL MILEAGE:"),
+                              QStringLiteral("TOTAL EXPENSE:"), QStringLiteral("TOTAL COSTS:")};
+    std::map<QString, double> groupSums;
+    int groupFooters = 0;
+    for (size_t i = 0; i + 1 < doc.pages.size(); ++i) {
+        if (!itemWithText(doc.pages[i], QStringLiteral("TOTAL COSTS:")))
+            continue;
+        ++groupFooters;
+        for (const QString& label : labels)
+            groupSums[label] += amount(besides(doc.pages[i], label));
+    }
+    EXPECT_EQ(groupFooters, 3);
+    const report::Page& last = doc.pages.back();
+    EXPECT_TRUE(itemWithText(last, QStringLiteral("SUMMARY  TOTALS")));
+    EXPECT_EQ(besides(last, QStringLiteral("TRIPS:")), QStringLiteral("19"));
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTrips")).toInt(), 19);
+    EXPECT_EQ(groupSums[QStringLiteral("TRIPS:")], 19);
+    EXPECT_EQ(amount(besides(last, QStringLiteral("TOTAL MILES:"))), groupSums[QStringLiteral("TOTAL MILES:")]);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL MILEAGE:"))), groupSums[QStringLiteral("TOTAL MILEAGE:")], 0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL EXPENSES:"))), groupSums[QStringLiteral("TOTAL EXPENSE:")], 0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL TRAVEL:"))), groupSums[QStringLiteral("TOTAL COSTS:")], 0.005);
+    EXPECT_FALSE(pageTexts(last).contains(QStringLiteral("Di Nobody")));
+    for (const report::Page& page : doc.pages)
+        EXPECT_FALSE(pageTexts(page).contains(QStringLiteral("Di Nobody")));
+}
+
+}  // namespace
+
+namespace {
+
+// A year of an owner's trips: several travellers, destinations of every length, amounts up
+// to five digits.
+void insertRealisticYear(const TestFolder& folder)
+{
+    const QString users[] = {QStringLiteral("Maria Gonzalez-Whitfield"), QStringLiteral("Tom O'Brien"),
+                             QStringLiteral("Li Wei"), QStringLiteral("Anne-Marie Duval"), QStringLiteral("Sam Patel")};
+    const QString places[] = {
+        QStringLiteral("Chicago, IL"),
+        QStringLiteral("Des Moines, IA - regional sales meeting"),
+        QStringLiteral("St. Louis, MO, then Kansas City, MO and Omaha, NE for the distributor visits in the west"),
+        QStringLiteral("Minneapolis"),
+        QStringLiteral("Green Bay, WI (\"Lambeau\" trade show), booth 114"),
+    };
+    for (int n = 1; n <= 47; ++n) {
+        TripRow t;
+        t.tripID = QStringLiteral("T-%1").arg(n);
+        t.userName = users[(n * 7) % 5];
+        t.destination = places[(n * 3 + n / 5) % 5];
+        t.start = QDate(2024, 1, 3).addDays((n * 53) % 360);
+        t.end = t.start.addDays(n % 4);
+        t.odometerStart = 40000 + 900 * n;
+        t.totalMiles = 40 + (n * 97) % 1900;
+        t.odometerEnd = t.odometerStart + t.totalMiles;
+        t.rate = 0.655;
+        t.mileage = std::round(t.totalMiles * t.rate * 100) / 100;
+        double total = 0;
+        for (int k = 0; k < 10; ++k) {
+            t.expenses[k] = ((n * (k + 3) * 37) % (k == 0 ? 240000 : 40000)) / 100.0;
+            total += t.expenses[k];
+        }
+        t.totalExpense = total;
+        t.grandTotal = total + t.mileage;
+        insertTrip(folder, t);
+    }
+}
+
+}  // namespace
+
+TEST_F(Summaries, RealisticYearFitsEveryFigureInItsBox)
+{
+    insertRealisticYear(folder);
+    const QString keep = qEnvironmentVariable("ROADFARER_KEEP_SUMMARY_PDFS");  // a folder, to look at the pages
+    for (ReportId id : {ReportId::Trips, ReportId::UserTrips}) {
+        const report::Document doc = render(id);
+        for (const report::Page& page : doc.pages) {
+            const QStringList texts = pageTexts(page);
+            EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL MILES:")) || !texts.filter(QRegularExpression(QStringLiteral("^T-\\d+$"))).isEmpty())
+                << doc.name.toStdString() << ": a page without a trip or a total";
+        }
+        for (const report::Page& page : doc.pages)
+            for (const Primitive& p : page.items) {
+                if (p.kind != Primitive::Text || p.text.contains(QLatin1Char('\n')) || p.text.contains(QLatin1Char(' ')))
+                    continue;  // words wrap; a figure or a single word has to fit its box
+                const double width = QFontMetricsF(report::reportFont(p.font)).horizontalAdvance(p.text);
+                EXPECT_LE(width, p.rect.width() + 1) << p.text.toStdString();
+            }
+        if (!keep.isEmpty())
+            report::writePdf(doc, keep + QLatin1Char('/') + doc.name + QStringLiteral(".pdf"));
+    }
+}
