@@ -1,22 +1,67 @@
 #!/usr/bin/env python3
-"""Prints one table of benchmark figures; a name with Floor in it is a floor of the figures after it."""
+"""Prints the benchmark table: each figure beside the floor it is measured against, from the
+same run. Arguments: Google Benchmark JSON files, then lines of peak-memory output."""
 import json
 import sys
 
-for path in sys.argv[1:]:
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
-    floors = {}
-    print(f"{path.rsplit('/', 1)[-1]:<40} {'real us':>12} {'vs floors':>30}")
-    for r in runs:
-        name, t = r["name"], r["real_time"]
-        if r.get("time_unit") == "ns":
-            t /= 1000.0
-        elif r.get("time_unit") == "ms":
-            t *= 1000.0
-        if "Floor" in name:
-            floors[name] = t
-            ratios = ""
+# (what is measured, the figure's benchmark, its floors)
+ROWS = [
+    ("Component query call (VerifyFiles)", "ComponentVerifyFiles",
+     ["FloorUnencrypted", "FloorRawKey", "FloorPassphrase"]),
+    ("AddTrip (open, insert, commit, close)", "BM_AddTrip", ["BM_FloorBareInsert"]),
+    ("LoadTrips + lvTrips, 10,000 trips", "BM_LoadTripList10k", ["BM_FloorBareSelect10k"]),
+    ("Trip report to PDF, 1 trip", "BM_EngineTripReportsToPdf/1", ["BM_FloorBarePainterToPdf/1"]),
+    ("Trips summary to PDF, 10,000 trips", "BM_EngineSummaryToPdf/10000/0",
+     ["BM_FloorSummaryBarePainterToPdf/10000/0"]),
+    ("Summary by user to PDF, 10,000 trips / 200 users", "BM_EngineSummaryToPdf/10000/200",
+     ["BM_FloorSummaryBarePainterToPdf/10000/200"]),
+    ("Start-up to shown main window (no splash pacing)", "BM_StartupToMainWindow", ["BM_FloorBareWindowShown"]),
+]
+
+FLOOR_NAMES = {
+    "FloorUnencrypted": "bare SQLite, unencrypted",
+    "FloorRawKey": "bare SQLCipher, raw key",
+    "FloorPassphrase": "bare SQLCipher, passphrase",
+    "BM_FloorBareInsert": "bare SQLCipher insert",
+    "BM_FloorBareSelect10k": "bare SQLCipher select",
+    "BM_FloorBarePainterToPdf/1": "bare QPainter",
+    "BM_FloorSummaryBarePainterToPdf/10000/0": "bare QPainter",
+    "BM_FloorSummaryBarePainterToPdf/10000/200": "bare QPainter",
+    "BM_FloorBareWindowShown": "bare QMainWindow shown",
+}
+
+
+def millis(run):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run.get("time_unit", "ns")]
+    return run["real_time"] * scale
+
+
+def main(paths):
+    times = {}
+    memory = []
+    for path in paths:
+        if path.endswith(".json"):
+            with open(path) as f:
+                for run in json.load(f)["benchmarks"]:
+                    times[run["name"]] = millis(run)
         else:
-            ratios = ", ".join(f"{t / v:.2f}x {k}" for k, v in floors.items())
-        print(f"  {name:<38} {t:12.1f} {ratios:>30}")
+            with open(path) as f:
+                memory += [line.strip() for line in f if line.strip()]
+    print(f"| {'figure':<50} | {'time':>11} | {'floor':<28} | {'floor time':>11} | {'ratio':>6} |")
+    print(f"|{'-' * 52}|{'-' * 13}:|{'-' * 30}|{'-' * 12}:|{'-' * 7}:|")
+    for label, figure, floors in ROWS:
+        if figure not in times:
+            print(f"| {label:<50} | {'missing':>11} | {'':<28} | {'':>11} | {'':>6} |")
+            continue
+        for i, floor in enumerate(floors):
+            first = label if i == 0 else ""
+            shown = f"{times[figure]:.3f} ms" if i == 0 else ""
+            if floor in times:
+                ratio = f"{times[figure] / times[floor]:.2f}x"
+                print(f"| {first:<50} | {shown:>11} | {FLOOR_NAMES[floor]:<28} | {times[floor]:>8.3f} ms | {ratio:>6} |")
+    for line in memory:
+        print(f"\n{line}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
