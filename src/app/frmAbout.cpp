@@ -5,6 +5,7 @@
 #include "app/rtfreader.h"
 #include "platform/appinfo.h"
 #include "platform/pointer.h"
+#include "platform/twips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,7 +73,7 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::buildWindow()
 {
     setFont(look::arial(9.75, false));
-    setFixedSize(look::twips(4605) + 20, look::twips(3975) + 20);
+    setFixedSize(platform::twipsToPixels(4605) + 20, platform::twipsToPixels(3975) + 20);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 8);
     layout->setSpacing(4);
@@ -86,7 +87,7 @@ void frmAbout::buildWindow()
     rtBox = new QTextEdit(this);
     rtBox->setObjectName(QStringLiteral("rtBox"));
     rtBox->setReadOnly(true);
-    rtBox->setMinimumHeight(look::twips(1905));
+    rtBox->setMinimumHeight(platform::twipsToPixels(1905));
     layout->addWidget(rtBox, 1);
 
     Label2 = new QLabel(makerName(), this);

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/twips.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -94,7 +95,7 @@ void frmConfig::buildWindow()
     setFont(look::arial(11.25));
     // Without a frame the white window needs an edge of its own against a white desktop.
     setStyleSheet(QStringLiteral("frmConfig { border: 1px solid rgb(0,0,192); }"));
-    setMinimumSize(look::twips(6015), look::twips(7905));
+    setMinimumSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);

@@ -10,11 +10,14 @@
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/twips.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -77,7 +80,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(look::twips(8505), look::twips(7020));
+    resize(platform::twipsToPixels(8505), platform::twipsToPixels(7020));
     setWindowState(Qt::WindowMaximized);
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -411,6 +414,14 @@ void frmMain::MnuHelpUserInstructions_Click()
     // Opened with the desktop's handler for HTML; when none starts, nothing is shown.
     const QString file = strHelpFile.isEmpty() ? platform::programFolder() + QStringLiteral("/help/index.html")
                                                : strHelpFile;
+    // A missing file would open nothing, or a browser's own error page, and leave the user guessing.
+    if (!QFileInfo(file).isFile()) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(errorText(QStringLiteral("Main Screen ERROR: "),
+                         Error(platform::err::FileNotFound, platform::describeError(platform::err::FileNotFound) +
+                                                                QStringLiteral(": ") + QDir::toNativeSeparators(file))));
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

@@ -6,6 +6,7 @@
 #include "app/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/pointer.h"
+#include "platform/twips.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::W
 
 void frmSplash::buildWindow()
 {
-    setFixedSize(look::twips(7380), look::twips(4245));
+    setFixedSize(platform::twipsToPixels(7380), platform::twipsToPixels(4245));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* Frame1 = new QFrame(this);
@@ -85,7 +86,7 @@ void frmSplash::buildWindow()
     lblLicenseTo = makeLabel(Frame1, "lblLicenseTo", QStringLiteral("Initalizing"), look::arialNarrow(8.25));
     proBar = new QProgressBar(Frame1);
     proBar->setObjectName(QStringLiteral("proBar"));
-    proBar->setFixedSize(look::twips(6045), look::twips(300));
+    proBar->setFixedSize(platform::twipsToPixels(6045), platform::twipsToPixels(300));
     proBar->setTextVisible(false);
     barRow->addWidget(lblLicenseTo);
     barRow->addWidget(proBar);
@@ -93,7 +94,7 @@ void frmSplash::buildWindow()
     layout->addLayout(barRow, 0, 0, 1, 2);
 
     imgLogo = makeLabel(Frame1, "imgLogo", QString(), QFont());
-    imgLogo->setFixedSize(look::twips(1725), look::twips(2745));
+    imgLogo->setFixedSize(platform::twipsToPixels(1725), platform::twipsToPixels(2745));
     imgLogo->setScaledContents(true);
     layout->addWidget(imgLogo, 1, 0, 4, 1, Qt::AlignTop);
 
@@ -110,7 +111,7 @@ void frmSplash::buildWindow()
     layout->setRowStretch(3, 1);
 
     lblWarning = makeLabel(Frame1, "lblWarning", QStringLiteral("Copyright"), look::arialNarrow(8.25));
-    lblWarning->setFixedWidth(look::twips(6735));
+    lblWarning->setFixedWidth(platform::twipsToPixels(6735));
     layout->addWidget(lblWarning, 5, 0, 1, 2, Qt::AlignLeft);
 }
 

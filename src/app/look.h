@@ -39,7 +39,4 @@ QString titleWithVersion();
 QPixmap loadPicture(const QString& relative);
 QIcon loadIcon(const QString& relative);
 
-// Converts the twips of the window layouts to pixels at 96 dots per inch.
-constexpr int twips(int value) { return value / 15; }
-
 }  // namespace look

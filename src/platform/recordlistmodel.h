@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/recordset.h"
+#include "platform/twips.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -15,12 +16,6 @@
 class QTreeView;
 
 namespace platform {
-
-// Window sizes are given in twips; the windows are laid out at 96 dots per inch.
-constexpr int twipsToPixels(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 struct ListColumn {
     QString field;    // column of the record set shown here

@@ -292,6 +292,13 @@ void TripForm::chooseUser(const QString& userName)
     m_cboBox->setCurrentIndex(index);
 }
 
+void TripForm::chooseStoredUser(const QString& userName)
+{
+    if (m_cboBox->findText(userName, Qt::MatchExactly) < 0)
+        m_cboBox->addItem(userName);
+    chooseUser(userName);
+}
+
 void TripForm::chooseFirstUser()
 {
     // An empty list has no first entry; the list then stays without a choice.

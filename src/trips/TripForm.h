@@ -45,6 +45,9 @@ public:
     void LoadUserList();
     // Chooses a listed user; error 383 when the name is not in the list (the choice stays).
     void chooseUser(const QString& userName);
+    // Chooses the user a stored trip names. A user deleted or renamed since is added to the
+    // list for this trip, so that saving a correction never moves the trip to someone else.
+    void chooseStoredUser(const QString& userName);
     void chooseFirstUser();
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();

@@ -137,13 +137,7 @@ void frmUpdateTrip::fillFromRow(int row)
 {
     const auto cell = [&](int column) { return m_trips->text(row, column); };
     m_lblID->setText(m_trips->key(row));
-    try {
-        m_form->chooseUser(cell(col::UserName));
-    } catch (const platform::Error& e) {
-        // A user deleted or renamed since keeps the current choice.
-        if (e.number() != platform::err::NotInList)
-            throw;
-    }
+    m_form->chooseStoredUser(cell(col::UserName));
     m_form->datBox(0)->setDate(pickerDate(cell(col::StartDate)));
     m_form->datBox(1)->setDate(pickerDate(cell(col::EndDate)));
     m_form->destination()->setPlainText(cell(col::Destination));

@@ -407,7 +407,7 @@ TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
     EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Client visit"));
 }
 
-TEST_F(TripWindows, TripOfDeletedUserKeepsTheChoiceAndSavesIt)
+TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
 {
     StoredTrip orphan;
     orphan.userName = QStringLiteral("Gone Away");
@@ -416,7 +416,7 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsTheChoiceAndSavesIt)
     find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
     clickRow(window.get(), 0);
     EXPECT_TRUE(responder.asked().empty());
-    EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Gone Away"));
     EXPECT_EQ(box(window.get(), 4)->text(), QStringLiteral("0.555"));
 
     type(window.get(), 6, QStringLiteral("150"));
@@ -424,7 +424,7 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsTheChoiceAndSavesIt)
     responder.answer(QMessageBox::No);   // no report
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{kUpdated, kUpdateReport}));
-    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Gone Away"));
     EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Lodging")).toDouble(), 150);
     // Yes reloaded the list with the change and left no trip selected.
     auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());

@@ -1,0 +1,108 @@
+// Helpers of the journey test.
+#include "journeyhelpers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+bool answerFileDialog(const QString& file, const std::function<void()>& action)
+{
+    bool answered = false;
+    QTimer poll;
+    // The dialog runs its own modal loop inside `action`; the timer answers it from there.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        answered = true;
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own Save: it checks the name
+    });
+    poll.start(5);
+    action();
+    poll.stop();
+    return answered;
+}
+
+std::optional<QString> pdfText(const QString& file)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool showsPhrase(const QString& text, const QString& phrase)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]+"));
+    QString flat = text;
+    flat.replace(blanks, QStringLiteral(" "));
+    const QRegularExpression word(QStringLiteral("(^|[\\s\\f])") + QRegularExpression::escape(phrase) +
+                                  QStringLiteral("($|[\\s\\f])"));
+    return word.match(flat).hasMatch();
+}
+
+std::vector<QStringList> parseCsv(const QString& text)
+{
+    std::vector<QStringList> rows(1);
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                cell += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            rows.back() << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            rows.back() << cell;
+            cell.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    if (rows.back().isEmpty() && cell.isEmpty())
+        rows.pop_back();
+    else if (!cell.isEmpty())
+        rows.back() << cell;
+    return rows;
+}
+
+bool pickRow(QTreeView* view, const QString& key)
+{
+    if (!view)
+        return false;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        if (index.data().toString() != key)
+            continue;
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        return true;
+    }
+    return false;
+}
+
+void flushClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
