@@ -17,6 +17,7 @@ namespace {
 constexpr int kWritten = 0;
 constexpr int kNothingToReport = 1;
 constexpr int kFailed = 2;
+constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
 const char* const kUsage =
     "usage: roadfarer-report [--folder PROGRAM_FOLDER] trip TRIPID OUT.pdf\n"
@@ -98,6 +99,11 @@ int run(const Request& request)
             report::writePdf(document, output);
         }
     } catch (const platform::Error& e) {
+        // SQLite answers a wrong key as it answers a file that is no database; say it as start-up does.
+        if (e.number() == kNotADatabase) {
+            say(QStringLiteral("The database could not be opened with the configured password."));
+            return kFailed;
+        }
         const QString context = request.csv ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
         say(context + QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()));
         return kFailed;

@@ -15,6 +15,8 @@ using platform::MsgBox;
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
+constexpr int kBusy = 5;    // SQLITE_BUSY: another connection holds the lock
+constexpr int kLocked = 6;  // SQLITE_LOCKED
 
 QString writeErrorText(const Error& e, const QString& method, bool oneLineTail)
 {
@@ -98,10 +100,26 @@ QString Travel::StripTic(QString& strText)
     return cleanText(s);
 }
 
+void Travel::openConnection()
+{
+    try {
+        connection().open();
+    } catch (const Error& e) {
+        // Every call would otherwise fail silently (lists look empty) or with an unrelated error:
+        // say once that another program holds the database.
+        if (e.number() == kBusy || e.number() == kLocked)
+            MsgBox(QStringLiteral("The database is in use by another program: ") + e.description() +
+                       QStringLiteral(".\r\n\r\nNothing was read or changed. Try again when that program has "
+                                      "finished."),
+                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        throw;
+    }
+}
+
 std::unique_ptr<Recordset> Travel::runQuery(const Statement& statement)
 {
     std::unique_ptr<Recordset> rs;
-    ignoring([&] { connection().open(); });
+    ignoring([&] { openConnection(); });
     ignoring([&] { connection().beginTrans(); });
     ignoring([&] { rs = connection().execute(statement.sql, statement.params); });
     ignoring([&] { connection().commitTrans(); });
@@ -121,7 +139,7 @@ void Travel::failTowardsCaller()
 bool Travel::runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm)
 {
     try {
-        connection().open();
+        openConnection();
         connection().beginTrans();
         connection().execute(statement.sql, statement.params);
         if (!confirm.isEmpty() &&
@@ -153,7 +171,7 @@ std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Statemen
 {
     std::unique_ptr<Recordset> rs;
     try {
-        connection().open();
+        openConnection();
         connection().beginTrans();
         rs = connection().execute(statement.sql, statement.params);
         connection().commitTrans();

@@ -58,6 +58,7 @@ private:
     bool runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm = {});
     std::unique_ptr<Recordset> runIdQuery(const char* method, const Statement& statement);
     platform::Connection& connection();  // error 91 without a connection object
+    void openConnection();  // also tells the user when another program holds the database
     void failTowardsCaller();
     static void cleanTexts(std::vector<QString>& strText, size_t count);
 
