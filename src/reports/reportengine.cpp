@@ -425,19 +425,19 @@ Document paginate(const Definition& definition, platform::Recordset* records, co
     return Paginator(definition, records, setup).run();
 }
 
-QFont reportFont(const FontSpec& spec)
+QFont reportFont(const FontSpec& wanted)
 {
     QFont font;
-    if (spec.family == QLatin1String("Arial Black")) {
+    if (wanted.family == QLatin1String("Arial Black")) {
         // No metric-compatible Arial Black is free; DejaVu Sans Bold is the widest, heaviest
         // sans installed and keeps the titles' weight.
-        font.setFamilies({spec.family, QStringLiteral("DejaVu Sans")});
+        font.setFamilies({wanted.family, QStringLiteral("DejaVu Sans")});
         font.setWeight(QFont::Black);
     } else {
-        font.setFamilies({spec.family});
-        font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+        font.setFamilies({wanted.family});
+        font.setWeight(wanted.bold ? QFont::Bold : QFont::Normal);
     }
-    font.setPixelSize(qRound(spec.points * kTwipsPerPoint));
+    font.setPixelSize(qRound(wanted.points * kTwipsPerPoint));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

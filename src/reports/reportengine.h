@@ -60,7 +60,7 @@ PageSetup defaultSetup();
 Document paginate(const Definition& definition, platform::Recordset* records, const PageSetup& setup = defaultSetup());
 
 // The font of a layout, sized in twips so that a painter scaled to twips draws it true.
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const FontSpec& wanted);
 
 // Paints one page on a painter whose coordinates are twips from the paper's corner.
 void paintPage(QPainter& painter, const Page& page);

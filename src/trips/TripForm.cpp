@@ -208,11 +208,11 @@ QLineEdit* TripForm::addNumberBox(int index, int left, int top, int width, qreal
     return edit;
 }
 
-QPushButton* TripForm::addTotalButton(const trips::TotalButton& spec, int top, int left, qreal points)
+QPushButton* TripForm::addTotalButton(const trips::TotalButton& kind, int top, int left, qreal points)
 {
-    auto* button = new QPushButton(QString(spec.caption), this);
-    button->setObjectName(QString(spec.name));
-    button->setToolTip(QString(spec.toolTip));
+    auto* button = new QPushButton(QString(kind.caption), this);
+    button->setObjectName(QString(kind.name));
+    button->setToolTip(QString(kind.toolTip));
     button->setFont(look::arialBlack(points));
     button->setAutoDefault(false);
     setTwipsGeometry(button, left, top, left == kLeftLabel ? kLeftLabelWidth : kRightLabelWidth, kBoxHeight);

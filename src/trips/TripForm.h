@@ -62,7 +62,7 @@ private:
     void buildLeftHalf(qreal textPoints);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
-    QPushButton* addTotalButton(const trips::TotalButton& spec, int top, int left, qreal points);
+    QPushButton* addTotalButton(const trips::TotalButton& kind, int top, int left, qreal points);
 
     void cmdTotalMiles_Click();
     void cmdTotalMileage_Click();
