@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
 #include "app/openers.h"
+#include "app/windowkit.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/settings.h"
@@ -154,11 +155,21 @@ void Main()
         [] { frmSplash::Run(); },
         [] { QCoreApplication::processEvents(); },
         [] { setAppPointer(Pointer::Arrow); },
-        [] { frmMain::instance()->show(); },
+        [] {
+            if (!frmMain::instance())
+                throw Error(platform::err::ObjectNotSet);
+            frmMain::instance()->show();
+        },
     };
     for (const auto& step : steps) {
         try {
-            step();
+            try {
+                step();
+            } catch (const Error&) {
+                throw;
+            } catch (const std::exception& other) {
+                throw kit::asError(other);  // out of memory and the like, with their own number
+            }
         } catch (const Error& e) {
             if (e.number() == platform::err::FileNotFound || e.number() == platform::err::PathFileAccess) {
                 setAppPointer(Pointer::Hourglass);
