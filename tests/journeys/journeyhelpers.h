@@ -2,6 +2,8 @@
 // PDF's text back, reading a CSV file, and picking a row of a list view as the owner does.
 #pragma once
 
+#include "common/csvread.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,8 +23,6 @@ std::optional<QString> pdfText(const QString& file);
 // Whether `phrase` stands in `text` as whole words; runs of white space count as one blank.
 bool showsPhrase(const QString& text, const QString& phrase);
 
-// RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<QStringList> parseCsv(const QString& text);
 
 // Clicks the row whose first column shows `key`. Returns false when no row shows it.
 bool pickRow(QTreeView* view, const QString& key);

@@ -1,5 +1,6 @@
 // The CSV export and roadfarer-report's summary and csv commands: awkward texts survive a round
 // trip, the rows and columns a spreadsheet gets, and the tool's answers.
+#include "common/csvread.h"
 #include "platform/recordset.h"
 #include "reports/csvexport.h"
 #include "tripdata.h"
@@ -8,40 +9,6 @@
 #include <QProcess>
 
 namespace {
-
-// RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<QStringList> parseCsv(const QString& text)
-{
-    std::vector<QStringList> rows(1);
-    QString cell;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
-                cell += text[++i];
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                cell += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            rows.back() << cell;
-            cell.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-            rows.back() << cell;
-            cell.clear();
-            rows.emplace_back();
-            ++i;
-        } else {
-            cell += c;
-        }
-    }
-    if (rows.back().isEmpty() && cell.isEmpty())
-        rows.pop_back();
-    return rows;
-}
 
 class Csv : public ReportFixture {
 protected:
