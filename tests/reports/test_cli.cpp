@@ -2,23 +2,12 @@
 #include "tripdata.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
 class Cli : public ReportFixture {
 protected:
-    struct Run {
-        int code;
-        QString err;
-    };
-    Run run(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
-    }
+    ToolRun run(const QStringList& args) { return runTool(args); }
 };
 
 TEST_F(Cli, WritesTheTripReportAsPdf)
@@ -28,7 +17,7 @@ TEST_F(Cli, WritesTheTripReportAsPdf)
     insertTrip(folder, trip);
     const QString pdf = folder.path() + QStringLiteral("/out/trip.pdf");
     QDir().mkpath(folder.path() + QStringLiteral("/out"));
-    const Run r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), pdf});
+    const ToolRun r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), pdf});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -44,7 +33,7 @@ TEST_F(Cli, WritesTheTripReportAsPdf)
 TEST_F(Cli, NothingToReportAndBadRequests)
 {
     const QString pdf = folder.path() + QStringLiteral("/none.pdf");
-    Run r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-7"), pdf});
+    ToolRun r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-7"), pdf});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("No Trip records were found! "))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));

@@ -6,22 +6,14 @@
 #include "tripdata.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
 class Csv : public ReportFixture {
 protected:
-    struct Run {
-        int code;
-        QString err;
-    };
-    Run run(const QStringList& args)
+    ToolRun run(const QStringList& args)
     {
-        QProcess process;
-        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), QStringList{QStringLiteral("--folder"), folder.path()} + args);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+        return runTool(QStringList{QStringLiteral("--folder"), folder.path()} + args);
     }
     std::vector<QStringList> exported()
     {
@@ -98,7 +90,7 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
 TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)
 {
     const QString csv = folder.path() + QStringLiteral("/out.csv");
-    Run r = run({QStringLiteral("csv"), csv});
+    ToolRun r = run({QStringLiteral("csv"), csv});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("No Trip records were found! "))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(csv));

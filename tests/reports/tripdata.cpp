@@ -3,6 +3,8 @@
 
 #include "reports/reportobjects.h"
 
+#include <QProcess>
+
 void insertTrip(const TestFolder& folder, const TripRow& t)
 {
     static const char* const expenses[] = {"Lodging", "Meals", "Fuel", "Phone", "Repairs", "Towing", "Tips", "Parking", "Misc", "Rental"};
@@ -33,4 +35,12 @@ void ReportFixture::SetUp()
 void ReportFixture::TearDown()
 {
     releaseAllReports();
+}
+
+ReportFixture::ToolRun ReportFixture::runTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
 }

@@ -33,5 +33,13 @@ class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Runs roadfarer-report with the arguments; its exit code and what it said on stderr.
+    struct ToolRun {
+        int code;
+        QString err;
+    };
+    static ToolRun runTool(const QStringList& args);
+
     TestFolder folder;
 };

@@ -1,6 +1,7 @@
 // The Add Trip and Update Trip windows, driven as the owner drives them.
 #include "app/modGlobal.h"
 #include "common/responder.h"
+#include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "platform/recordlistmodel.h"
 #include "trips/frmAddTrip.h"
@@ -70,11 +71,7 @@ protected:
     template <typename Window>
     std::unique_ptr<Window> open()
     {
-        auto window = std::make_unique<Window>();
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
+        return showWindow<Window>();
     }
 
     void addUser(int id, const QString& first, const QString& last)

@@ -1,6 +1,7 @@
 // The Add User and Update User windows, driven as the owner drives them.
 #include "app/modGlobal.h"
 #include "common/responder.h"
+#include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "platform/recordlistmodel.h"
 #include "users/frmAddUser.h"
@@ -43,11 +44,7 @@ protected:
     template <typename Window>
     std::unique_ptr<Window> open()
     {
-        auto window = std::make_unique<Window>();
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
+        return showWindow<Window>();
     }
 
     static QLineEdit* box(QWidget* window, int i) { return window->findChild<QLineEdit*>(QLatin1String(kFields[i])); }
