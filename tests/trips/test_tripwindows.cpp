@@ -213,13 +213,13 @@ TEST_F(TripWindows, FieldsHaveTheirLimitsAndTooltips)
     const Case cases[] = {
         {1, 10, false, " Enter the Odometer reading at the start of your trip  "},
         {2, 10, false, " Enter the Odometer reading at the end of your trip  "},
-        {3, 10, true, ""},
+        {3, 32767, true, ""},  // totals are written whole, never cut
         {4, 10, false, " Enter the amount you are allowed per mile for travel in your own vehicle  "},
-        {5, 10, true, ""},
+        {5, 32767, true, ""},
         {6, 35, false, ""},
         {15, 35, false, ""},
-        {16, 10, true, ""},
-        {17, 10, true, ""},
+        {16, 32767, true, ""},
+        {17, 32767, true, ""},
     };
     auto window = open<frmAddTrip>();
     for (const Case& c : cases) {
