@@ -134,7 +134,10 @@ TEST(ExportFolder, LastUsedThenDocumentsNeverTheProgramFolder)
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     const QDir dir(home.path());
-    const QString program = QDir::currentPath();
+    // The program runs in its own folder, which a bare file name would land in.
+    QTemporaryDir program;
+    const QString savedCurrent = QDir::currentPath();
+    QDir::setCurrent(program.path());
 
     EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("rptTrips.pdf")),
               dir.filePath(QStringLiteral("rptTrips.pdf")))
@@ -155,7 +158,10 @@ TEST(ExportFolder, LastUsedThenDocumentsNeverTheProgramFolder)
     ASSERT_TRUE(QDir(chosen).removeRecursively());
     EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")), documents + QStringLiteral("/T-7.pdf"))
         << "a folder gone since";
-    EXPECT_FALSE(report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")).startsWith(program + QLatin1Char('/')));
+    for (const char* kind : {"csv", "pdf"})
+        EXPECT_FALSE(report::exportStartPath(QLatin1String(kind), QStringLiteral("x")).startsWith(program.path()));
+
+    QDir::setCurrent(savedCurrent);
 
     qputenv("HOME", savedHome);
     if (savedConfig.isNull())
