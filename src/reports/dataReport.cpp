@@ -15,7 +15,7 @@ std::unique_ptr<ReportDataSource> g_dataReport;
 
 const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?");
 const QString kTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY StartDate DESC");
-const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName");
+const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName COLLATE NAMES");
 const QString kChildName = QStringLiteral("cmdUserTrips");
 
 // Rows come from the set in the order the database returned them; consecutive rows with the

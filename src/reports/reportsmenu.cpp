@@ -3,6 +3,7 @@
 
 #include "app/frmMain.h"
 #include "csvexport.h"
+#include "exportfolder.h"
 #include "frmReview.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -19,9 +20,11 @@ namespace {
 
 QString askForCsvFile(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Trips to CSV"),
-                                        QDir::home().filePath(QStringLiteral("trips.csv")),
-                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Trips to CSV"),
+                                                      report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
+                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    report::rememberExportFolder(QStringLiteral("csv"), file);
+    return file;
 }
 
 CsvFileChooser& csvFileChooser()
