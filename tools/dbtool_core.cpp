@@ -359,7 +359,7 @@ void checkTrips(KeyedFile& db, QStringList& findings)
 
 // Why a file cannot be restored, or empty when it can.
 QString unrestorable(KeyedFile& db)
-{
+try {
     const QStringList integrity = db.column("PRAGMA integrity_check;");
     if (integrity != QStringList{QStringLiteral("ok")})
         return QStringLiteral("it fails the integrity check (%1)").arg(integrity.value(0));
@@ -367,6 +367,8 @@ QString unrestorable(KeyedFile& db)
     if (!missing.isEmpty())
         return QStringLiteral("it lacks the table(s) %1").arg(missing.join(QStringLiteral(", ")));
     return {};
+} catch (const Error& e) {
+    return QStringLiteral("it is damaged (%1)").arg(e.description());
 }
 
 // Holds the current database still while it is replaced: no writer can be half way through.
@@ -489,7 +491,7 @@ QString restoreDatabase(const QString& folder, const QString& in, const QDateTim
         restored = std::make_unique<KeyedFile>(in, settings.password, SQLITE_OPEN_READONLY);
     } catch (const Error& e) {
         const QString why = e.number() == SQLITE_NOTADB ? QStringLiteral("does not open with this installation's key")
-                                                        : QStringLiteral("cannot be opened");
+                                                        : QStringLiteral("cannot be restored: it is damaged");
         throw Error(e.number(), QStringLiteral("%1 %2 (%3); nothing was changed.").arg(native(in), why, e.description()));
     }
     const QString problem = unrestorable(*restored);
@@ -576,8 +578,10 @@ QStringList automaticBackups(const QString& folder)
 QString automaticBackup(const QString& folder, const QDateTime& now)
 {
     const QString dir = backupFolder(folder);
-    if (!QFileInfo(dir).isDir() && ::mkdir(QFile::encodeName(dir).constData(), 0700) != 0)
-        throw Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be created").arg(native(dir)));
+    // Copies of the database are as private as the database.
+    const QByteArray name = QFile::encodeName(dir);
+    if ((!QFileInfo(dir).isDir() && ::mkdir(name.constData(), 0700) != 0) || ::chmod(name.constData(), 0700) != 0)
+        throw Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be made").arg(native(dir)));
     const QString out = dir + QStringLiteral("/travel-") + stamp(now) + QStringLiteral(".mdb");
     backupDatabase(folder, out);
     // Only the automatic backups are counted and removed; anything else in the folder stays.
