@@ -429,7 +429,7 @@ void writeLine(const std::function<void(const QString&)>& to, const QString& lin
 
 QString databaseFile(const QString& folder)
 {
-    return QDir::cleanPath(folder + settingsOf(folder).path);
+    return platform::databaseFile(folder);
 }
 
 QStringList checkDatabase(const QString& folder)
