@@ -61,4 +61,9 @@ QString componentFolder()
     return folderOfThisLibrary();
 }
 
+QString dataFolder()
+{
+    return componentFolder();
+}
+
 }  // namespace platform

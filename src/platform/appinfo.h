@@ -17,4 +17,8 @@ void setProgramFolder(const QString& folder);
 // set with setProgramFolder stands for it too, so a test's folder is the whole installation.
 QString componentFolder();
 
+// The folder that holds travel.ini and, below it, the database: the component's folder. Every
+// rule about where the data lives (protected files, paths that must stay inside) asks this one.
+QString dataFolder();
+
 }  // namespace platform
