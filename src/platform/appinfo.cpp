@@ -1,6 +1,8 @@
 // Application facts.
 #include "appinfo.h"
 
+#include "datafolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -54,11 +56,16 @@ void setProgramFolder(const QString& folder)
     programFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+bool programFolderIsSet()
+{
+    return !programFolderOverride().isEmpty();
+}
+
 QString componentFolder()
 {
-    if (!programFolderOverride().isEmpty())
-        return programFolderOverride();
-    return folderOfThisLibrary();
+    // The component reads travel.ini and the database where the owner's data lives; in a
+    // program folder of its own that is still the folder that holds libtravel.so.
+    return dataFolder();
 }
 
 }  // namespace platform
