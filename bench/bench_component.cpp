@@ -23,7 +23,7 @@ struct Fixture {
     Fixture()
     {
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path());
+        initdb::createProgramDatabase(dir.path(), nullptr, initdb::Key::AsConfigured);
         encrypted = dir.path() + QStringLiteral("/mdb/travel.mdb");
         plain = dir.path() + QStringLiteral("/plain.db");
         Travel travel;

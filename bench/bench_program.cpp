@@ -39,7 +39,7 @@ struct Folder {
     {
         copyProgramFiles();
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path());
+        initdb::createProgramDatabase(dir.path(), nullptr, initdb::Key::AsConfigured);
         database = dir.path() + QStringLiteral("/mdb/travel.mdb");
         auto con = open();
         con->beginTrans();

@@ -6,6 +6,7 @@
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/settingswriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,13 +79,22 @@ void say(QString* message, const QString& text)
 
 }  // namespace
 
-Result createProgramDatabase(const QString& folder, QString* message)
+Result createProgramDatabase(const QString& folder, QString* message, Key key)
 {
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
+    platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
     const QString file = QDir::cleanPath(folder + settings.path);
     if (QFileInfo::exists(file)) {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(file));
         return Result::Exists;
+    }
+    if (key == Key::OwnKey && (settings.password.isEmpty() || platform::isShippedPassword(settings.password))) {
+        try {
+            settings.password = platform::newDatabaseKey();
+            platform::writeDatabaseSettings(folder, settings);
+        } catch (const platform::Error& e) {
+            say(message, QStringLiteral("travel.ini could not be given a key of its own: %1").arg(e.description()));
+            return Result::Failed;
+        }
     }
     if (settings.password.isEmpty()) {
         say(message, QStringLiteral("travel.ini sets an empty password; the database would not be encrypted."));

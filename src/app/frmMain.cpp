@@ -2,6 +2,7 @@
 // the live window list.
 #include "frmMain.h"
 
+#include "app/backupcommands.h"
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
 #include "app/look.h"
@@ -111,6 +112,11 @@ void frmMain::buildMenus()
     connect(addItem(file, "mnuFileAddUser", QStringLiteral("Add User")), &QAction::triggered, this,
             [this] { mnuFileAddUser_Click(); });
     addItem(file, "F1", QString());
+    connect(addItem(file, "mnuFileBackUp", QStringLiteral("Back Up Database...")), &QAction::triggered, this,
+            [this] { BackUpDatabase(this); });
+    connect(addItem(file, "mnuFileRestore", QStringLiteral("Restore Database...")), &QAction::triggered, this,
+            [this] { RestoreDatabase(this); });
+    addItem(file, "F2", QString());
     connect(addItem(file, "mnuFileExit", QStringLiteral("eXit")), &QAction::triggered, this,
             [this] { mnuFileExit_Click(); });
 

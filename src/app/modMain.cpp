@@ -1,6 +1,7 @@
 // Start-up of the program.
 #include "modMain.h"
 
+#include "app/backupcommands.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
@@ -173,6 +174,7 @@ void Main()
         ShutDown();
         return;
     }
+    WatchSessionForBackup();
 
     const std::vector<std::function<void()>> steps = {
         [] { setAppPointer(Pointer::Hourglass); },

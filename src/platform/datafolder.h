@@ -17,6 +17,7 @@ QString resourceFolder();
 // travel.ini, mdb/ and error.log. The program folder when it is a folder of its own that the
 // user can write; otherwise $XDG_DATA_HOME/roadfarer (~/.local/share/roadfarer). A folder set
 // with setDataFolder (a tool's --folder) or setProgramFolder (a test's whole installation) wins.
+// Every rule about where the data lives (protected files, paths that must stay inside) asks this.
 QString dataFolder();
 void setDataFolder(const QString& folder);
 

@@ -1,6 +1,7 @@
 // travel.ini: two settings of the component and the report data source.
 #include "settings.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace platform {
@@ -32,6 +33,11 @@ DatabaseSettings readDatabaseSettings(const QString& folder)
     if (!s.path.startsWith(QLatin1Char('/')))
         s.path.prepend(QLatin1Char('/'));
     return s;
+}
+
+QString databaseFile(const QString& folder)
+{
+    return QDir::cleanPath(folder + readDatabaseSettings(folder).path);
 }
 
 }  // namespace platform

@@ -14,6 +14,9 @@ struct DatabaseSettings {
 // installed defaults, which open the installed database.
 DatabaseSettings readDatabaseSettings(const QString& folder);
 
+// The database file that folder/travel.ini names.
+QString databaseFile(const QString& folder);
+
 QString settingsFileName();          // "travel.ini"
 QString defaultDatabasePath();       // "/mdb/travel.mdb"
 

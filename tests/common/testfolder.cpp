@@ -16,7 +16,7 @@ TestFolder::TestFolder(bool withDatabase)
     platform::setProgramFolder(m_dir.path());
     if (withDatabase) {
         QString message;
-        if (initdb::createProgramDatabase(m_dir.path(), &message) != initdb::Result::Created)
+        if (initdb::createProgramDatabase(m_dir.path(), &message, initdb::Key::AsConfigured) != initdb::Result::Created)
             ADD_FAILURE() << message.toStdString();
     }
 }

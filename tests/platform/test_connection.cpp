@@ -141,10 +141,11 @@ TEST(InitDb, CreatesOwnerRowAndNeverOverwrites)
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
 }
 
+// Without a key of its own to fall back on, an empty password is refused.
 TEST(InitDb, RefusesAnEmptyPassword)
 {
     TestFolder folder(false);
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=\n");
-    EXPECT_EQ(initdb::createProgramDatabase(folder.path()), initdb::Result::Failed);
+    EXPECT_EQ(initdb::createProgramDatabase(folder.path(), nullptr, initdb::Key::AsConfigured), initdb::Result::Failed);
     EXPECT_FALSE(QFile::exists(folder.databaseFile()));
 }

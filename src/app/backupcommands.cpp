@@ -1,0 +1,226 @@
+// The database is the owner's only copy of the log; these commands are the program's way to copy
+// it out and to put a copy back, with the same checks as roadfarer-db.
+#include "backupcommands.h"
+
+#include "app/frmMain.h"
+#include "app/modGlobal.h"
+#include "dbtool_core.h"
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+using platform::Error;
+using platform::MsgBox;
+using platform::Pointer;
+
+namespace {
+
+const QString kBackUpTitle = QStringLiteral("Back Up Database");
+const QString kRestoreTitle = QStringLiteral("Restore Database");
+const QString kFileFilter = QStringLiteral("Roadfarer databases (*.mdb);;All files (*)");
+
+QString dataFolder()
+{
+    return platform::dataFolder();
+}
+
+// What the database looked like when the session started: any committed write changes it.
+struct FileState {
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    qint64 inode = -1;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+FileState g_sessionStart;
+bool g_watching = false;
+
+void noteSessionStart()
+{
+    try {
+        g_sessionStart = stateOf(dbtool::databaseFile(dataFolder()));
+    } catch (const Error&) {
+        g_sessionStart = {};
+    }
+}
+
+QString native(const QString& file)
+{
+    return QDir::toNativeSeparators(file);
+}
+
+QString askFile(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode,
+                const QString& suggested)
+{
+    QFileDialog dialog(parent, title, suggested, kFileFilter);
+    dialog.setObjectName(QLatin1String(name));
+    // Qt's own dialog looks the same on every desktop, and tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString anotherFileItem()
+{
+    return QStringLiteral("Another file...");
+}
+
+// The automatic backups first, newest at the top; the last entry leads to any other file.
+QString chooseRestoreFile(QWidget* parent)
+{
+    const QStringList backups = dbtool::automaticBackups(dataFolder());
+    if (!backups.isEmpty()) {
+        QStringList items;
+        for (const QString& file : backups) {
+            const QFileInfo info(file);
+            items << info.fileName() + QStringLiteral("  (") +
+                         QLocale().toString(info.lastModified(), QLocale::ShortFormat) + QStringLiteral(")");
+        }
+        items << anotherFileItem();
+        QInputDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("dlgRestoreChoice"));
+        dialog.setWindowTitle(kRestoreTitle);
+        dialog.setLabelText(QStringLiteral("Restore the database from one of its automatic backups:"));
+        dialog.setComboBoxItems(items);
+        dialog.setComboBoxEditable(false);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const qsizetype chosen = items.indexOf(dialog.textValue());
+        if (chosen >= 0 && chosen < backups.size())
+            return backups[chosen];
+    }
+    return askFile(parent, "dlgRestoreFile", kRestoreTitle, QFileDialog::AcceptOpen, dbtool::backupFolder(dataFolder()));
+}
+
+// Child windows hold records read from the database that is about to be replaced.
+bool closeChildWindows(frmMain* main)
+{
+    if (!main)
+        return true;
+    main->mdiArea()->closeAllSubWindows();
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
+}
+
+void reloadData()
+{
+    RenewTravel();
+    LoadOwnerProfile();
+    // The restored file is no change of this session's own.
+    noteSessionStart();
+}
+
+}  // namespace
+
+void BackUpDatabase(QWidget* parent)
+{
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/travel-") +
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
+    const QString out = askFile(parent, "dlgBackUpFile", kBackUpTitle, QFileDialog::AcceptSave, suggested);
+    if (out.isEmpty())
+        return;
+    platform::setAppPointer(Pointer::Hourglass);
+    try {
+        dbtool::backupDatabase(dataFolder(), out);
+        platform::setAppPointer(Pointer::Arrow);
+        MsgBox(QStringLiteral("The database was backed up to %1.\r\n\r\nKeep travel.ini's password with it: the "
+                              "backup opens only with that key.").arg(native(out)),
+               QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
+    } catch (const Error& e) {
+        platform::setAppPointer(Pointer::Arrow);
+        MsgBox(QStringLiteral("The database was not backed up.\r\n\r\n") + e.description(), QMessageBox::Critical,
+               QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
+    }
+}
+
+void RestoreDatabase(frmMain* main)
+{
+    if (!closeChildWindows(main))
+        return;
+    const QString in = chooseRestoreFile(main);
+    if (in.isEmpty())
+        return;
+    const QString question =
+        QStringLiteral("Replace the database with %1?\r\n\r\nEvery change made since that copy was taken is replaced; "
+                       "the current database is kept beside it.").arg(native(in));
+    if (MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kRestoreTitle) !=
+        QMessageBox::Yes)
+        return;
+    platform::setAppPointer(Pointer::Hourglass);
+    QString kept;
+    try {
+        kept = dbtool::restoreDatabase(dataFolder(), in);
+    } catch (const Error& e) {
+        platform::setAppPointer(Pointer::Arrow);
+        MsgBox(QStringLiteral("The database was not restored.\r\n\r\n") + e.description(), QMessageBox::Critical,
+               QMessageBox::Ok, QMessageBox::NoButton, kRestoreTitle);
+        return;
+    }
+    platform::setAppPointer(Pointer::Arrow);
+    MsgBox(QStringLiteral("The database was restored from %1.").arg(native(in)) +
+               (kept.isEmpty() ? QString()
+                               : QStringLiteral("\r\n\r\nThe previous database is kept as %1.").arg(native(kept))),
+           QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kRestoreTitle);
+    reloadData();
+    platform::setAppPointer(Pointer::Arrow);
+}
+
+void WatchSessionForBackup()
+{
+    noteSessionStart();
+    if (g_watching)
+        return;
+    g_watching = true;
+    // The event loop ends only at a normal exit: File, eXit or the last window closed.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { BackUpAfterSession(); });
+}
+
+bool BackUpAfterSession()
+{
+    const QString folder = dataFolder();
+    QString file;
+    try {
+        file = dbtool::databaseFile(folder);
+    } catch (const Error&) {
+        return false;
+    }
+    const FileState now = stateOf(file);
+    if (now.size < 0 || now == g_sessionStart)
+        return false;
+    try {
+        dbtool::automaticBackup(folder);
+        g_sessionStart = now;
+        return true;
+    } catch (const Error& e) {
+        MsgBox(QStringLiteral("This session's automatic backup could not be written.\r\n\r\n") + e.description(),
+               QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
+        return false;
+    }
+}

@@ -1,0 +1,18 @@
+// The File menu's Back Up Database... and Restore Database..., and the backup a session that
+// saved anything leaves behind when the program ends normally.
+#pragma once
+
+class frmMain;
+class QWidget;
+
+// Asks where to write a copy of the database and writes it.
+void BackUpDatabase(QWidget* parent);
+// Closes the child windows, offers the automatic backups first (then any file), asks before
+// putting the chosen one in place, and reloads the program's data from it.
+void RestoreDatabase(frmMain* main);
+
+// Notes the database as it is now; when the program ends normally and the database has changed
+// since, a backup goes into the automatic backups.
+void WatchSessionForBackup();
+// The end-of-session backup itself; true when one was written.
+bool BackUpAfterSession();

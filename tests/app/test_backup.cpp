@@ -1,0 +1,221 @@
+// File, Back Up Database... and Restore Database..., and the backup a session leaves behind when
+// the program ends normally, driven through the real menus and dialogs.
+#include "app/backupcommands.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "app/modGlobal.h"
+#include "app/modMain.h"
+#include "common/responder.h"
+#include "common/testfolder.h"
+#include "dbtool_core.h"
+#include "reports/reportobjects.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A program folder whose owner information was saved once, so start-up asks nothing.
+struct Installed : TestFolder {
+    Installed()
+    {
+        installResources();
+        exec(QStringLiteral("UPDATE tblConfig SET OneUse = 1, FullName = 'Ann Lee';"));
+    }
+};
+
+void startProgram()
+{
+    const frmSplash::Pace previous = frmSplash::setPace([](qint16) { return true; });
+    Main();
+    frmSplash::setPace(previous);
+    ASSERT_TRUE(frmMain::instance() && frmMain::instance()->isVisible());
+}
+
+void closeProgram()
+{
+    delete frmMain::instance();
+    releaseAllReports();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    objTravel.reset();
+    CloseRecordset();
+}
+
+void trigger(const QString& action)
+{
+    QAction* item = frmMain::instance() ? frmMain::instance()->findChild<QAction*>(action) : nullptr;
+    ASSERT_NE(item, nullptr) << action.toStdString();
+    item->trigger();
+}
+
+// Runs `drive` on the modal dialog named `name` once it shows; a dialog left open is rejected.
+void whenModal(const QString& name, const std::function<void(QDialog*)>& drive)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != name)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        drive(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start(5);
+}
+
+qlonglong users(const QString& file)
+{
+    platform::Connection con;
+    con.setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    con.setPassword(QStringLiteral("kx7352"));
+    con.open();
+    const qlonglong n = con.execute(QStringLiteral("SELECT count(*) FROM tblUsers;"))->value(0, 0).toLongLong();
+    con.close();
+    return n;
+}
+
+void addUserRow(const TestFolder& folder, const QString& id)
+{
+    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES (?, 'Lee', 'Ray', 'Lee Ray');"),
+                {id});
+}
+
+int childWindows()
+{
+    int shown = 0;
+    for (QMdiSubWindow* sub : frmMain::instance()->mdiArea()->subWindowList())
+        shown += sub->isVisible() ? 1 : 0;
+    return shown;
+}
+
+}  // namespace
+
+TEST(BackupMenu, StandsAfterASeparatorBeforeExit)
+{
+    Installed folder;
+    startProgram();
+    auto* file = frmMain::instance()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(file, nullptr);
+    QStringList items;
+    for (QAction* a : file->actions())
+        items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items.join(QLatin1Char(' ')),
+              QStringLiteral("mnuFileAddTrip=Add Trip F0=- mnuFileAddUser=Add User F1=- "
+                             "mnuFileBackUp=Back Up Database... mnuFileRestore=Restore Database... F2=- mnuFileExit=eXit"));
+    closeProgram();
+}
+
+TEST(BackupMenu, BackUpWritesAPrivateCopyWhereTheOwnerChose)
+{
+    Installed folder;
+    addUserRow(folder, QStringLiteral("U-1"));
+    startProgram();
+    Responder responder;
+    const QString out = folder.path() + QStringLiteral("/copies/saved");
+    QDir().mkpath(folder.path() + QStringLiteral("/copies"));
+    whenModal(QStringLiteral("dlgBackUpFile"), [out](QDialog* dialog) {
+        static_cast<QFileDialog*>(dialog)->selectFile(out);
+        dialog->accept();
+    });
+    trigger(QStringLiteral("mnuFileBackUp"));
+    const QString written = out + QStringLiteral(".mdb");
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(responder.asked()[0].text.contains(written)) << responder.asked()[0].text.toStdString();
+    EXPECT_EQ(users(written), 1);
+    EXPECT_EQ(QFileInfo(written).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    closeProgram();
+}
+
+TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
+{
+    Installed folder;
+    addUserRow(folder, QStringLiteral("U-1"));
+    const QString older = dbtool::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    addUserRow(folder, QStringLiteral("U-2"));
+    const QString newer = dbtool::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 2), QTime(9, 0)));
+    addUserRow(folder, QStringLiteral("U-3"));
+    startProgram();
+    trigger(QStringLiteral("mnuFileAddUser"));
+    ASSERT_EQ(childWindows(), 1);
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        Responder responder;
+        responder.answer(answer);
+        QStringList offered;
+        whenModal(QStringLiteral("dlgRestoreChoice"), [&offered](QDialog* dialog) {
+            auto* box = dialog->findChild<QComboBox*>();
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i).section(QLatin1Char(' '), 0, 0);
+            box->setCurrentIndex(1);  // the older one
+            static_cast<QInputDialog*>(dialog)->accept();
+        });
+        trigger(QStringLiteral("mnuFileRestore"));
+        EXPECT_EQ(childWindows(), 0);
+        EXPECT_EQ(offered, (QStringList{QFileInfo(newer).fileName(), QFileInfo(older).fileName(), QStringLiteral("Another")}));
+        ASSERT_GE(responder.asked().size(), 1u);
+        EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Question);
+        EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(responder.asked().size(), 1u);
+            EXPECT_EQ(users(folder.databaseFile()), 3);
+        } else {
+            ASSERT_EQ(responder.asked().size(), 2u);
+            EXPECT_TRUE(responder.asked()[1].text.contains(QStringLiteral("before-restore"))) << responder.asked()[1].text.toStdString();
+            EXPECT_EQ(users(folder.databaseFile()), 1);
+        }
+    }
+    const QStringList kept = QDir(folder.path() + QStringLiteral("/mdb")).entryList({QStringLiteral("travel.mdb.before-restore-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(users(folder.path() + QStringLiteral("/mdb/") + kept[0]), 3);
+    // The program reads the restored data from now on.
+    rsShared = objTravel->VerifyFiles(0);
+    EXPECT_EQ(rsShared->recordCount(), 1);
+    CloseRecordset();
+    closeProgram();
+}
+
+// One session saves a user, the next saves nothing: only the first leaves a backup at File, eXit.
+TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
+{
+    Installed folder;
+    const QString backups = dbtool::backupFolder(folder.path());
+    for (const bool saves : {true, false}) {
+        startProgram();
+        if (saves) {
+            std::vector<QString> user{QStringLiteral("U-9"), QStringLiteral("Lee"), QStringLiteral("Ray"),
+                                      QString(), QString(), QString(), QString(), QString(), QStringLiteral("Lee Ray"),
+                                      QString(), QString()};
+            ASSERT_TRUE(objTravel->AddUser(user));
+        }
+        QTimer::singleShot(0, [] { trigger(QStringLiteral("mnuFileExit")); });
+        QApplication::exec();
+        closeProgram();
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1) << (saves ? "saving session" : "reading session");
+    }
+    const QStringList written = dbtool::automaticBackups(folder.path());
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(users(written[0]), 1);
+}

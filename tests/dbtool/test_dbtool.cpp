@@ -1,0 +1,481 @@
+// The owner's own key, the check, backups, restore and a new password: what they leave in the
+// program folder, and what roadfarer-db says and returns.
+#include "common/testfolder.h"
+#include "dbtool_core.h"
+#include "initdb_core.h"
+#include "platform/error.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace {
+
+const QString kPassword = QStringLiteral("kx7352");
+
+int modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool opensWith(const QString& file, const QString& password)
+{
+    platform::Connection con;
+    con.setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    con.setPassword(password);
+    try {
+        con.open();
+        con.close();
+        return true;
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+qlonglong count(const QString& file, const QString& sql, const QString& password = kPassword)
+{
+    platform::Connection con;
+    con.setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    con.setPassword(password);
+    con.open();
+    const qlonglong n = con.execute(sql)->value(0, 0).toLongLong();
+    con.close();
+    return n;
+}
+
+// A trip whose totals agree with its parts: 100 miles at 0.5, expenses 12.50 and 7.25.
+void addGoodTrip(const TestFolder& folder, const QString& tripId)
+{
+    folder.exec(QStringLiteral(
+                    "INSERT INTO tblTrips (UserName, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, "
+                    "TotalMiles, MileageRate, TotalMileage, Lodging, Meals, TotalExpense, GrandTotal) "
+                    "VALUES ('Ann Lee', ?, '2024-03-01', '2024-03-02', 1000, 1100, 100, 0.5, 50, 12.5, 7.25, 19.75, 69.75);"),
+                {tripId});
+}
+
+QString toolPath()
+{
+    return QStringLiteral(ROADFARER_DB_TOOL);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QString& folder, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(toolPath(), QStringList{QStringLiteral("--folder"), folder} + args);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+}  // namespace
+
+// ---- a key of the installation's own ----
+
+struct KeyCase {
+    const char* name;
+    QByteArray ini;  // empty: no travel.ini
+    bool keptAsIs;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(OwnKey, NewInstallationsGetARandomKeyAndAnOwnPasswordIsKept)
+{
+    const KeyCase c = GetParam();
+    QString keys[2];
+    for (QString& key : keys) {
+        TestFolder folder(false);
+        if (!c.ini.isEmpty())
+            folder.writeFile(QStringLiteral("travel.ini"), c.ini);
+        const QString ini = folder.path() + QStringLiteral("/travel.ini");
+        QString message;
+        ASSERT_EQ(initdb::createProgramDatabase(folder.path(), &message), initdb::Result::Created) << message.toStdString();
+        key = platform::readDatabaseSettings(folder.path()).password;
+        EXPECT_TRUE(opensWith(folder.databaseFile(), key));
+        if (c.keptAsIs) {
+            EXPECT_EQ(readAll(ini), c.ini);
+        } else {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch()) << key.toStdString();
+            EXPECT_EQ(modeOf(ini), 0600);
+            EXPECT_FALSE(opensWith(folder.databaseFile(), kPassword));
+        }
+    }
+    if (c.keptAsIs)
+        EXPECT_EQ(keys[0], keys[1]);
+    else
+        EXPECT_NE(keys[0], keys[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ini, OwnKey,
+    ::testing::Values(KeyCase{"NoFile", {}, false},
+                      KeyCase{"ShippedPassword", "[Database]\nPath=/mdb/travel.mdb\nPassword=kx7352\n", false},
+                      KeyCase{"EmptyPassword", "[Database]\nPath=/mdb/travel.mdb\nPassword=\n", false},
+                      KeyCase{"OwnPassword", "[Database]\nPath=/mdb/travel.mdb\nPassword=my own words\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- backup ----
+
+TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
+{
+    TestFolder folder;
+    // Each transaction adds ten users of one batch; a copy must hold whole batches only.
+    std::atomic<bool> stop{false};
+    std::atomic<int> batches{0};
+    std::thread writer([&] {
+        auto con = folder.open();
+        for (int batch = 0; !stop && batch < 2000; ++batch) {
+            con->beginTrans();
+            for (int i = 0; i < 10; ++i)
+                con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, Notes) VALUES (?, ?);"),
+                             {QStringLiteral("U-%1").arg(batch * 10 + i), QString(200, QLatin1Char('x'))});
+            con->commitTrans();
+            ++batches;
+        }
+        con->close();
+    });
+    while (batches < 5)
+        std::this_thread::yield();
+    const QString out = folder.path() + QStringLiteral("/copy.mdb");
+    for (int round = 0; round < 3; ++round) {
+        dbtool::backupDatabase(folder.path(), out);
+        EXPECT_EQ(modeOf(out), 0600);
+        platform::Connection copy;
+        copy.setConnectionString(QStringLiteral("Data Source=%1;").arg(out));
+        copy.setPassword(kPassword);
+        copy.open();
+        EXPECT_EQ(copy.execute(QStringLiteral("PRAGMA integrity_check;"))->value(0, 0).toString(), QStringLiteral("ok"));
+        const qlonglong users = copy.execute(QStringLiteral("SELECT count(*) FROM tblUsers;"))->value(0, 0).toLongLong();
+        copy.close();
+        EXPECT_GT(users, 0);
+        EXPECT_EQ(users % 10, 0) << users;
+    }
+    stop = true;
+    writer.join();
+}
+
+TEST(Backup, RefusesToWriteOverTheDatabaseOrItsSettings)
+{
+    TestFolder folder;
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=kx7352\n");
+    const QByteArray before = fileChecksum(folder.databaseFile());
+    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini")}) {
+        EXPECT_THROW(dbtool::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
+    }
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+    EXPECT_EQ(readAll(folder.path() + QStringLiteral("/travel.ini")), QByteArray("[Database]\nPassword=kx7352\n"));
+}
+
+// ---- restore ----
+
+struct BadFile {
+    const char* name;
+    std::function<void(const TestFolder&, const QString&)> make;  // writes the file to restore
+    const char* said;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RestoreRefuses : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(RestoreRefuses, LeavingTheDatabaseUnchanged)
+{
+    const BadFile c = GetParam();
+    TestFolder folder;
+    addGoodTrip(folder, QStringLiteral("T-1"));
+    const QString in = folder.path() + QStringLiteral("/in.mdb");
+    c.make(folder, in);
+    const QByteArray before = fileChecksum(folder.databaseFile());
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("restore"), in});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/mdb")).entryList(QDir::Files), QStringList{QStringLiteral("travel.mdb")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoreRefuses,
+    ::testing::Values(
+        BadFile{"WrongKey",
+                [](const TestFolder&, const QString& in) {
+                    platform::Connection::createDatabase(in, QStringLiteral("another key"))->close();
+                },
+                "does not open with this installation's key"},
+        BadFile{"Damaged",
+                [](const TestFolder& folder, const QString& in) {
+                    dbtool::backupDatabase(folder.path(), in);
+                    QFile f(in);
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                    f.seek(4096 + 100);  // inside the second page
+                    f.write(QByteArray(64, '\x5a'));
+                },
+                "cannot be restored"},
+        BadFile{"NoTables",
+                [](const TestFolder&, const QString& in) {
+                    auto con = platform::Connection::createDatabase(in, kPassword);
+                    con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
+                    con->close();
+                },
+                "lacks the table(s) tblTrips, tblConfig"},
+        BadFile{"NoDatabase",
+                [](const TestFolder& folder, const QString& in) {
+                    folder.writeFile(QFileInfo(in).fileName(), QByteArray(8192, 'a'));
+                },
+                "does not open with this installation's key"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Restore, PutsAGoodBackupInPlaceAndKeepsThePreviousDatabase)
+{
+    TestFolder folder;
+    addGoodTrip(folder, QStringLiteral("T-1"));
+    const QString backup = folder.path() + QStringLiteral("/good.mdb");
+    dbtool::backupDatabase(folder.path(), backup);
+    addGoodTrip(folder, QStringLiteral("T-2"));
+    const QByteArray previous = fileChecksum(folder.databaseFile());
+
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("restore"), backup});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList kept = QDir(folder.path() + QStringLiteral("/mdb"))
+                                 .entryList({QStringLiteral("travel.mdb.before-restore-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^travel\\.mdb\\.before-restore-\\d{8}-\\d{6}$")).match(kept[0]).hasMatch());
+    EXPECT_TRUE(run.out.contains(kept[0])) << run.out.toStdString();
+    const QString keptFile = folder.path() + QStringLiteral("/mdb/") + kept[0];
+    EXPECT_EQ(fileChecksum(keptFile), previous);
+    EXPECT_EQ(count(keptFile, QStringLiteral("SELECT count(*) FROM tblTrips;")), 2);
+    EXPECT_EQ(count(folder.databaseFile(), QStringLiteral("SELECT count(*) FROM tblTrips;")), 1);
+    EXPECT_EQ(modeOf(folder.databaseFile()), 0600);
+}
+
+// ---- check ----
+
+struct Fault {
+    const char* name;
+    const char* change;  // applied to the good trip T-2
+    const char* said;    // the line the check prints for it
+};
+
+void PrintTo(const Fault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CheckFinds : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(CheckFinds, OneLineNamingTheTrip)
+{
+    const Fault c = GetParam();
+    TestFolder folder;
+    addGoodTrip(folder, QStringLiteral("T-1"));
+    addGoodTrip(folder, QStringLiteral("T-2"));
+    folder.exec(QStringLiteral("UPDATE tblTrips SET %1 WHERE TripID = 'T-2';").arg(QLatin1String(c.change)));
+    EXPECT_EQ(dbtool::checkDatabase(folder.path()), QString::fromUtf8(c.said).split(QLatin1Char('\n')));
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("check")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.trimmed(), QString::fromUtf8(c.said));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trips, CheckFinds,
+    ::testing::Values(
+        Fault{"Miles", "TotalMiles = 120, TotalMileage = 60, GrandTotal = 79.75", "Trip T-2: total miles 120 differ from the odometer readings 1000 to 1100 (100 miles)."},
+        Fault{"Mileage", "TotalMileage = 55, GrandTotal = 74.75",
+              "Trip T-2: total mileage 55.00 differs from 100 miles at 0.5 a mile (50.00)."},
+        Fault{"Expense", "Meals = 8.25", "Trip T-2: total expense 19.75 differs from the sum of its expenses (20.75)."},
+        Fault{"GrandTotal", "GrandTotal = 70", "Trip T-2: grand total 70.00 differs from total mileage plus total expense (69.75)."},
+        Fault{"SubCent", "Lodging = 12.501, Meals = 7.249", "Trip T-2: Lodging 12.501 has more than two decimals.\nTrip T-2: Meals 7.249 has more than two decimals."},
+        Fault{"NotADate", "EndDate = '2024-02-30'", "Trip T-2: end date '2024-02-30' is not a date."},
+        Fault{"NotANumber", "Fuel = 'lots'", "Trip T-2: Fuel 'lots' is not a number."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
+{
+    TestFolder folder;
+    addGoodTrip(folder, QStringLiteral("T-1"));
+    EXPECT_EQ(dbtool::checkDatabase(folder.path()), QStringList());
+    const ToolRun good = runTool(folder.path(), {QStringLiteral("check")});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_TRUE(good.out.startsWith(QStringLiteral("No problems found"))) << good.out.toStdString();
+
+    folder.exec(QStringLiteral("DELETE FROM tblConfig;"));
+    folder.exec(QStringLiteral("DROP TABLE tblUsers;"));
+    EXPECT_EQ(dbtool::checkDatabase(folder.path()),
+              (QStringList{QStringLiteral("The table tblUsers is missing."),
+                           QStringLiteral("The owner row (C-0) is missing from tblConfig.")}));
+
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=not-the-key\n");
+    const ToolRun wrongKey = runTool(folder.path(), {QStringLiteral("check")});
+    EXPECT_EQ(wrongKey.exitCode, 1);
+    EXPECT_TRUE(wrongKey.out.startsWith(QStringLiteral("The key in travel.ini does not open"))) << wrongKey.out.toStdString();
+}
+
+// ---- rekey ----
+
+TEST(Rekey, ChangesTheFileAndTravelIni)
+{
+    TestFolder folder;
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/mdb/travel.mdb\nPassword=kx7352\n");
+    addGoodTrip(folder, QStringLiteral("T-1"));
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")},
+                                "a new secret\nignored second line\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(platform::readDatabaseSettings(folder.path()).password, QStringLiteral("a new secret"));
+    EXPECT_EQ(platform::readDatabaseSettings(folder.path()).path, QStringLiteral("/mdb/travel.mdb"));
+    EXPECT_EQ(modeOf(folder.path() + QStringLiteral("/travel.ini")), 0600);
+    EXPECT_FALSE(opensWith(folder.databaseFile(), kPassword));
+    EXPECT_EQ(count(folder.databaseFile(), QStringLiteral("SELECT count(*) FROM tblTrips;"), QStringLiteral("a new secret")), 1);
+}
+
+struct RekeyFailure {
+    const char* name;
+    QByteArray input;
+    std::function<std::function<void()>(const TestFolder&)> arrange;  // returns what undoes it
+};
+
+void PrintTo(const RekeyFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RekeyFails : public ::testing::TestWithParam<RekeyFailure> {};
+
+TEST_P(RekeyFails, LeavesBothAsTheyWere)
+{
+    const RekeyFailure c = GetParam();
+    TestFolder folder;
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=kx7352\n");
+    const QString ini = folder.path() + QStringLiteral("/travel.ini");
+    const QByteArray database = fileChecksum(folder.databaseFile());
+    const QByteArray settings = readAll(ini);
+    // Arranged last: reading the file here would drop a lock the arrangement holds on it.
+    const std::function<void()> undo = c.arrange(folder);
+    const ToolRun run = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, c.input);
+    if (undo)
+        undo();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), database);
+    if (QFileInfo(ini).isFile())
+        EXPECT_EQ(readAll(ini), settings);
+    EXPECT_TRUE(opensWith(folder.databaseFile(), kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RekeyFails,
+    ::testing::Values(
+        RekeyFailure{"EmptyPassword", "\n", [](const TestFolder&) { return std::function<void()>(); }},
+        // Another connection in the middle of a write holds the database.
+        RekeyFailure{"DatabaseBusy", "new one\n",
+                     [](const TestFolder& folder) {
+                         auto con = std::shared_ptr<platform::Connection>(folder.open().release());
+                         con->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+                         return std::function<void()>([con] { con->execute(QStringLiteral("ROLLBACK;")); con->close(); });
+                     }},
+        // travel.ini cannot be replaced: something that is no file stands in its place.
+        RekeyFailure{"SettingsNotAFile", "new one\n",
+                     [](const TestFolder& folder) {
+                         QFile::remove(folder.path() + QStringLiteral("/travel.ini"));
+                         QDir().mkdir(folder.path() + QStringLiteral("/travel.ini"));
+                         return std::function<void()>();
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- automatic backups ----
+
+TEST(AutomaticBackups, KeepTheNewestTenAndTouchNothingElse)
+{
+    TestFolder folder;
+    const QString dir = dbtool::backupFolder(folder.path());
+    const QStringList others = {QStringLiteral("notes.txt"), QStringLiteral("travel-before-trip.mdb"),
+                                QStringLiteral("travel-20000101-000000.mdb.keep")};
+    for (const QString& other : others)
+        folder.writeFile(QStringLiteral("mdb/backups/") + other, "mine");
+    const QDateTime start(QDate(2024, 5, 1), QTime(9, 0));
+    QStringList written;
+    for (int i = 0; i < 12; ++i)
+        written << dbtool::automaticBackup(folder.path(), start.addSecs(i * 3600));
+    EXPECT_EQ(modeOf(dir), 0700);
+
+    QStringList newestTen = written.mid(2);
+    std::reverse(newestTen.begin(), newestTen.end());
+    EXPECT_EQ(dbtool::automaticBackups(folder.path()), newestTen);
+    EXPECT_EQ(QFileInfo(written.last()).fileName(), QStringLiteral("travel-20240501-200000.mdb"));
+    for (const QString& file : newestTen) {
+        EXPECT_EQ(modeOf(file), 0600);
+        EXPECT_TRUE(opensWith(file, kPassword));
+    }
+    for (const QString& other : others)
+        EXPECT_EQ(readAll(dir + QLatin1Char('/') + other), QByteArray("mine")) << other.toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 13);
+}
+
+// ---- the command line ----
+
+TEST(Tool, SaysHowToUseItAndFailsClearly)
+{
+    TestFolder folder;
+    const struct {
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {{}, "usage: roadfarer-db"},
+        {{QStringLiteral("backup")}, "usage: roadfarer-db"},
+        {{QStringLiteral("rekey"), QStringLiteral("--echo")}, "usage: roadfarer-db"},
+        {{QStringLiteral("restore"), QStringLiteral("/nonexistent/in.mdb")}, "was not found"},
+        {{QStringLiteral("rekey")}, "give --password-stdin"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(folder.path(), c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+    }
+    const ToolRun missing = runTool(folder.path() + QStringLiteral("/nowhere"), {QStringLiteral("check")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("was not found"))) << missing.err.toStdString();
+}
