@@ -166,6 +166,11 @@ protected:
 
     void prepare(QProcess& p, const QString& tool, const QStringList& args) const
     {
+        start(p, prefix() + QStringLiteral("/bin/") + tool, args);
+    }
+
+    void start(QProcess& p, const QString& program, const QStringList& args) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/xdg"));
@@ -173,7 +178,6 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home);
-        const QString program = prefix() + QStringLiteral("/bin/") + tool;
         if (m_asRoot)
             p.start(m_setpriv, QStringList{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
                                            QStringLiteral("--clear-groups"), QStringLiteral("--"), program} + args);
@@ -181,15 +185,39 @@ protected:
             p.start(program, args);
     }
 
-    ToolRun run(const QString& tool, const QStringList& args = {}, const QByteArray& input = {}) const
+    ToolRun run(const QString& tool, const QStringList& args = {}) const
+    {
+        return runProgram(prefix() + QStringLiteral("/bin/") + tool, args);
+    }
+
+    ToolRun runProgram(const QString& program, const QStringList& args) const
     {
         QProcess p;
-        prepare(p, tool, args);
-        p.write(input);
+        start(p, program, args);
         p.closeWriteChannel();
         p.waitForFinished(120000);
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    // A portable copy: a program with its own files beside it and their libraries in
+    // ../lib/roadfarer, writable for the user or not.
+    QString makeOwnFolder(const QString& name, bool writableForUser) const
+    {
+        const QString top = root() + QLatin1Char('/') + name;
+        const QString bin = top + QStringLiteral("/bin");
+        QDir().mkpath(top + QStringLiteral("/lib"));
+        QDir().mkpath(bin);
+        // initdb is all these cases start; the big programs need not be copied.
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/bin/roadfarer-initdb"), bin});
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/lib/roadfarer"), top + QStringLiteral("/lib")});
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -a \"$0\"/* \"$1\""),
+                                                 prefix() + QStringLiteral("/share/roadfarer"), bin});
+        if (m_asRoot && writableForUser)
+            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kNobody), bin});
+        if (!m_asRoot)
+            QProcess::execute(QStringLiteral("chmod"), {writableForUser ? QStringLiteral("u+w") : QStringLiteral("a-w"), bin});
+        return bin;
     }
 
     void expectPrefixUntouched() const { EXPECT_EQ(snapshot(prefix()), m_before) << "something changed under the prefix"; }
@@ -225,6 +253,31 @@ TEST_F(AsUser, ToolsKeepTheDatabaseInTheUsersOwnDataFolder)
     if (haveRoadfarerDb()) {
         r = run(QStringLiteral("roadfarer-db"), {QStringLiteral("check")});
         EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    }
+    expectPrefixUntouched();
+}
+
+// A folder of its own keeps the data beside the program when the user can write it, and
+// falls back to the user's own data folder when not.
+TEST_F(AsUser, ProgramFolderOfItsOwnKeepsTheDataWhenWritable)
+{
+    const struct {
+        const char* name;
+        bool writable;
+    } cases[] = {{"own-writable", true}, {"own-read-only", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bin = makeOwnFolder(QLatin1String(c.name), c.writable);
+        const QStringList before = snapshot(bin);
+        const ToolRun r = runProgram(bin + QStringLiteral("/roadfarer-initdb"), {});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        const QString expected = (c.writable ? bin : dataFolder()) + QStringLiteral("/mdb/travel.mdb");
+        EXPECT_TRUE(r.out.contains(expected)) << r.out.toStdString();
+        EXPECT_EQ(modeOf(expected), 0600);
+        if (c.writable)
+            EXPECT_FALSE(QFileInfo::exists(dataFolder())) << "nothing in the user's data folder";
+        else
+            EXPECT_EQ(snapshot(bin), before) << "nothing written beside the read-only program";
     }
     expectPrefixUntouched();
 }
