@@ -16,6 +16,9 @@ ROWS = [
     ("Summary by user to PDF, 10,000 trips / 200 users", "BM_EngineSummaryToPdf/10000/200",
      ["BM_FloorSummaryBarePainterToPdf/10000/200"]),
     ("Start-up to shown main window (no splash pacing)", "BM_StartupToMainWindow", ["BM_FloorBareWindowShown"]),
+    ("Backup, 100,000 trips (online backup, synced)", "BM_Backup100k",
+     ["BM_FloorPlainCopy", "BM_FloorPlainCopySynced"]),
+    ("Check, 100,000 trips", "BM_Check100k", []),
 ]
 
 FLOOR_NAMES = {
@@ -28,6 +31,8 @@ FLOOR_NAMES = {
     "BM_FloorSummaryBarePainterToPdf/10000/0": "bare QPainter",
     "BM_FloorSummaryBarePainterToPdf/10000/200": "bare QPainter",
     "BM_FloorBareWindowShown": "bare QMainWindow shown",
+    "BM_FloorPlainCopy": "plain copy of the file",
+    "BM_FloorPlainCopySynced": "plain copy, synced to disk",
 }
 
 
@@ -53,6 +58,8 @@ def main(paths):
         if figure not in times:
             print(f"| {label:<50} | {'missing':>11} | {'':<28} | {'':>11} | {'':>6} |")
             continue
+        if not floors:
+            print(f"| {label:<50} | {times[figure]:>8.3f} ms | {'':<28} | {'':>11} | {'':>6} |")
         for i, floor in enumerate(floors):
             first = label if i == 0 else ""
             shown = f"{times[figure]:.3f} ms" if i == 0 else ""

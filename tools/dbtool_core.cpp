@@ -9,14 +9,17 @@
 #include "platform/settingswriter.h"
 
 #include <QDate>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #define SQLITE_HAS_CODEC 1
@@ -149,6 +152,8 @@ void requireDatabase(const QString& file)
 void copyKeyed(KeyedFile& source, const QString& target, const QString& password)
 {
     KeyedFile copy(target, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, source.salt());
+    // The copy is a temporary file until it is complete and synced: it needs no journal.
+    copy.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
     sqlite3_backup* backup = sqlite3_backup_init(copy.db(), "main", source.db(), "main");
     if (!backup)
         copy.fail();
@@ -169,6 +174,38 @@ void copyKeyed(KeyedFile& source, const QString& target, const QString& password
     copy.close();
 }
 
+// The file's own encrypted bytes, read through the database library's handle while a read
+// transaction keeps every writer from committing: a consistent copy at the speed of a file copy.
+// (Copying page by page through the library decrypts and encrypts every page, over ten times
+// slower.) No file descriptor of our own is opened on the database: closing one would drop the
+// locks the library holds on it.
+void copyFileBytes(KeyedFile& source, platform::AtomicFile& target)
+{
+    source.exec("BEGIN;");
+    try {
+        source.exec("SELECT count(*) FROM sqlite_master;");
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(source.db(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods)
+            throw Error(SQLITE_ERROR, QStringLiteral("the database file could not be reached"));
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+            throw Error(SQLITE_IOERR, QStringLiteral("the size of the database file could not be read"));
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (sqlite3_int64 offset = 0; offset < size;) {
+            const int n = static_cast<int>(std::min<sqlite3_int64>(chunk.size(), size - offset));
+            if (file->pMethods->xRead(file, chunk.data(), n, offset) != SQLITE_OK)
+                throw Error(SQLITE_IOERR, QStringLiteral("the database file could not be read"));
+            target.write(QByteArray::fromRawData(chunk.constData(), n));
+            offset += n;
+        }
+    } catch (...) {
+        sqlite3_exec(source.db(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+    source.exec("COMMIT;");
+}
+
 QString stamp(const QDateTime& now)
 {
     return now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -180,60 +217,72 @@ const char* const kExpenses[] = {"Lodging", "Meals", "Fuel", "Phone", "Repairs",
                                  "Towing",  "Tips",  "Parking", "Misc", "Rental"};
 
 // A stored amount as the program wrote it: the shortest decimal of a single-precision number.
+// The check reads every amount of every trip, so the decimal stays bytes until a finding needs it.
 struct Amount {
     bool isNumber = true;
-    QString text;  // the decimal, or the stored text when it is no number
+    char text[64] = "0";  // the decimal, when it is a number
     qint64 cents = 0;
     int decimals = 0;
 };
 
-QString shortestDecimal(double value)
-{
-    char buffer[400];
-    const bool single = std::fabs(value) <= 3.4e38;
-    const auto end = single ? std::to_chars(buffer, std::end(buffer), float(value), std::chars_format::fixed).ptr
-                            : std::to_chars(buffer, std::end(buffer), value, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(buffer, static_cast<int>(end - buffer));
-}
-
 // Whole cents of a decimal, a half going away from zero (as the windows round).
-qint64 centsOf(const QString& decimal)
+qint64 centsOf(std::string_view decimal)
 {
-    const bool negative = decimal.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? decimal.mid(1) : decimal;
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = (point < 0 ? QString() : digits.mid(point + 1)) + QStringLiteral("000");
-    qint64 cents = whole.toLongLong() * 100 + fraction.left(2).toLongLong();
-    if (fraction[2] >= QLatin1Char('5'))
+    const bool negative = !decimal.empty() && decimal.front() == '-';
+    if (negative)
+        decimal.remove_prefix(1);
+    const size_t point = decimal.find('.');
+    const std::string_view whole = decimal.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : decimal.substr(point + 1);
+    qint64 cents = 0;
+    for (char ch : whole)
+        cents = cents * 10 + (ch - '0');
+    for (size_t i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (fraction.size() > 2 && fraction[2] >= '5')
         ++cents;
     return negative ? -cents : cents;
 }
 
-Amount amountOf(sqlite3_stmt* stmt, int c)
+// Beyond a trillion dollars the cents would not fit; no trip costs that.
+Amount amountFromValue(double value)
 {
     Amount a;
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL: a.text = QStringLiteral("0"); return a;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(stmt, c);
-        // Beyond a trillion dollars the cents would not fit; no trip costs that.
-        if (!(std::fabs(value) < 1e12)) {
-            a.isNumber = false;
-            a.text = QString::number(value);
-            return a;
-        }
-        a.text = shortestDecimal(value);
-        const qsizetype point = a.text.indexOf(QLatin1Char('.'));
-        a.decimals = point < 0 ? 0 : static_cast<int>(a.text.size() - point - 1);
-        a.cents = centsOf(a.text);
+    if (!(std::fabs(value) < 1e12)) {
+        a.isNumber = false;
         return a;
     }
-    default:
+    const char* end = std::to_chars(a.text, a.text + sizeof a.text - 1, float(value), std::chars_format::fixed).ptr;
+    *const_cast<char*>(end) = '\0';
+    const std::string_view decimal(a.text, size_t(end - a.text));
+    const size_t point = decimal.find('.');
+    a.decimals = point == std::string_view::npos ? 0 : int(decimal.size() - point - 1);
+    a.cents = centsOf(decimal);
+    return a;
+}
+
+QString columnText(sqlite3_stmt* stmt, int c)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+}
+
+// The stored amount as it stands in the database, for a finding.
+QString storedText(sqlite3_stmt* stmt, int c, const Amount& a)
+{
+    return a.isNumber ? QString::fromLatin1(a.text) : columnText(stmt, c);
+}
+
+Amount amountOf(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return amountFromValue(sqlite3_column_double(stmt, c));
+    default: {
+        Amount a;
         a.isNumber = false;
-        a.text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
         return a;
+    }
     }
 }
 
@@ -244,14 +293,28 @@ QString money(qint64 cents)
     return sign + QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
-bool isDateText(const QString& text)
+int digitsAt(std::string_view text, size_t at, size_t count)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
-    if (!shape.match(text).hasMatch())
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// YYYY-MM-DD, with " HH:MM:SS" when the time is not midnight, naming a real day and time.
+bool isDateText(std::string_view text)
+{
+    if ((text.size() != 10 && text.size() != 19) || text[4] != '-' || text[7] != '-')
+        return false;
+    if (!QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)).isValid())
         return false;
     if (text.size() == 10)
-        return QDate::fromString(text, Qt::ISODate).isValid();
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+        return true;
+    return text[10] == ' ' && text[13] == ':' && text[16] == ':' &&
+           QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)).isValid();
 }
 
 class TripChecker {
@@ -260,10 +323,9 @@ public:
 
     void check(sqlite3_stmt* row)
     {
-        const QString tripId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)));
-        m_name = tripId.isEmpty() ? QStringLiteral("with ID %1").arg(sqlite3_column_int64(row, 0)) : tripId;
-        checkDate(row, 2, "start date");
-        checkDate(row, 3, "end date");
+        m_row = row;
+        checkDate(2, "start date");
+        checkDate(3, "end date");
 
         const qint64 start = sqlite3_column_int64(row, 4);
         const qint64 end = sqlite3_column_int64(row, 5);
@@ -275,59 +337,59 @@ public:
                     .arg(miles).arg(start).arg(end).arg(expectedMiles));
 
         const double rate = sqlite3_column_double(row, 7);
-        const Amount mileage = number(row, 8, "total mileage", true);
-        const Amount expectedMileage = fromValue(double(miles) * float(rate));
+        const Amount mileage = number(8, "total mileage");
+        // As the Total Mileage button reckons: miles times the rate, as a single, to the cent.
+        const Amount expectedMileage = amountFromValue(double(miles) * float(rate));
         if (mileage.isNumber && mileage.cents != expectedMileage.cents)
             say(QStringLiteral("total mileage %1 differs from %2 miles at %3 a mile (%4)")
-                    .arg(money(mileage.cents)).arg(miles).arg(shortestDecimal(rate), money(expectedMileage.cents)));
+                    .arg(money(mileage.cents))
+                    .arg(miles)
+                    .arg(QString::fromLatin1(amountFromValue(rate).text), money(expectedMileage.cents)));
 
         qint64 expenses = 0;
         for (int k = 0; k < 10; ++k)
-            expenses += number(row, 9 + k, kExpenses[k], true).cents;
-        const Amount total = number(row, 19, "total expense", true);
+            expenses += number(9 + k, kExpenses[k]).cents;
+        const Amount total = number(19, "total expense");
         if (total.isNumber && total.cents != expenses)
             say(QStringLiteral("total expense %1 differs from the sum of its expenses (%2)")
                     .arg(money(total.cents), money(expenses)));
-        const Amount grand = number(row, 20, "grand total", true);
+        const Amount grand = number(20, "grand total");
         if (grand.isNumber && grand.cents != mileage.cents + total.cents)
             say(QStringLiteral("grand total %1 differs from total mileage plus total expense (%2)")
                     .arg(money(grand.cents), money(mileage.cents + total.cents)));
     }
 
 private:
-    static Amount fromValue(double value)
+    Amount number(int c, const char* what)
     {
-        Amount a;
-        a.text = shortestDecimal(double(float(value)));
-        a.cents = centsOf(a.text);
-        return a;
-    }
-
-    Amount number(sqlite3_stmt* row, int c, const char* what, bool money)
-    {
-        const Amount a = amountOf(row, c);
+        const Amount a = amountOf(m_row, c);
         if (!a.isNumber)
-            say(QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), a.text));
-        else if (money && a.decimals > 2)
-            say(QStringLiteral("%1 %2 has more than two decimals").arg(QLatin1String(what), a.text));
+            say(QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), storedText(m_row, c, a)));
+        else if (a.decimals > 2)
+            say(QStringLiteral("%1 %2 has more than two decimals").arg(QLatin1String(what), storedText(m_row, c, a)));
         return a;
     }
 
-    void checkDate(sqlite3_stmt* row, int c, const char* what)
+    void checkDate(int c, const char* what)
     {
-        if (sqlite3_column_type(row, c) == SQLITE_NULL) {
+        if (sqlite3_column_type(m_row, c) == SQLITE_NULL) {
             say(QStringLiteral("%1 is missing").arg(QLatin1String(what)));
             return;
         }
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c)));
-        if (!isDateText(text))
-            say(QStringLiteral("%1 '%2' is not a date").arg(QLatin1String(what), text));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_row, c));
+        if (!isDateText(std::string_view(text, size_t(sqlite3_column_bytes(m_row, c)))))
+            say(QStringLiteral("%1 '%2' is not a date").arg(QLatin1String(what), columnText(m_row, c)));
     }
 
-    void say(const QString& finding) { m_findings << QStringLiteral("Trip %1: %2.").arg(m_name, finding); }
+    void say(const QString& finding)
+    {
+        const QString tripId = columnText(m_row, 1);
+        const QString name = tripId.isEmpty() ? QStringLiteral("with ID %1").arg(sqlite3_column_int64(m_row, 0)) : tripId;
+        m_findings << QStringLiteral("Trip %1: %2.").arg(name, finding);
+    }
 
     QStringList& m_findings;
-    QString m_name;
+    sqlite3_stmt* m_row = nullptr;
 };
 
 QStringList missingTables(KeyedFile& db)
@@ -447,6 +509,8 @@ QStringList checkDatabase(const QString& folder)
     }
     QStringList findings;
     try {
+        // Every page is decrypted once: the integrity check and the trips read share the cache.
+        db->exec("PRAGMA cache_size = -131072;");
         for (const QString& line : db->column("PRAGMA integrity_check;"))
             if (line != QLatin1String("ok"))
                 findings << QStringLiteral("Integrity check: %1").arg(line);
@@ -472,7 +536,7 @@ void backupDatabase(const QString& folder, const QString& out)
     refuseFolderFiles(folder, out);
     KeyedFile source(file, settings.password, SQLITE_OPEN_READONLY);
     platform::AtomicFile target(out, platform::FileAccess::OwnerOnly);
-    copyKeyed(source, target.temporaryPath(), settings.password);
+    copyFileBytes(source, target);
     target.commit();
 }
 

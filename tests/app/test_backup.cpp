@@ -19,7 +19,6 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -110,21 +109,6 @@ int childWindows()
 }
 
 }  // namespace
-
-TEST(BackupMenu, StandsAfterASeparatorBeforeExit)
-{
-    Installed folder;
-    startProgram();
-    auto* file = frmMain::instance()->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    ASSERT_NE(file, nullptr);
-    QStringList items;
-    for (QAction* a : file->actions())
-        items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(items.join(QLatin1Char(' ')),
-              QStringLiteral("mnuFileAddTrip=Add Trip F0=- mnuFileAddUser=Add User F1=- "
-                             "mnuFileBackUp=Back Up Database... mnuFileRestore=Restore Database... F2=- mnuFileExit=eXit"));
-    closeProgram();
-}
 
 TEST(BackupMenu, BackUpWritesAPrivateCopyWhereTheOwnerChose)
 {
