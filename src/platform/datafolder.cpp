@@ -52,11 +52,6 @@ void say(QString* message, const QString& text)
 
 }  // namespace
 
-bool runsFromOwnFolder()
-{
-    return holdsResources(programFolder());
-}
-
 QString resourceFolder()
 {
     const QString program = programFolder();

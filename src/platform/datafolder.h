@@ -6,10 +6,6 @@
 
 namespace platform {
 
-// True when the program runs from a folder of its own (a build tree or a portable copy): its
-// pictures, texts and help lie beside it rather than in an installed share/roadfarer.
-bool runsFromOwnFolder();
-
 // images/, text/, help/ and the travel.ini template: beside the program in a folder of its
 // own, PREFIX/share/roadfarer once installed.
 QString resourceFolder();
