@@ -3,6 +3,7 @@
 #include "initdb_core.h"
 
 #include "platform/connection.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "platform/settingswriter.h"
@@ -99,12 +100,19 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
         say(message, QStringLiteral("travel.ini sets an empty password; the database would not be encrypted."));
         return Result::Failed;
     }
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+    // The records are the owner's alone: a folder made here and the file are owner-only.
+    const QString parent = QFileInfo(file).absolutePath();
+    const bool freshParent = !QFileInfo(parent).isDir();
+    if (!QDir().mkpath(parent) ||
+        (freshParent && !QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner))) {
         say(message, QStringLiteral("The folder of %1 could not be created.").arg(file));
         return Result::Failed;
     }
     try {
         auto con = platform::Connection::createDatabase(file, settings.password);
+        if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw platform::Error(platform::err::PathFileAccess);
         con->beginTrans();
         for (const QString& statement : schema())
             con->execute(statement);
@@ -117,6 +125,13 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
     }
     say(message, QStringLiteral("Created %1").arg(file));
     return Result::Created;
+}
+
+Result initialiseDataFolder(const QString& folder, QString* message)
+{
+    if (!platform::prepareDataFolder(folder, message))
+        return Result::Failed;
+    return createProgramDatabase(folder, message);
 }
 
 }  // namespace initdb

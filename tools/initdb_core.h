@@ -16,4 +16,9 @@ enum class Key { OwnKey, AsConfigured };
 // overwrites a file; `message` says what happened.
 Result createProgramDatabase(const QString& folder, QString* message = nullptr, Key key = Key::OwnKey);
 
+// Makes `folder` a data folder of its own (created owner-only, travel.ini from the installed
+// template) and creates its database as above: roadfarer-initdb without a folder, and an
+// installed program's first start.
+Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
+
 }  // namespace initdb

@@ -1,6 +1,7 @@
-// roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]
+// roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]
 #include "dbtool_core.h"
 
+#include "platform/datafolder.h"
 #include "platform/error.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,6 @@ int main(int argc, char** argv)
     io.out = [&out](const QString& line) { out << line << '\n' << Qt::flush; };
     io.err = [&err](const QString& line) { err << line << '\n' << Qt::flush; };
     io.readPassword = readPassword;
-    io.defaultFolder = QCoreApplication::applicationDirPath();
+    io.defaultFolder = platform::dataFolder();
     return dbtool::runTool(app.arguments().mid(1), io);
 }

@@ -1,20 +1,35 @@
-// roadfarer-initdb [PROGRAM_FOLDER]: creates the program's database; never overwrites one.
+// roadfarer-initdb [FOLDER]: creates the program's database; never overwrites one. Without a
+// folder it initialises the data folder the program itself uses.
 #include "initdb_core.h"
+#include "platform/datafolder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+
+namespace {
+
+initdb::Result initialise(const QStringList& args, QString* message)
+{
+    if (args.size() == 2)
+        return initdb::createProgramDatabase(args[1], message);
+    // The user's own data folder may not exist yet; a program folder of its own has its travel.ini.
+    if (platform::dataFolderIsUsers())
+        return initdb::initialiseDataFolder(platform::dataFolder(), message);
+    return initdb::createProgramDatabase(platform::dataFolder(), message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
-        QTextStream(stderr) << "usage: roadfarer-initdb [PROGRAM_FOLDER]\n";
+        QTextStream(stderr) << "usage: roadfarer-initdb [FOLDER]\n";
         return 2;
     }
-    const QString folder = args.size() == 2 ? args[1] : QCoreApplication::applicationDirPath();
     QString message;
-    const initdb::Result result = initdb::createProgramDatabase(folder, &message);
+    const initdb::Result result = initialise(args, &message);
     QTextStream(result == initdb::Result::Created ? stdout : stderr) << message << '\n';
     switch (result) {
     case initdb::Result::Created: return 0;

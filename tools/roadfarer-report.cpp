@@ -20,10 +20,10 @@ constexpr int kFailed = 2;
 constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
 const char* const kUsage =
-    "usage: roadfarer-report [--folder PROGRAM_FOLDER] trip TRIPID OUT.pdf\n"
-    "       roadfarer-report [--folder PROGRAM_FOLDER] trips OUT.pdf\n"
-    "       roadfarer-report [--folder PROGRAM_FOLDER] users OUT.pdf\n"
-    "       roadfarer-report [--folder PROGRAM_FOLDER] csv OUT.csv\n";
+    "usage: roadfarer-report [--folder FOLDER] trip TRIPID OUT.pdf\n"
+    "       roadfarer-report [--folder FOLDER] trips OUT.pdf\n"
+    "       roadfarer-report [--folder FOLDER] users OUT.pdf\n"
+    "       roadfarer-report [--folder FOLDER] csv OUT.csv\n";
 
 struct Request {
     QString folder;
@@ -77,13 +77,12 @@ int run(const Request& request)
         return kFailed;
     }
     // The output is named from where the tool was started; the data source works from the
-    // program folder, as the program does.
+    // data folder, as the program does.
     const QString output = QFileInfo(request.output).absoluteFilePath();
-    const QString folder = QFileInfo(request.folder.isEmpty() ? QCoreApplication::applicationDirPath() : request.folder)
-                               .absoluteFilePath();
-    platform::setProgramFolder(folder);
+    platform::setDataFolder(request.folder);
+    const QString folder = platform::dataFolder();
     if (!QDir::setCurrent(folder)) {
-        say(QStringLiteral("The program folder %1 cannot be opened.").arg(folder));
+        say(QStringLiteral("The data folder %1 cannot be opened.").arg(folder));
         return kFailed;
     }
     try {

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 
 namespace {
 QPointer<frmAbout> g_about;
+constexpr int kDataFolderHeight = 34;  // two short lines for the data folder
 
 template <typename Step>
 void ignoring(Step step)
@@ -84,7 +86,7 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
 void frmAbout::buildWindow()
 {
     setFont(look::arial(9.75, false));
-    setFixedSize(platform::twipsToPixels(4605) + 20, platform::twipsToPixels(3975) + 20);
+    setFixedSize(platform::twipsToPixels(4605) + 20, platform::twipsToPixels(3975) + 20 + kDataFolderHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 8);
     layout->setSpacing(4);
@@ -118,6 +120,14 @@ void frmAbout::buildWindow()
     Label3->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label3);
 
+    lblDataFolder = new QLabel(this);
+    lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    lblDataFolder->setFont(look::arial(8.25));
+    lblDataFolder->setAlignment(Qt::AlignCenter);
+    lblDataFolder->setWordWrap(true);
+    lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblDataFolder);
+
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     look::styleButton(cmdOK);
@@ -134,7 +144,10 @@ void frmAbout::Form_Load()
     ignoring([this, &version] { setWindowTitle(QStringLiteral("About ") + version); });
     ignoring([this] { lblHeader->setText(QStringLiteral("Roadfarer  ") + platform::appVersion()); });
     ignoring([this] {
-        rtf::readFile(platform::programFolder() + QStringLiteral("/text/About.rtf"), rtBox->document());
+        rtf::readFile(platform::resourceFolder() + QStringLiteral("/text/About.rtf"), rtBox->document());
+    });
+    ignoring([this] {
+        lblDataFolder->setText(QStringLiteral("Your data: ") + QDir::toNativeSeparators(platform::dataFolder()));
     });
     ignoring([] { QCoreApplication::processEvents(); });
 }

@@ -32,5 +32,6 @@ private:
     QTextEdit* rtBox = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    QLabel* lblDataFolder = nullptr;  // where the owner's records are kept
     QPushButton* cmdOK = nullptr;
 };

@@ -431,7 +431,7 @@ void frmMain::arrangeIcons()
 void frmMain::MnuHelpUserInstructions_Click()
 {
     // Opened with the desktop's handler for HTML; when none starts, nothing is shown.
-    const QString file = strHelpFile.isEmpty() ? platform::programFolder() + QStringLiteral("/help/index.html")
+    const QString file = strHelpFile.isEmpty() ? platform::resourceFolder() + QStringLiteral("/help/index.html")
                                                : strHelpFile;
     // A missing file would open nothing, or a browser's own error page, and leave the user guessing.
     if (!QFileInfo(file).isFile()) {

@@ -18,7 +18,7 @@ constexpr int kInvalidPicture = 481;
 
 QString pictureFile(const QString& relative)
 {
-    return platform::programFolder() + QLatin1Char('/') + relative;
+    return platform::resourceFolder() + QLatin1Char('/') + relative;
 }
 }  // namespace
 

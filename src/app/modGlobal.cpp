@@ -61,7 +61,7 @@ void RenewTravel()
 bool DatabaseFound()
 {
     setAppPointer(Pointer::Hourglass);
-    const QString folder = platform::programFolder();
+    const QString folder = platform::dataFolder();
     if (QDir::cleanPath(QDir::currentPath()) != QDir::cleanPath(folder))
         QDir::setCurrent(folder);
     const QFileInfo file(folder + QStringLiteral("/mdb/travel.mdb"));
@@ -169,7 +169,7 @@ void ShutDown()
     releaseAllReports();
     objTravel.reset();
     CloseRecordset();
-    QDir::setCurrent(platform::programFolder());
+    QDir::setCurrent(platform::dataFolder());
     setAppPointer(Pointer::Default);
     g_programEnded = true;
     QCoreApplication::exit(0);

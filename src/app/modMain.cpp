@@ -7,6 +7,7 @@
 #include "app/modGlobal.h"
 #include "app/openers.h"
 #include "app/windowkit.h"
+#include "initdb_core.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/settings.h"
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <functional>
 #include <vector>
@@ -94,6 +96,25 @@ bool DatabaseOpens()
     }
 }
 
+// An installed program keeps the owner's data in a folder of the user's own. Its first start
+// makes that folder and the database with roadfarer-initdb's own code; the owner window then
+// follows as for any new database.
+bool OwnDatabaseReady()
+{
+    if (!platform::dataFolderIsUsers())
+        return true;
+    const QString folder = platform::dataFolder();
+    if (QFileInfo::exists(folder + platform::readDatabaseSettings(folder).path))
+        return true;
+    QString message;
+    if (initdb::initialiseDataFolder(folder, &message) != initdb::Result::Failed)
+        return true;
+    setAppPointer(Pointer::Default);
+    platform::MsgBox(QStringLiteral("The data folder could not be set up.\r\n\r\n") + message, QMessageBox::Critical,
+                     QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    return false;
+}
+
 // Runs a step and forgets its failure.
 void ignoring(const std::function<void()>& step)
 {
@@ -107,7 +128,7 @@ void ignoring(const std::function<void()>& step)
 
 bool WriteErrorLog(int number, const QString& description)
 {
-    QFile log(platform::programFolder() + QStringLiteral("/error.log"));
+    QFile log(platform::dataFolder() + QStringLiteral("/error.log"));
     const bool fresh = !log.exists();
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
@@ -125,7 +146,7 @@ bool WriteErrorLog(int number, const QString& description)
 void Main()
 {
     setAppPointer(Pointer::Hourglass);
-    ignoring([] { strHelpFile = platform::programFolder() + QStringLiteral("/help/index.html"); });
+    ignoring([] { strHelpFile = platform::resourceFolder() + QStringLiteral("/help/index.html"); });
     ignoring([] {
         if (QGuiApplication::clipboard())
             QGuiApplication::clipboard()->clear();
@@ -133,6 +154,11 @@ void Main()
     ignoring([] { RenewTravel(); });
     ignoring([] { RegisterChildWindows(); });
     // The component needs no registration here: the program links it directly.
+
+    if (!OwnDatabaseReady()) {
+        ShutDown();
+        return;
+    }
 
     if (!DatabaseFound()) {
         setAppPointer(Pointer::Default);

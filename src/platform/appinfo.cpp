@@ -1,6 +1,8 @@
 // Application facts.
 #include "appinfo.h"
 
+#include "datafolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -54,16 +56,16 @@ void setProgramFolder(const QString& folder)
     programFolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-QString componentFolder()
+bool programFolderIsSet()
 {
-    if (!programFolderOverride().isEmpty())
-        return programFolderOverride();
-    return folderOfThisLibrary();
+    return !programFolderOverride().isEmpty();
 }
 
-QString dataFolder()
+QString componentFolder()
 {
-    return componentFolder();
+    // The component reads travel.ini and the database where the owner's data lives; in a
+    // program folder of its own that is still the folder that holds libtravel.so.
+    return dataFolder();
 }
 
 }  // namespace platform

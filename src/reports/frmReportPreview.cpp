@@ -88,7 +88,7 @@ frmReportPreview* frmReportPreview::open(const ReportObject& report)
     auto* window = new frmReportPreview;
     window->setObjectName(report.name());
     window->setWindowTitle(report.caption());
-    const QString icon = platform::programFolder() + QStringLiteral("/images/mossferry.ico");
+    const QString icon = platform::resourceFolder() + QStringLiteral("/images/mossferry.ico");
     if (QFile::exists(icon))
         window->setWindowIcon(QIcon(icon));
     // The one further display setting: the arrow as the window's own pointer.

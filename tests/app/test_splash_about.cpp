@@ -108,6 +108,9 @@ TEST(About, ShowsVersionTextAndMakerOnceAndClosesWithOk)
     EXPECT_TRUE(text.contains(QStringLiteral("\u00A9"))) << "the Unicode escape is read";
     EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label2"))->text(), frmAbout::makerName());
     EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label3"))->text(), frmAbout::makerAddress());
+    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblDataFolder"))->text(),
+              QStringLiteral("Your data: ") + folder.path())
+        << "the owner can see where the records are kept";
     EXPECT_EQ(frmAbout::ShowWindow(), about) << "opening again brings the same window forward";
     QTest::mouseClick(child<QPushButton>(about, QStringLiteral("cmdOK")), Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());

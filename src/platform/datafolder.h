@@ -1,0 +1,28 @@
+// Where the program finds its own files, and where it keeps the owner's: one rule for the
+// program and every tool.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// images/, text/, help/ and the travel.ini template: beside the program in a folder of its
+// own, PREFIX/share/roadfarer once installed.
+QString resourceFolder();
+
+// travel.ini, mdb/ and error.log. The program folder when it is a folder of its own that the
+// user can write; otherwise $XDG_DATA_HOME/roadfarer (~/.local/share/roadfarer). A folder set
+// with setDataFolder (a tool's --folder) or setProgramFolder (a test's whole installation) wins.
+// Every rule about where the data lives (protected files, paths that must stay inside) asks this.
+QString dataFolder();
+void setDataFolder(const QString& folder);
+
+// True when the data folder is the user's own one beside the installation, not a program
+// folder: there the program may create it and its database on first use.
+bool dataFolderIsUsers();
+
+// Creates `folder` (owner only) and gives it travel.ini from the template (owner only) when it
+// has none. False, with a message, when either cannot be made.
+bool prepareDataFolder(const QString& folder, QString* message = nullptr);
+
+}  // namespace platform
