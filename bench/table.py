@@ -16,6 +16,7 @@ ROWS = [
     ("Summary by user to PDF, 10,000 trips / 200 users", "BM_EngineSummaryToPdf/10000/200",
      ["BM_FloorSummaryBarePainterToPdf/10000/200"]),
     ("Start-up to shown main window (no splash pacing)", "BM_StartupToMainWindow", ["BM_FloorBareWindowShown"]),
+    ("About text reader, 4 MB of formatted runs", "BM_RtfRead4MB", ["BM_FloorPlainRead4MB"]),
 ]
 
 FLOOR_NAMES = {
@@ -28,6 +29,7 @@ FLOOR_NAMES = {
     "BM_FloorSummaryBarePainterToPdf/10000/0": "bare QPainter",
     "BM_FloorSummaryBarePainterToPdf/10000/200": "bare QPainter",
     "BM_FloorBareWindowShown": "bare QMainWindow shown",
+    "BM_FloorPlainRead4MB": "plain read of the file",
 }
 
 

@@ -1,11 +1,13 @@
 // roadfarer-initdb [PROGRAM_FOLDER]: creates the program's database; never overwrites one.
 #include "initdb_core.h"
+#include "platform/safewriter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
+    platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {

@@ -8,6 +8,7 @@
 #include "app/windowkit.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
+#include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -70,10 +71,11 @@ void reportStartupFailure(const Error& e)
 // otherwise show as a program without users, trips or owner.
 bool DatabaseOpens()
 {
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::componentFolder());
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::dataFolder());
     platform::Connection probe;
-    probe.setConnectionString(QStringLiteral("Data Source=") + platform::componentFolder() + settings.path +
+    probe.setConnectionString(QStringLiteral("Data Source=") + platform::dataFolder() + settings.path +
                               QStringLiteral(";"));
+    probe.setDatabaseFile(platform::databaseFile(platform::dataFolder()));
     probe.setPassword(settings.password);
     probe.setMode(platform::Connection::Mode::ReadOnly);
     try {
@@ -88,6 +90,23 @@ bool DatabaseOpens()
         platform::MsgBox(text + QStringLiteral("\r\n\r\nNothing was changed. Check the Password in ") +
                              platform::settingsFileName() + QStringLiteral(" and the database file ") +
                              QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral("."),
+                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        return false;
+    }
+}
+
+// Every later step reads travel.ini; a file that cannot be read as written is said once, with
+// its line, instead of as a missing database.
+bool SettingsReadable()
+{
+    try {
+        platform::readDatabaseSettings(platform::dataFolder());
+        return true;
+    } catch (const Error& e) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
+                             QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') + platform::settingsFileName()) +
+                             QStringLiteral(" and start the program again."),
                          QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
         return false;
     }
@@ -123,12 +142,18 @@ bool WriteErrorLog(int number, const QString& description)
 
 void Main()
 {
+    platform::ignoreFileSizeSignal();
     setAppPointer(Pointer::Hourglass);
     ignoring([] { strHelpFile = platform::programFolder() + QStringLiteral("/help/index.html"); });
     ignoring([] {
         if (QGuiApplication::clipboard())
             QGuiApplication::clipboard()->clear();
     });
+    if (!SettingsReadable()) {
+        ShutDown();
+        return;
+    }
+
     ignoring([] { RenewTravel(); });
     ignoring([] { RegisterChildWindows(); });
     // The component needs no registration here: the program links it directly.

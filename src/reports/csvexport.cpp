@@ -2,12 +2,12 @@
 #include "csvexport.h"
 
 #include "dataReport.h"
+#include "exportfile.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace report {
 
@@ -26,6 +26,16 @@ bool isAmount(const QString& column)
         if (column.compare(amount, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula (=HYPERLINK(...),
+// +cmd|...); a leading apostrophe makes it text, the common rule. Numbers never pass here.
+QString spreadsheetSafe(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
 }
 
 // Independent of the regional settings: a spreadsheet reads the point wherever it runs.
@@ -47,7 +57,7 @@ QString cellText(const QVariant& value, bool amount)
     case QMetaType::Int:
         return amount ? QString::number(value.toDouble(), 'f', 2) : QString::number(value.toLongLong());
     default:
-        return value.toString();
+        return spreadsheetSafe(value.toString());
     }
 }
 
@@ -90,10 +100,7 @@ QByteArray TripsCsv(const platform::Recordset& trips)
 
 void WriteCsvFile(const QByteArray& csv, const QString& file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit())
-        throw platform::Error(platform::err::PathFileAccess,
-                              QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
+    writeExport(file, csv);
 }
 
 int ExportTripsCsv(const QString& file)

@@ -2,6 +2,7 @@
 #include "frmReportPreview.h"
 
 #include "app/frmMain.h"
+#include "exportfile.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "reportobjects.h"
@@ -258,7 +259,7 @@ void frmReportPreview::cmdExportPdf_Click()
         if (!file.isEmpty())
             exportPdf(file);
     } catch (const platform::Error& e) {
-        ShowReportError(e);
+        report::ShowExportError(e);
     } catch (...) {
     }
 }
