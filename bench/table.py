@@ -19,6 +19,7 @@ ROWS = [
     ("Backup, 100,000 trips (online backup, synced)", "BM_Backup100k",
      ["BM_FloorPlainCopy", "BM_FloorPlainCopySynced"]),
     ("Check, 100,000 trips", "BM_Check100k", []),
+    ("About text reader, 4 MB of formatted runs", "BM_RtfRead4MB", ["BM_FloorPlainRead4MB"]),
 ]
 
 FLOOR_NAMES = {
@@ -33,6 +34,7 @@ FLOOR_NAMES = {
     "BM_FloorBareWindowShown": "bare QMainWindow shown",
     "BM_FloorPlainCopy": "plain copy of the file",
     "BM_FloorPlainCopySynced": "plain copy, synced to disk",
+    "BM_FloorPlainRead4MB": "plain read of the file",
 }
 
 

@@ -9,7 +9,9 @@
 #include "platform/settingswriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace initdb {
 
@@ -77,20 +79,41 @@ void say(QString* message, const QString& text)
         *message = text;
 }
 
+// The owner's files are private whatever the umask: travel.ini holds the key, and the database's
+// folder would otherwise show who keeps a log and when it changed.
+bool makePrivateFolder(const QString& folder, const QString& dataFolder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    // Only the folders below the data folder are ours to close; the data folder is the program's.
+    for (QString f = QDir::cleanPath(folder); f.startsWith(dataFolder + QLatin1Char('/')); f = QFileInfo(f).absolutePath())
+        if (::chmod(QFile::encodeName(f).constData(), 0700) != 0)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 Result createProgramDatabase(const QString& folder, QString* message, Key key)
 {
-    platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
-    const QString file = QDir::cleanPath(folder + settings.path);
-    if (QFileInfo::exists(file)) {
+    const QString dataFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    platform::DatabaseSettings settings;
+    QString file;
+    try {
+        settings = platform::readDatabaseSettings(dataFolder);
+        file = platform::databaseFile(dataFolder);
+    } catch (const platform::Error& e) {
+        say(message, e.description());
+        return Result::Failed;
+    }
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(file));
         return Result::Exists;
     }
     if (key == Key::OwnKey && (settings.password.isEmpty() || platform::isShippedPassword(settings.password))) {
         try {
             settings.password = platform::newDatabaseKey();
-            platform::writeDatabaseSettings(folder, settings);
+            platform::writeDatabaseSettings(dataFolder, settings);
         } catch (const platform::Error& e) {
             say(message, QStringLiteral("travel.ini could not be given a key of its own: %1").arg(e.description()));
             return Result::Failed;
@@ -100,12 +123,12 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
         say(message, QStringLiteral("travel.ini sets an empty password; the database would not be encrypted."));
         return Result::Failed;
     }
-    // The records are the owner's alone: a folder made here and the file are owner-only.
-    const QString parent = QFileInfo(file).absolutePath();
-    const bool freshParent = !QFileInfo(parent).isDir();
-    if (!QDir().mkpath(parent) ||
-        (freshParent && !QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner))) {
+    const QString ini = dataFolder + QLatin1Char('/') + platform::settingsFileName();
+    if (::chmod(QFile::encodeName(ini).constData(), 0600) != 0) {
+        say(message, QStringLiteral("%1 could not be made private to its owner.").arg(ini));
+        return Result::Failed;
+    }
+    if (!makePrivateFolder(QFileInfo(file).absolutePath(), dataFolder)) {
         say(message, QStringLiteral("The folder of %1 could not be created.").arg(file));
         return Result::Failed;
     }

@@ -2,6 +2,7 @@
 // folder it initialises the data folder the program itself uses.
 #include "initdb_core.h"
 #include "platform/datafolder.h"
+#include "platform/safewriter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,6 +23,7 @@ initdb::Result initialise(const QStringList& args, QString* message)
 
 int main(int argc, char** argv)
 {
+    platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {

@@ -3,6 +3,8 @@
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "platform/safewriter.h"
+#include "platform/settings.h"
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
 #include "reports/reportobjects.h"
@@ -86,6 +88,10 @@ int run(const Request& request)
         return kFailed;
     }
     try {
+        // Settings that cannot be read, and a target that is the program's own file, are said
+        // before any work is done.
+        platform::readDatabaseSettings(platform::dataFolder());
+        platform::refuseProtectedTarget(output);
         executeCommand(request.report, request.tripID);
         if (!hasRows(boundRecords(request.report))) {
             say(QStringLiteral("No Trip records were found! "));
@@ -103,7 +109,8 @@ int run(const Request& request)
             say(QStringLiteral("The database could not be opened with the configured password."));
             return kFailed;
         }
-        const QString context = request.csv ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
+        const bool fileError = e.number() == platform::err::PathFileAccess || e.number() == platform::err::FileNotFound;
+        const QString context = request.csv || fileError ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
         say(context + QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()));
         return kFailed;
     }
@@ -117,6 +124,7 @@ int main(int argc, char** argv)
     // A report needs fonts, not a screen: scripted runs work without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Request request;
     if (!parse(QCoreApplication::arguments(), request)) {

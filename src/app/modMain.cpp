@@ -10,6 +10,7 @@
 #include "initdb_core.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
+#include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -73,10 +74,11 @@ void reportStartupFailure(const Error& e)
 // otherwise show as a program without users, trips or owner.
 bool DatabaseOpens()
 {
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::componentFolder());
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::dataFolder());
     platform::Connection probe;
-    probe.setConnectionString(QStringLiteral("Data Source=") + platform::componentFolder() + settings.path +
+    probe.setConnectionString(QStringLiteral("Data Source=") + platform::dataFolder() + settings.path +
                               QStringLiteral(";"));
+    probe.setDatabaseFile(platform::databaseFile(platform::dataFolder()));
     probe.setPassword(settings.password);
     probe.setMode(platform::Connection::Mode::ReadOnly);
     try {
@@ -104,15 +106,38 @@ bool OwnDatabaseReady()
     if (!platform::dataFolderIsUsers())
         return true;
     const QString folder = platform::dataFolder();
-    if (QFileInfo::exists(folder + platform::readDatabaseSettings(folder).path))
-        return true;
     QString message;
-    if (initdb::initialiseDataFolder(folder, &message) != initdb::Result::Failed)
-        return true;
+    if (platform::prepareDataFolder(folder, &message)) {
+        try {
+            if (QFileInfo::exists(platform::databaseFile(folder)))
+                return true;
+        } catch (const Error&) {
+            return true;  // a travel.ini that cannot be read is said by the next step, with its line
+        }
+        if (initdb::initialiseDataFolder(folder, &message) != initdb::Result::Failed)
+            return true;
+    }
     setAppPointer(Pointer::Default);
     platform::MsgBox(QStringLiteral("The data folder could not be set up.\r\n\r\n") + message, QMessageBox::Critical,
                      QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
     return false;
+}
+
+// Every later step reads travel.ini; a file that cannot be read as written is said once, with
+// its line, instead of as a missing database.
+bool SettingsReadable()
+{
+    try {
+        platform::readDatabaseSettings(platform::dataFolder());
+        return true;
+    } catch (const Error& e) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
+                             QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') + platform::settingsFileName()) +
+                             QStringLiteral(" and start the program again."),
+                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        return false;
+    }
 }
 
 // Runs a step and forgets its failure.
@@ -145,20 +170,21 @@ bool WriteErrorLog(int number, const QString& description)
 
 void Main()
 {
+    platform::ignoreFileSizeSignal();
     setAppPointer(Pointer::Hourglass);
     ignoring([] { strHelpFile = platform::resourceFolder() + QStringLiteral("/help/index.html"); });
     ignoring([] {
         if (QGuiApplication::clipboard())
             QGuiApplication::clipboard()->clear();
     });
-    ignoring([] { RenewTravel(); });
-    ignoring([] { RegisterChildWindows(); });
-    // The component needs no registration here: the program links it directly.
-
-    if (!OwnDatabaseReady()) {
+    if (!OwnDatabaseReady() || !SettingsReadable()) {
         ShutDown();
         return;
     }
+
+    ignoring([] { RenewTravel(); });
+    ignoring([] { RegisterChildWindows(); });
+    // The component needs no registration here: the program links it directly.
 
     if (!DatabaseFound()) {
         setAppPointer(Pointer::Default);

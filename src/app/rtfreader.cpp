@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
 #include <vector>
 
 namespace rtf {
@@ -20,6 +21,7 @@ namespace {
 constexpr int kMaxDepth = 100;
 constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 constexpr int kDefaultHalfPoints = 24;
+constexpr int kLongestUnbrokenRun = 200;  // wider than any window shows on one line
 
 enum class Mode { Text, FontTable, ColorTable, Skip };
 
@@ -113,6 +115,8 @@ private:
     std::vector<QColor> m_colors;
     int m_red = -1, m_green = -1, m_blue = -1;
     bool m_emptyLastBlock = false;
+    int m_unbroken = 0;  // characters since the last place a line may break
+    std::optional<QTextBlockFormat> m_blockFormat;  // the one the current paragraph has
 };
 
 bool Reader::run()
@@ -367,6 +371,13 @@ void Reader::character(char16_t c)
     case Mode::Text:
         m_emptyLastBlock = false;
         m_pending += QChar(c);
+        // The text box breaks an overlong word by measuring it again from its start for every
+        // line, which is quadratic; an invisible break opportunity now and then keeps it linear.
+        m_unbroken = QChar::isSpace(c) || c == u'-' ? 0 : m_unbroken + 1;
+        if (m_unbroken >= kLongestUnbrokenRun) {
+            m_pending += QChar(u'\u200B');
+            m_unbroken = 0;
+        }
         return;
     }
 }
@@ -375,7 +386,11 @@ void Reader::flush()
 {
     if (m_pending.isEmpty() || m_stack.empty())
         return;
-    m_cursor.setBlockFormat(blockFormat());
+    // Setting an unchanged paragraph format for every run of text would double the work.
+    if (const QTextBlockFormat format = blockFormat(); !m_blockFormat || *m_blockFormat != format) {
+        m_cursor.setBlockFormat(format);
+        m_blockFormat = format;
+    }
     m_cursor.insertText(m_pending, charFormat());
     m_pending.clear();
 }
@@ -387,7 +402,9 @@ void Reader::paragraph()
     flush();
     m_cursor.setBlockFormat(blockFormat());
     m_cursor.insertBlock(blockFormat(), charFormat());
+    m_blockFormat = blockFormat();
     m_emptyLastBlock = true;
+    m_unbroken = 0;
 }
 
 QTextCharFormat Reader::charFormat() const
@@ -424,11 +441,23 @@ bool read(const QByteArray& text, QTextDocument* document)
     if (!document)
         return false;
     document->clear();
-    Reader reader(text, document);
-    if (reader.run())
-        return true;
-    document->clear();
-    return false;
+    // One edit block: the document lays its text out once at the end instead of after every
+    // run of formatted text, which made a long paragraph of short runs take quadratic time.
+    // Undo is not kept for text the user never typed.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    bool read = false;
+    {
+        Reader reader(text, document);
+        QTextCursor edit(document);
+        edit.beginEditBlock();
+        read = reader.run();
+        edit.endEditBlock();
+    }
+    if (!read)
+        document->clear();
+    document->setUndoRedoEnabled(undo);
+    return read;
 }
 
 bool readFile(const QString& path, QTextDocument* document)

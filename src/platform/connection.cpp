@@ -10,11 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <openssl/rand.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -123,6 +128,8 @@ void Connection::setConnectionString(const QString& connect)
 
 QString Connection::dataSource() const
 {
+    if (!m_file.isEmpty())
+        return m_file;
     static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*Data Source=([^;]*)"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto match = re.match(m_connect);
@@ -264,8 +271,17 @@ std::unique_ptr<Connection> Connection::createDatabase(const QString& file, cons
     QByteArray salt(kSaltSize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1)
         throw Error(SQLITE_ERROR, QStringLiteral("no random salt could be made"));
+    // The file exists, empty and private to the owner, before SQLite opens it: the user's umask
+    // would leave it readable by everyone, and its journals copy its mode.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw Error(SQLITE_CANTOPEN, QStringLiteral("%1 could not be created: %2")
+                                         .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    ::fchmod(fd, 0600);
+    ::close(fd);
     auto con = std::make_unique<Connection>();
     con->setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    con->setDatabaseFile(file);
     con->setPassword(password);
     con->openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, salt);
     return con;

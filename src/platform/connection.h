@@ -24,6 +24,9 @@ public:
     // "Data Source=<file>;" names the file; the rest of the string is informational.
     void setConnectionString(const QString& connect);
     QString connectionString() const { return m_connect; }
+    // The file by its own path, which wins over the connection string: a folder name may hold
+    // ';' or '=' that a connection string cannot carry.
+    void setDatabaseFile(const QString& file) { m_file = file; }
     QString dataSource() const;
     void setPassword(const QString& password) { m_password = password; }
     void setMode(Mode mode) { m_mode = mode; }
@@ -50,6 +53,7 @@ private:
     void exec(const char* sql);
 
     QString m_connect;
+    QString m_file;
     QString m_password;
     Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;

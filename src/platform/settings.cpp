@@ -1,15 +1,67 @@
-// travel.ini: two settings of the component and the report data source.
+// travel.ini: two settings of the component and the report data source, read by our own small
+// reader so that a password or a folder name means exactly what was typed.
 #include "settings.h"
 
+#include "error.h"
+
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
 
 namespace platform {
 
 namespace {
 // The installed database's password; travel.ini carries the same value and overrides it.
 constexpr const char* kDefaultPassword = "kx7352";
+
+[[noreturn]] void refuse(int number, const QString& text)
+{
+    throw Error(number, text);
 }
+
+[[noreturn]] void refuseLine(int line, const QString& text)
+{
+    refuse(err::PathFileAccess, QStringLiteral("%1, line %2: %3").arg(settingsFileName()).arg(line).arg(text));
+}
+
+struct Setting {
+    QString value;
+    int line = 0;  // 0 while not set
+};
+
+// The text of the file, one entry per line, CR LF or LF; a UTF-8 byte order mark is no part of it.
+QStringList linesOf(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        refuse(err::FileNotFound, QStringLiteral("%1 could not be read: %2 (%3).")
+                                      .arg(settingsFileName(), f.errorString(), QDir::toNativeSeparators(file)));
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// Path as the folder sees it: backslashes are folder separators, a leading one is implied, and
+// the file must stay below the folder.
+QString checkedPath(const QString& folder, const Setting& path)
+{
+    QString p = path.value;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    const QString base = QDir::cleanPath(folder);
+    const QString file = QDir::cleanPath(base + p);
+    const QString inside = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (p.contains(QChar(0)) || !file.startsWith(inside) || file.size() == inside.size())
+        refuseLine(path.line, QStringLiteral("Path must name a file below the folder %1.").arg(QDir::toNativeSeparators(base)));
+    return p;
+}
+}  // namespace
 
 QString settingsFileName()
 {
@@ -23,15 +75,38 @@ QString defaultDatabasePath()
 
 DatabaseSettings readDatabaseSettings(const QString& folder)
 {
-    QSettings ini(folder + QLatin1Char('/') + settingsFileName(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Database"));
+    const QStringList lines = linesOf(folder + QLatin1Char('/') + settingsFileName());
+    Setting path, password;
+    QString section;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        const QString bare = line.trimmed();
+        if (bare.isEmpty() || bare.startsWith(QLatin1Char(';')) || bare.startsWith(QLatin1Char('#')))
+            continue;
+        if (bare.startsWith(QLatin1Char('['))) {
+            if (!bare.endsWith(QLatin1Char(']')))
+                refuseLine(n + 1, QStringLiteral("a section name must end with ]."));
+            section = bare.mid(1, bare.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            refuseLine(n + 1, QStringLiteral("the line is neither a [section] nor a Name=value setting."));
+        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        Setting* setting = key.compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0       ? &path
+                           : key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ? &password
+                                                                                               : nullptr;
+        if (!setting)
+            continue;
+        if (setting->line != 0)
+            refuseLine(n + 1, QStringLiteral("%1 is set a second time (first on line %2).").arg(key).arg(setting->line));
+        *setting = {line.mid(equals + 1), n + 1};
+    }
     DatabaseSettings s;
-    s.path = ini.value(QStringLiteral("Path"), defaultDatabasePath()).toString();
-    s.password = ini.value(QStringLiteral("Password"), QString::fromLatin1(kDefaultPassword)).toString();
-    // Windows-style separators in an old travel.ini still name the same file.
-    s.path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!s.path.startsWith(QLatin1Char('/')))
-        s.path.prepend(QLatin1Char('/'));
+    s.path = path.line ? checkedPath(folder, path) : defaultDatabasePath();
+    s.password = password.line ? password.value : QString::fromLatin1(kDefaultPassword);
     return s;
 }
 

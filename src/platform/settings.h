@@ -1,4 +1,4 @@
-// The database settings of travel.ini in the component's folder.
+// The database settings of travel.ini in the data folder.
 #pragma once
 
 #include <QString>
@@ -6,15 +6,17 @@
 namespace platform {
 
 struct DatabaseSettings {
-    QString path;      // below the component's folder, starting with a separator
+    QString path;      // below the data folder, starting with a separator
     QString password;  // never logged or shown
 };
 
-// Reads [Database] Path and Password from folder/travel.ini; a missing file or key gives the
-// installed defaults, which open the installed database.
+// Reads [Database] Path and Password from folder/travel.ini, literally: a value is the text after
+// the first '=' to the end of its line, with nothing unescaped or trimmed. A key that is not set
+// takes the installed default. A missing or malformed file, a key set twice, or a Path that
+// leaves the folder throws an error whose description names travel.ini and the line.
 DatabaseSettings readDatabaseSettings(const QString& folder);
 
-// The database file that folder/travel.ini names.
+// The database file that folder/travel.ini names; always below the folder.
 QString databaseFile(const QString& folder);
 
 QString settingsFileName();          // "travel.ini"

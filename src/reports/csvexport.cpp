@@ -2,13 +2,13 @@
 #include "csvexport.h"
 
 #include "dataReport.h"
+#include "exportfile.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
 #include "reportformat.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 #include <cmath>
 
 namespace report {
@@ -30,6 +30,16 @@ bool isAmount(const QString& column)
         if (column.compare(amount, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula (=HYPERLINK(...),
+// +cmd|...); a leading apostrophe makes it text, the common rule. Numbers never pass here.
+QString spreadsheetSafe(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
 }
 
 // Independent of the regional settings: a spreadsheet reads the point wherever it runs.
@@ -54,7 +64,7 @@ QString cellText(const QVariant& value, bool amount)
     case QMetaType::Int:
         return amount ? formatValue(value, kCsvAmount, QLocale::c()) : QString::number(value.toLongLong());
     default:
-        return value.toString();
+        return spreadsheetSafe(value.toString());
     }
 }
 
@@ -97,10 +107,7 @@ QByteArray TripsCsv(const platform::Recordset& trips)
 
 void WriteCsvFile(const QByteArray& csv, const QString& file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit())
-        throw platform::Error(platform::err::PathFileAccess,
-                              QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
+    writeExport(file, csv);
 }
 
 int ExportTripsCsv(const QString& file)

@@ -58,7 +58,8 @@ std::unique_ptr<platform::Recordset> ReportDataSource::run(const QString& sql, c
 {
     platform::Connection connection;
     connection.setConnectionString(conReport());
-    connection.setPassword(platform::readDatabaseSettings(platform::componentFolder()).password);
+    connection.setDatabaseFile(platform::databaseFile(platform::dataFolder()));
+    connection.setPassword(platform::readDatabaseSettings(platform::dataFolder()).password);
     connection.setMode(platform::Connection::Mode::ReadOnly);
     connection.open();
     auto rows = connection.execute(sql, params);

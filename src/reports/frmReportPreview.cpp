@@ -3,6 +3,7 @@
 
 #include "app/frmMain.h"
 #include "exportfolder.h"
+#include "exportfile.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "reportobjects.h"
@@ -261,7 +262,7 @@ void frmReportPreview::cmdExportPdf_Click()
         if (!file.isEmpty())
             exportPdf(file);
     } catch (const platform::Error& e) {
-        ShowReportError(e);
+        report::ShowExportError(e);
     } catch (...) {
     }
 }

@@ -4,8 +4,10 @@
 
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "exportfile.h"
 #include "reportformat.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
@@ -666,17 +668,23 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const Document&
 
 void writePdf(const Document& document, const QString& file)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(1440);
-    writer.setPageLayout(document.pageLayout());
-    writer.setTitle(document.name);
-    writer.setCreator(QStringLiteral("Roadfarer"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
-    paintDocument(painter, writer, document);
-    if (!painter.end())
-        throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+    // Rendered whole into memory first, so the file is written by the safe writer or not at all.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(1440);
+        writer.setPageLayout(document.pageLayout());
+        writer.setTitle(document.name);
+        writer.setCreator(QStringLiteral("Roadfarer"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+        paintDocument(painter, writer, document);
+        if (!painter.end())
+            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+    }
+    writeExport(file, pdf.data());
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "csvexport.h"
 #include "exportfolder.h"
+#include "exportfile.h"
 #include "frmReview.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -66,6 +67,13 @@ void ExportTripsToCsv(QWidget* parent)
     int written = 0;
     try {
         written = report::ExportTripsCsv(file);
+    } catch (const platform::Error& e) {
+        setWindowPointer(parent, Pointer::Arrow);
+        // A file that cannot be written is the user's to mend, not a failure of the menu.
+        if (e.number() != platform::err::PathFileAccess)
+            throw;
+        report::ShowExportError(e);
+        return;
     } catch (...) {
         setWindowPointer(parent, Pointer::Arrow);
         throw;

@@ -79,6 +79,7 @@ Travel::Travel()
                        settings.path + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
         m_conDataBase = std::make_shared<platform::Connection>();
         m_conDataBase->setConnectionString(m_strConnect);
+        m_conDataBase->setDatabaseFile(platform::databaseFile(folder));
         m_conDataBase->setPassword(settings.password);
     } catch (const std::exception&) {
         m_conDataBase.reset();

@@ -124,7 +124,16 @@ void frmUpdateTrip::lvTrips_Click()
         const QModelIndexList picked = m_lvTrips->selectionModel()->selectedRows();
         if (picked.isEmpty())
             throw platform::Error(platform::err::ObjectNotSet);
-        fillFromRow(picked.first().row());
+        const int row = picked.first().row();
+        try {
+            fillFromRow(row);
+        } catch (const std::exception& e) {
+            // The user must know which trip is the damaged one; the form still shows the last.
+            const platform::Error error = kit::asError(e);
+            throw platform::Error(error.number(), error.description() + QStringLiteral("\r\n\r\nTrip ") +
+                                                      m_trips->text(row, col::TripID) +
+                                                      QStringLiteral(" could not be shown; the form was left as it was."));
+        }
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         trips::ReportListError(QStringLiteral("LoadTrips Click Error "), e);
@@ -132,29 +141,37 @@ void frmUpdateTrip::lvTrips_Click()
     setWindowPointer(this, Pointer::Arrow);
 }
 
-// Copies one listed trip into the fields, in screen order; a failure leaves what was filled.
+// Copies one listed trip into the fields. Every value is made ready first, so a row that
+// cannot be shown leaves the form exactly as it was.
 void frmUpdateTrip::fillFromRow(int row)
 {
     const auto cell = [&](int column) { return m_trips->text(row, column); };
+    const QDate start = pickerDate(cell(col::StartDate));
+    const QDate end = pickerDate(cell(col::EndDate));
+    const QString rate = trips::ApplyNumberPattern(cell(col::Rate), trips::RatePattern);
+    const QString mileage = trips::ApplyNumberPattern(cell(col::Mileage), trips::AmountPattern);
+    QStringList expenses;
+    for (int k = 0; k < trips::ExpenseCount; ++k)
+        expenses << trips::ApplyNumberPattern(cell(col::FirstExpense + 2 * k), expensePattern(k));
+    const QString totalExpense = trips::ApplyNumberPattern(cell(col::TotalExpense), trips::AmountPattern);
+    const QString grandTotal = trips::ApplyNumberPattern(cell(col::GrandTotal), trips::WideAmountPattern);
+
     m_lblID->setText(m_trips->key(row));
     m_form->chooseStoredUser(cell(col::UserName));
-    m_form->datBox(0)->setDate(pickerDate(cell(col::StartDate)));
-    m_form->datBox(1)->setDate(pickerDate(cell(col::EndDate)));
+    m_form->datBox(0)->setDate(start);
+    m_form->datBox(1)->setDate(end);
     m_form->destination()->setPlainText(cell(col::Destination));
     m_form->txtBox(box::OdometerStart)->setText(cell(col::OdometerStart));
     m_form->txtBox(box::OdometerEnd)->setText(cell(col::OdometerEnd));
     m_form->txtBox(box::TotalMiles)->setText(cell(col::TotalMiles));
-    m_form->txtBox(box::RatePerMile)->setText(trips::ApplyNumberPattern(cell(col::Rate), trips::RatePattern));
-    m_form->txtBox(box::TotalMileage)->setText(trips::ApplyNumberPattern(cell(col::Mileage), trips::AmountPattern));
+    m_form->txtBox(box::RatePerMile)->setText(rate);
+    m_form->txtBox(box::TotalMileage)->setText(mileage);
     for (int k = 0; k < trips::ExpenseCount; ++k) {
-        const int amount = col::FirstExpense + 2 * k;
-        m_form->txtBox(box::FirstExpense + k)->setText(trips::ApplyNumberPattern(cell(amount), expensePattern(k)));
-        m_form->chkBox(k)->setCheckState(trips::ReceiptState(cell(amount + 1)));
+        m_form->txtBox(box::FirstExpense + k)->setText(expenses[k]);
+        m_form->chkBox(k)->setCheckState(trips::ReceiptState(cell(col::FirstExpense + 2 * k + 1)));
     }
-    m_form->txtBox(box::TotalExpense)
-        ->setText(trips::ApplyNumberPattern(cell(col::TotalExpense), trips::AmountPattern));
-    m_form->txtBox(box::GrandTotal)
-        ->setText(trips::ApplyNumberPattern(cell(col::GrandTotal), trips::WideAmountPattern));
+    m_form->txtBox(box::TotalExpense)->setText(totalExpense);
+    m_form->txtBox(box::GrandTotal)->setText(grandTotal);
     m_form->rtBox()->setPlainText(cell(col::Notes));
 }
 

@@ -109,6 +109,34 @@ TEST(Main, UnopenableDatabaseIsSaidPlainlyAndNothingChanges)
     }
 }
 
+// Settings that cannot be read as written stop the start-up with one message naming the file
+// and the line; nothing is opened, created or changed.
+TEST(Main, UnreadableSettingsAreNamedWithTheirLine)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"[Database]\nPassword=kx7352\ngarbage\n", QStringLiteral("travel.ini, line 3: ")},
+        {"[Database]\nPassword=kx7352\nPassword=other\n", QStringLiteral("travel.ini, line 3: Password is set a second time")},
+        {"[Database]\nPath=/../travel.mdb\n", QStringLiteral("travel.ini, line 2: Path must name a file below")},
+        {"[Database]\r\nPath=..\\..\\x.mdb\r\n", QStringLiteral("travel.ini, line 2: Path must name a file below")},
+        {QByteArray(), QStringLiteral("travel.ini could not be read")},
+    };
+    for (const auto& [ini, said] : cases) {
+        TestFolder folder;
+        if (ini.isNull())
+            QFile::remove(folder.path() + QStringLiteral("/travel.ini"));
+        else
+            folder.writeFile(QStringLiteral("travel.ini"), ini);
+        const QByteArray before = fileChecksum(folder.databaseFile());
+        Responder responder;
+        Main();
+        ASSERT_EQ(responder.asked().size(), 1u) << said.toStdString();
+        EXPECT_TRUE(responder.asked()[0].text.startsWith(said)) << responder.asked()[0].text.toStdString();
+        EXPECT_TRUE(ProgramEnded());
+        EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+        EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/../travel.mdb")));
+    }
+}
+
 TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
 {
     TestFolder folder;

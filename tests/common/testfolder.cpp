@@ -14,6 +14,11 @@
 TestFolder::TestFolder(bool withDatabase)
 {
     platform::setProgramFolder(m_dir.path());
+    // The settings an installation starts with; tests that need others overwrite them.
+    QFile ini(QStringLiteral(ROADFARER_RESOURCES "/travel.ini"));
+    if (!ini.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read the installed travel.ini";
+    writeFile(QStringLiteral("travel.ini"), ini.readAll());
     if (withDatabase) {
         QString message;
         if (initdb::createProgramDatabase(m_dir.path(), &message, initdb::Key::AsConfigured) != initdb::Result::Created)

@@ -50,7 +50,7 @@ TEST_F(Cli, NothingToReportAndBadRequests)
     r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"),
              folder.path() + QStringLiteral("/no/such/folder/x.pdf")});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Print Error: 75"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Export Error: 75"))) << r.err.toStdString();
 }
 
 }  // namespace

@@ -61,6 +61,44 @@ TEST_F(Csv, AwkwardTextsSurviveARoundTrip)
     }
 }
 
+// A spreadsheet would run these texts as formulas; the apostrophe makes them text. Numbers,
+// negative ones too, stay numbers.
+TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
+{
+    const QString texts[][2] = {
+        {QStringLiteral("=HYPERLINK(\"http://x.example\",\"y\")"), QStringLiteral("'=HYPERLINK(\"http://x.example\",\"y\")")},
+        {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("'+cmd|' /C calc'!A0")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
+        {QStringLiteral("Ames = home"), QStringLiteral("Ames = home")},
+        {QStringLiteral("'already"), QStringLiteral("'already")},
+        {QString(), QString()},
+    };
+    const int count = int(std::size(texts));
+    for (int i = 0; i < count; ++i) {
+        TripRow t;
+        t.tripID = QStringLiteral("T-%1").arg(i + 1);
+        t.start = QDate(2024, 1, 1).addDays(count - i);  // newest first keeps the table's order
+        t.destination = texts[i][0];
+        t.notes = texts[i][0];
+        t.userName = texts[i][0].isEmpty() ? QStringLiteral("Pat") : texts[i][0];
+        t.expenses[0] = -5;
+        insertTrip(folder, t);
+    }
+    const std::vector<QStringList> rows = exported();
+    ASSERT_EQ(rows.size(), size_t(count) + 1);
+    const QStringList& header = rows[0];
+    for (int i = 0; i < count; ++i) {
+        const QStringList& row = rows[i + 1];
+        EXPECT_EQ(row[header.indexOf(QStringLiteral("Destination"))], texts[i][1]) << i;
+        EXPECT_EQ(row[header.indexOf(QStringLiteral("Notes"))], texts[i][1]) << i;
+        EXPECT_EQ(row[header.indexOf(QStringLiteral("UserName"))], texts[i][0].isEmpty() ? QStringLiteral("Pat") : texts[i][1]) << i;
+        EXPECT_EQ(row[header.indexOf(QStringLiteral("Lodging"))], QStringLiteral("-5.00")) << i;
+    }
+}
+
 TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // a decimal comma must not leak in

@@ -242,7 +242,8 @@ TEST_F(Review, ExportCommandWritesTheChosenFileAndSaysSo)
     const std::vector<QString> texts = responder.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], QStringLiteral("2 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("CSV Export Error from frmMain: 75  "))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("could not be created"))) << texts[1].toStdString();
+    EXPECT_EQ(responder.asked()[1].title, QStringLiteral("Export Error"));
 }
 
 }  // namespace

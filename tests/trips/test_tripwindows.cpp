@@ -448,6 +448,53 @@ TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
     EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Client visit"));
 }
 
+// Everything the form shows, to see that nothing of it changed.
+QStringList formState(QWidget* window)
+{
+    QStringList state;
+    for (auto* w : window->findChildren<QLineEdit*>())
+        state << w->objectName() + QLatin1Char('=') + w->text();
+    for (auto* w : window->findChildren<QDateEdit*>())
+        state << w->objectName() + QLatin1Char('=') + w->date().toString(Qt::ISODate);
+    for (auto* w : window->findChildren<QCheckBox*>())
+        state << w->objectName() + QLatin1Char('=') + QString::number(w->checkState());
+    for (auto* w : window->findChildren<QComboBox*>())
+        state << w->objectName() + QLatin1Char('=') + w->currentText();
+    for (auto* w : window->findChildren<QPlainTextEdit*>())
+        state << w->objectName() + QLatin1Char('=') + w->toPlainText();
+    for (auto* w : window->findChildren<QTextEdit*>())
+        state << w->objectName() + QLatin1Char('=') + w->toPlainText();
+    state << QStringLiteral("lblID=") + window->findChild<QLabel*>(QStringLiteral("lblID"))->text();
+    return state;
+}
+
+TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
+{
+    const std::pair<const char*, const char*> damaged[] = {{"not a date", "StartDate"}, {"1899-12-31", "EndDate"}};
+    for (const auto& [value, column] : damaged) {
+        folder.exec(QStringLiteral("DELETE FROM tblTrips;"));
+        StoredTrip good;
+        good.userName = QStringLiteral("Zed Young");
+        storeTrip(1, good);
+        storeTrip(2, {});
+        folder.exec(QStringLiteral("UPDATE tblTrips SET %1 = ? WHERE ID = 2;").arg(QLatin1String(column)), {QLatin1String(value)});
+        auto window = open<frmUpdateTrip>();
+        auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+        const int goodRow = model->text(0, 0) == QStringLiteral("T-1") ? 0 : 1;
+        clickRow(window.get(), goodRow);
+        ASSERT_TRUE(responder.asked().empty()) << value;
+        const QStringList before = formState(window.get());
+        clickRow(window.get(), 1 - goodRow);
+        EXPECT_EQ(formState(window.get()), before) << value;
+        ASSERT_EQ(responder.asked().size(), 1u) << value;
+        EXPECT_TRUE(responder.asked()[0].text.contains(QStringLiteral("Trip T-2 could not be shown"))) << responder.asked()[0].text.toStdString();
+        responder.clear();
+        window.reset();
+        objTravel.reset();
+        CloseRecordset();
+    }
+}
+
 TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
 {
     StoredTrip orphan;

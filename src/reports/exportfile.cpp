@@ -1,0 +1,22 @@
+// Exports go through the one safe writer of the platform.
+#include "exportfile.h"
+
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/safewriter.h"
+
+namespace report {
+
+void writeExport(const QString& file, const QByteArray& bytes)
+{
+    platform::refuseProtectedTarget(file);
+    platform::writeFileAtomically(file, bytes, platform::FileAccess::UserUmask);
+}
+
+void ShowExportError(const platform::Error& error)
+{
+    platform::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                     QStringLiteral("Export Error"));
+}
+
+}  // namespace report

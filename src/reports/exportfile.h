@@ -1,0 +1,21 @@
+// Writing an export for the owner: never onto the program's own files, never half a file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+class Error;
+}
+
+namespace report {
+
+// Writes the bytes to `file` through the safe writer, with the user's umask, after refusing the
+// database, travel.ini and the program's own files. Error 75 with the reason when nothing was
+// written; an existing file then stays as it was.
+void writeExport(const QString& file, const QByteArray& bytes);
+
+// The program's box for a failed export: its reason, titled "Export Error".
+void ShowExportError(const platform::Error& error);
+
+}  // namespace report
