@@ -58,8 +58,10 @@ std::unique_ptr<platform::Recordset> ReportDataSource::run(const QString& sql, c
 {
     platform::Connection connection;
     connection.setConnectionString(conReport());
-    connection.setDatabaseFile(platform::databaseFile(platform::dataFolder()));
-    connection.setPassword(platform::readDatabaseSettings(platform::dataFolder()).password);
+    // The file by its own path: the current directory's name may hold ';' or '='.
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::dataFolder());
+    connection.setDatabaseFile(QDir::cleanPath(QDir::currentPath() + settings.path));
+    connection.setPassword(settings.password);
     connection.setMode(platform::Connection::Mode::ReadOnly);
     connection.open();
     auto rows = connection.execute(sql, params);

@@ -162,6 +162,10 @@ void letOthersIn(const QString& folder)
 {
     QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
                                       QFile::ExeGroup);
+    // travel.ini is the owner's alone; "nobody" stands in for the owner here, so it may read it.
+    const QString settings = folder + QStringLiteral("/travel.ini");
+    if (QFile::exists(settings))
+        QFile::setPermissions(settings, QFile::permissions(settings) | QFile::ReadOther);
 }
 
 // Runs the rest of a scope as the unprivileged user "nobody" when the test runs as root: root

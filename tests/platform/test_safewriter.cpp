@@ -125,6 +125,8 @@ TEST_F(SafeWriter, AFileSizeLimitIsReportedAndKeepsTheOldFile)
 
 TEST_F(SafeWriter, RefusesWhatIsNotARegularFile)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "creating a character device needs root";
     const QString device = file(QStringLiteral("null"));
     ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
         << "creating a character device needs root";

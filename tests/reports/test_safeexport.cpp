@@ -91,6 +91,12 @@ const Fault kFaults[] = {
      kNoLimit, kNotRegular},
 };
 
+// Only root may make a device node; elsewhere that row cannot be shown.
+bool canRun(const Fault& fault)
+{
+    return ::geteuid() == 0 || fault.said != kNotRegular || QLatin1String(fault.name) == QLatin1String("folder");
+}
+
 // The checksum of everything in a folder, and what each entry is, so any change shows.
 std::map<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -140,6 +146,8 @@ protected:
 TEST_F(SafeExport, TheToolRefusesEveryFaultAndChangesNothing)
 {
     for (const Fault& fault : kFaults) {
+        if (!canRun(fault))
+            continue;
         const QString target = fault.target(folder.path(), out.path());
         const auto programBefore = snapshot(folder.path());
         const auto databaseBefore = snapshot(folder.path() + QStringLiteral("/mdb"));
@@ -176,7 +184,7 @@ TEST_F(SafeExport, TheMenuSaysExportErrorAndChangesNothing)
     RegisterReportCommands();
     frmMain::instance()->show();
     for (const Fault& fault : kFaults) {
-        if (QLatin1String(fault.command) != QLatin1String("csv"))
+        if (QLatin1String(fault.command) != QLatin1String("csv") || !canRun(fault))
             continue;
         const QString target = fault.target(folder.path(), out.path());
         setCsvFileChooser([target](QWidget*) { return target; });
