@@ -1,0 +1,113 @@
+// The overview's two aggregate queries.
+#include "overviewdata.h"
+
+#include "dataReport.h"
+#include "platform/recordset.h"
+#include "tripfilter.h"
+
+namespace report {
+
+namespace {
+
+const char* const kColumns[kOverviewKinds] = {"TotalMileage", "Lodging", "Meals",   "Fuel", "Phone", "Repairs",
+                                              "Towing",       "Tips",    "Parking", "Misc", "Rental"};
+
+// One amount in whole cents, rounded the way the reports print it (to two decimals first, so
+// 0.285 stored as 0.28499... stays 28). Infinities and nulls count as nothing.
+QString cents(const char* column)
+{
+    return QStringLiteral("CASE WHEN abs(%1) < 1e13 THEN CAST(round(round(%1, 2) * 100) AS INTEGER) ELSE 0 END")
+        .arg(QLatin1String(column));
+}
+
+QString sumOfKinds()
+{
+    QStringList terms;
+    for (const char* column : kColumns)
+        terms << cents(column);
+    return terms.join(QStringLiteral(" + "));
+}
+
+qint64 number(const QVariant& value)
+{
+    return value.isNull() ? 0 : value.toLongLong();
+}
+
+}  // namespace
+
+const QStringList& overviewKinds()
+{
+    static const QStringList kinds = {QStringLiteral("Mileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),
+                                      QStringLiteral("Fuel"),    QStringLiteral("Phone"),   QStringLiteral("Repairs"),
+                                      QStringLiteral("Towing"),  QStringLiteral("Tips"),    QStringLiteral("Parking"),
+                                      QStringLiteral("Misc"),    QStringLiteral("Rental")};
+    return kinds;
+}
+
+qint64 OverviewData::monthTotal(int month) const
+{
+    qint64 total = 0;
+    for (qint64 c : cents[size_t(month)])
+        total += c;
+    return total;
+}
+
+qint64 OverviewData::kindTotal(int kind) const
+{
+    qint64 total = 0;
+    for (const auto& month : cents)
+        total += month[size_t(kind)];
+    return total;
+}
+
+qint64 OverviewData::total() const
+{
+    qint64 total = 0;
+    for (int m = 0; m < kMonths; ++m)
+        total += monthTotal(m);
+    return total;
+}
+
+OverviewData LoadOverview(int year)
+{
+    OverviewData data;
+    data.year = year;
+    TripFilter period{QDate(year, 1, 1), QDate(year, 12, 31), {}};
+    QVariantList params;
+    const QString where = period.whereClause(params);
+
+    QStringList sums;
+    for (const char* column : kColumns)
+        sums << QStringLiteral("SUM(%1)").arg(cents(column));
+    ::ReportDataSource source;
+    const auto months = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, COUNT(*), ") +
+                                       sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
+                                       QStringLiteral(" GROUP BY Month"),
+                                   params);
+    for (int r = 0; r < months->recordCount(); ++r) {
+        const int month = int(number(months->value(r, 0)));
+        if (month < 1 || month > kMonths)
+            continue;
+        data.trips += int(number(months->value(r, 1)));
+        for (int k = 0; k < kOverviewKinds; ++k)
+            data.cents[size_t(month - 1)][size_t(k)] = number(months->value(r, 2 + k));
+    }
+
+    const auto people = source.run(QStringLiteral("SELECT UserName, SUM(") + sumOfKinds() + QStringLiteral(") FROM tblTrips") +
+                                       where + QStringLiteral(" GROUP BY UserName ORDER BY UserName"),
+                                   params);
+    for (int r = 0; r < people->recordCount(); ++r)
+        data.travellers.push_back(TravellerTotal{people->value(r, 0).toString(), number(people->value(r, 1))});
+    return data;
+}
+
+QString centsText(qint64 cents, const QLocale& locale)
+{
+    const bool negative = cents < 0;
+    const quint64 magnitude = negative ? quint64(-cents) : quint64(cents);
+    QString text = locale.toString(qulonglong(magnitude / 100)) + locale.decimalPoint() +
+                   QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return negative ? locale.negativeSign() + text : text;
+}
+
+}  // namespace report
