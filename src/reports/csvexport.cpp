@@ -4,10 +4,12 @@
 #include "dataReport.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "reportformat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSaveFile>
+#include <cmath>
 
 namespace report {
 
@@ -19,6 +21,8 @@ const QString kAmountColumns[] = {
     QStringLiteral("Parking"),      QStringLiteral("Misc"),    QStringLiteral("Rental"),  QStringLiteral("TotalExpense"),
     QStringLiteral("GrandTotal"),
 };
+
+const QString kCsvAmount = QStringLiteral("0.00");
 
 bool isAmount(const QString& column)
 {
@@ -40,12 +44,15 @@ QString cellText(const QVariant& value, bool amount)
         return value.toDateTime().toString(Qt::ISODate);
     case QMetaType::Double:
     case QMetaType::Float:
-        // The rate keeps every digit it has (0.445); two decimals would change it.
-        return amount ? QString::number(value.toDouble(), 'f', 2)
+        // Amounts as the reports print them (2.675 gives 2.68); the rate keeps every digit it
+        // has (0.445), which two decimals would change.
+        if (!std::isfinite(value.toDouble()))
+            return kNotANumber;
+        return amount ? formatValue(value, kCsvAmount, QLocale::c())
                       : QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return amount ? QString::number(value.toDouble(), 'f', 2) : QString::number(value.toLongLong());
+        return amount ? formatValue(value, kCsvAmount, QLocale::c()) : QString::number(value.toLongLong());
     default:
         return value.toString();
     }

@@ -14,8 +14,11 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace report {
 
@@ -24,12 +27,6 @@ namespace {
 constexpr int kTwipsPerPoint = 20;
 constexpr double kLineWidth = 10;  // half a point
 const QString kPageCountCode = QStringLiteral("%P");
-
-struct Total {
-    double sum = 0;
-    int count = 0;
-};
-using Totals = std::map<QString, Total>;  // by lower-case column; "" counts rows
 
 QVariant fieldValue(const platform::Recordset* row, const QString& column)
 {
@@ -42,34 +39,97 @@ QVariant fieldValue(const platform::Recordset* row, const QString& column)
     }
 }
 
-void addRows(const platform::Recordset& set, Totals& totals)
+// A total adds the figures as they print above it: each value rounded to the decimals its
+// column prints with, added in whole units of the last decimal, so the sum never differs from
+// the sum of the printed figures by a cent.
+struct Total {
+    int count = 0;          // rows, or values of the column
+    qint64 units = 0;       // sum of the printed figures
+    bool overflow = false;  // a figure too large to add exactly
+};
+
+// What a definition totals: a column (lower case; "" counts rows) and the decimals it prints with.
+using TotalKey = std::pair<QString, int>;
+using Totals = std::map<TotalKey, Total>;
+
+// The decimals the detail band prints a column with; the total's own pattern where no field
+// prints it.
+int printedDecimals(const Definition& def, const Item& total)
 {
-    if (!set.isOpen())
-        return;
+    if (const Band* detail = def.find(BandKind::Detail))
+        for (const Item& item : detail->items)
+            if (item.kind == ItemKind::Field && item.text.compare(total.text, Qt::CaseInsensitive) == 0
+                && patternDecimals(item.format) >= 0)
+                return patternDecimals(item.format);
+    return std::max(patternDecimals(total.format), 0);
+}
+
+TotalKey totalKey(const Definition& def, const Item& item)
+{
+    if (item.aggregate == Aggregate::Count)
+        return {item.text.toLower(), 0};
+    return {item.text.toLower(), printedDecimals(def, item)};
+}
+
+std::vector<TotalKey> totalKeys(const Definition& def)
+{
+    std::vector<TotalKey> keys{{QString(), 0}};
+    for (const Band& band : def.bands)
+        for (const Item& item : band.items)
+            if (item.kind == ItemKind::Total && std::find(keys.begin(), keys.end(), totalKey(def, item)) == keys.end())
+                keys.push_back(totalKey(def, item));
+    return keys;
+}
+
+void addColumn(const platform::Recordset& set, int column, int decimals, Total& t)
+{
     const int rows = set.recordCount();
-    totals[QString()].count += rows;
-    for (int c = 0; c < set.columns().size(); ++c) {
-        Total& t = totals[set.columns()[c].toLower()];
-        for (int r = 0; r < rows; ++r) {
-            const QVariant& v = set.value(r, c);
-            if (v.isNull())
-                continue;
-            ++t.count;
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (ok)
-                t.sum += d;
-        }
+    for (int r = 0; r < rows; ++r) {
+        const QVariant& v = set.value(r, column);
+        if (v.isNull())
+            continue;
+        ++t.count;
+        double number = 0;
+        if (!toNumber(v, &number) || !std::isfinite(number))
+            continue;  // a text or a value that is no number prints as such and adds nothing
+        const std::optional<qint64> units = roundedUnits(number, decimals);
+        if (!units || __builtin_add_overflow(t.units, *units, &t.units))
+            t.overflow = true;
     }
 }
 
-QString totalText(const Item& item, const Totals& totals, const QLocale& locale)
+void addRows(const platform::Recordset& set, const std::vector<TotalKey>& keys, Totals& totals)
 {
-    const auto it = totals.find(item.text.toLower());
+    if (!set.isOpen())
+        return;
+    totals[{QString(), 0}].count += set.recordCount();
+    for (const TotalKey& key : keys) {
+        if (key.first.isEmpty())
+            continue;
+        for (int c = 0; c < set.columns().size(); ++c)
+            if (set.columns()[c].compare(key.first, Qt::CaseInsensitive) == 0)
+                addColumn(set, c, key.second, totals[key]);
+    }
+}
+
+QString totalText(const Definition& def, const Item& item, const Totals& totals, const QLocale& locale)
+{
+    const TotalKey key = totalKey(def, item);
+    const auto it = totals.find(key);
     const Total t = it == totals.end() ? Total{} : it->second;
     if (item.aggregate == Aggregate::Count)
         return formatValue(QVariant(t.count), item.format, locale);
-    return formatValue(QVariant(t.sum), item.format, locale);
+    if (t.overflow)
+        return kNotANumber;
+    if (patternDecimals(item.format) == key.second)
+        return formatUnits(t.units, item.format, locale);
+    return formatValue(QVariant(double(t.units) / std::pow(10.0, key.second)), item.format, locale);
+}
+
+// Fields printed by a number pattern, and totals, are figures.
+bool isFigure(const Item& item)
+{
+    return item.kind == ItemKind::Total || (item.kind == ItemKind::Field && patternDecimals(item.format) >= 0);
 }
 
 bool isBox(const Item& item)
@@ -152,12 +212,12 @@ private:
         if (!m_records)
             return;
         if (m_def.groupChild.isEmpty()) {
-            addRows(*m_records, m_reportTotals);
+            addRows(*m_records, m_totalKeys, m_reportTotals);
             return;
         }
         for (m_records->moveFirst(); !m_records->eof(); m_records->moveNext())
             if (const platform::Recordset* child = m_records->child(m_def.groupChild))
-                addRows(*child, m_reportTotals);
+                addRows(*child, m_totalKeys, m_reportTotals);
     }
 
     void runGroups()
@@ -168,7 +228,7 @@ private:
             platform::Recordset* child = m_records->child(m_def.groupChild);
             m_groupTotals.clear();
             if (child)
-                addRows(*child, m_groupTotals);
+                addRows(*child, m_totalKeys, m_groupTotals);
             place(BandKind::GroupHeader, m_records);
             runDetails(child);
             place(BandKind::GroupFooter, m_records);
@@ -199,7 +259,7 @@ private:
             return text;  // %P waits until the page count is known
         }
         case ItemKind::Field: return formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
-        case ItemKind::Total: return totalText(item, totalsFor(band.kind), m_setup.locale);
+        case ItemKind::Total: return totalText(m_def, item, totalsFor(band.kind), m_setup.locale);
         default: return {};
         }
     }
@@ -244,6 +304,9 @@ private:
                 p.font = fontOf(band, item);
                 p.align = item.align;
                 p.color = item.color;
+                p.oneLine = isFigure(item);
+                if (p.oneLine)
+                    widenToFit(p);
             } else {
                 p.kind = Primitive::Line;
                 p.rect = item.kind == ItemKind::HRule ? QRect(m_left + item.left, item.top, item.width, 0)
@@ -385,7 +448,54 @@ private:
                     p.text.replace(kPageCountCode, count);
     }
 
+    // A figure wider than its box runs into the gap beside it: to the right, or both ways when
+    // centred. Most figures fit by far, which the widths of their characters tell without shaping.
+    void widenToFit(Primitive& p) const
+    {
+        FigureMetrics& metrics = metricsOf(p.font);
+        double roughWidth = 0;
+        for (const QChar c : p.text)
+            roughWidth += metrics.advance(c);
+        if (roughWidth <= p.rect.width() - kFitMargin)
+            return;
+        const int needed = int(std::ceil(metrics.metrics.horizontalAdvance(p.text))) + 1;
+        const int extra = needed - p.rect.width();
+        if (extra <= 0)
+            return;
+        if (p.align & Qt::AlignHCenter)
+            p.rect.adjust(-extra / 2, 0, extra - extra / 2, 0);
+        else
+            p.rect.setWidth(needed);
+    }
+
+    struct FigureMetrics {
+        explicit FigureMetrics(const QFont& font) : metrics(font) { ascii.fill(-1); }
+        double advance(QChar c)
+        {
+            if (c.unicode() >= ascii.size())
+                return metrics.horizontalAdvance(c);
+            double& width = ascii[c.unicode()];
+            if (width < 0)
+                width = metrics.horizontalAdvance(c);
+            return width;
+        }
+        QFontMetricsF metrics;
+        std::array<double, 128> ascii;
+    };
+
+    FigureMetrics& metricsOf(const FontSpec& font) const
+    {
+        for (auto& [spec, metrics] : m_metrics)
+            if (spec.family == font.family && spec.points == font.points && spec.bold == font.bold)
+                return metrics;
+        return m_metrics.emplace_back(font, FigureMetrics(reportFont(font))).second;
+    }
+
+    static constexpr int kFitMargin = 20;  // kerning never moves a figure by more
+
     const Definition& m_def;
+    const std::vector<TotalKey> m_totalKeys = totalKeys(m_def);
+    mutable std::vector<std::pair<FontSpec, FigureMetrics>> m_metrics;
     platform::Recordset* m_records;
     PageSetup m_setup;
     Document m_doc;
@@ -447,6 +557,11 @@ void paintPage(QPainter& painter, const Page& page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = painter.transform().m11();
+    // Consecutive texts mostly share a font; it is set up once for each run of them.
+    const FontSpec* current = nullptr;
+    double lineHeight = 0;
+    QTextOption oneLine;
+    oneLine.setWrapMode(QTextOption::NoWrap);
     for (const Primitive& p : page.items) {
         if (p.kind == Primitive::Line) {
             QPen pen(p.color);
@@ -462,12 +577,23 @@ void paintPage(QPainter& painter, const Page& page)
         }
         if (p.text.isEmpty())
             continue;
-        const QFont font = reportFont(p.font);
-        painter.setFont(font);
+        if (!current || current->family != p.font.family || current->points != p.font.points
+            || current->bold != p.font.bold) {
+            const QFont font = reportFont(p.font);
+            painter.setFont(font);
+            lineHeight = QFontMetricsF(font).height();
+            current = &p.font;
+        }
         painter.setPen(p.color);
         QRectF box(p.rect);
         // A box lower than one line still shows its line whole.
-        box.setHeight(std::max(box.height(), QFontMetricsF(font).height()));
+        box.setHeight(std::max(box.height(), lineHeight));
+        if (p.oneLine) {
+            // The pagination made the box as wide as the figure, which is never cut.
+            oneLine.setAlignment(p.align | Qt::AlignTop);
+            painter.drawText(box, p.text, oneLine);
+            continue;
+        }
         painter.save();
         painter.setClipRect(box.adjusted(-20, 0, 20, 0), Qt::IntersectClip);
         painter.drawText(box, p.text, wrapping(p.align));

@@ -29,6 +29,7 @@ struct Primitive {
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;
     QColor color = Qt::black;
+    bool oneLine = false;  // a figure: printed whole on one line, never wrapped or cut
 };
 
 struct Page {

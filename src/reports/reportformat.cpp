@@ -75,9 +75,17 @@ QString roundedDigits(double value, int decimals)
     return decimals == 0 ? kept : kept.left(whole) + QLatin1Char('.') + kept.mid(whole);
 }
 
-QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
+// "123.45": whole units written with a point before the last `decimals` digits.
+QString unitsDigits(qint64 units, int decimals)
 {
-    const QString digits = roundedDigits(value, p.decimals);
+    QString digits = QString::number(units < 0 ? -units : units).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return digits;
+}
+
+QString formatDigits(const QString& digits, bool negativeValue, const NumberPattern& p, const QLocale& locale)
+{
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? digits : digits.left(point);
     const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
@@ -88,8 +96,50 @@ QString formatNumber(double value, const NumberPattern& p, const QLocale& locale
     QString out = whole;
     if (p.decimals > 0)
         out += locale.decimalPoint() + fraction;
-    const bool negative = value < 0 && out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = negativeValue && out.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return (negative ? QStringLiteral("-") : QString()) + p.prefix + out + p.suffix;
+}
+
+QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
+{
+    const std::optional<qint64> units = roundedUnits(value, p.decimals);
+    const QString digits = units ? unitsDigits(*units, p.decimals) : roundedDigits(value, p.decimals);
+    return formatDigits(digits, value < 0, p, locale);
+}
+
+}  // namespace
+
+int patternDecimals(const QString& pattern)
+{
+    const NumberPattern p = parseNumberPattern(pattern);
+    return p.valid ? p.decimals : -1;
+}
+
+std::optional<qint64> roundedUnits(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * std::pow(10.0, decimals);
+    if (scaled >= 1e18)
+        return std::nullopt;
+    // Far from a half, the binary value rounds as its decimal form does; only near one do the
+    // decimal digits decide, so that 2.675 (2.67499999...) still gives 268.
+    qint64 units = qint64(scaled);
+    const double fraction = scaled - double(units);
+    if (scaled < 1e9 && std::fabs(fraction - 0.5) > 1e-6) {
+        units += fraction > 0.5 ? 1 : 0;
+    } else {
+        const QString digits = roundedDigits(magnitude, decimals);
+        units = QString(digits).remove(QLatin1Char('.')).toLongLong();
+    }
+    return value < 0 ? -units : units;
+}
+
+QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale)
+{
+    const NumberPattern p = parseNumberPattern(pattern);
+    return formatDigits(unitsDigits(units, p.decimals), units < 0, p, locale);
 }
 
 bool toNumber(const QVariant& value, double* out)
@@ -104,14 +154,23 @@ bool toNumber(const QVariant& value, double* out)
         *out = value.toDouble();
         return true;
     case QMetaType::QString: {
+        // A text such as "-nan" or "inf" left in a number column is a number that is not finite.
+        const QString text = value.toString().trimmed().toLower();
+        static const QRegularExpression notFinite(QStringLiteral("^[+-]?(nan|inf|infinity)$"));
+        if (notFinite.match(text).hasMatch()) {
+            *out = text.contains(QLatin1String("inf")) ? qInf() : qQNaN();
+            return true;
+        }
         bool ok = false;
-        *out = value.toString().trimmed().toDouble(&ok);
+        *out = text.toDouble(&ok);
         return ok;
     }
     default:
         return false;
     }
 }
+
+namespace {
 
 QDate toDate(const QVariant& value)
 {
@@ -137,6 +196,8 @@ QString storedText(const QVariant& value, const QLocale& locale)
         return locale.toString(value.toDateTime(), QLocale::ShortFormat);
     case QMetaType::Double:
     case QMetaType::Float: {
+        if (!std::isfinite(value.toDouble()))
+            return kNotANumber;
         char buffer[64];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.toDouble());
         return QString::fromLatin1(buffer, int(result.ptr - buffer));
@@ -161,8 +222,10 @@ QString formatValue(const QVariant& value, const QString& pattern, const QLocale
     }
     const NumberPattern p = parseNumberPattern(pattern);
     double number = 0;
-    if (!p.valid || !toNumber(value, &number) || !std::isfinite(number))
+    if (!p.valid || !toNumber(value, &number))
         return storedText(value, locale);
+    if (!std::isfinite(number))
+        return kNotANumber;
     return formatNumber(number, p, locale);
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace report {
 
@@ -15,5 +16,22 @@ QString formatValue(const QVariant& value, const QString& pattern, const QLocale
 
 // The value as stored: dates in the locale's short format, numbers in their shortest form.
 QString storedText(const QVariant& value, const QLocale& locale = QLocale());
+
+// What prints for a stored number that is not finite; it counts in no total.
+inline const QString kNotANumber = QStringLiteral("\u2014");
+
+// The decimals a number pattern prints, or -1 when the pattern is not a number pattern.
+int patternDecimals(const QString& pattern);
+
+// A value as a number: numbers, and texts that read as one. False for anything else.
+bool toNumber(const QVariant& value, double* out);
+
+// A finite number rounded half away from zero on its shortest decimal form to `decimals`
+// places, counted in units of the last place: 2.675 at two decimals is 268, as it prints.
+// Nothing when it is not finite or needs more than 18 digits.
+std::optional<qint64> roundedUnits(double value, int decimals);
+
+// A sum of such units printed by a number pattern with the same number of decimals.
+QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale = QLocale());
 
 }  // namespace report

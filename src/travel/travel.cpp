@@ -50,6 +50,16 @@ QString cleanText(const QString& text)
     return s.mid(first, last - first);
 }
 
+// The largest ID the table ever issued, from SQLite's AUTOINCREMENT sequence, so that deleting
+// the newest rows or emptying the table never brings a number back; the table's own largest ID
+// covers a sequence row that was lost. Null only when no row was ever stored.
+QString largestIssuedId(const QString& table, const QString& column)
+{
+    return QStringLiteral("SELECT NULLIF(MAX(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
+                          "IFNULL((SELECT MAX(ID) FROM %1), 0)), 0) AS [%2];")
+        .arg(table, column);
+}
+
 }  // namespace
 
 QString Travel::componentTitle()
@@ -267,7 +277,7 @@ std::unique_ptr<Recordset> Travel::LoadUsers()
 
 std::unique_ptr<Recordset> Travel::FetchUserID()
 {
-    return runIdQuery("FetchUserID", {QStringLiteral("SELECT MAX(ID) AS [NewUserID] FROM tblUsers;"), {}});
+    return runIdQuery("FetchUserID", {largestIssuedId(QStringLiteral("tblUsers"), QStringLiteral("NewUserID")), {}});
 }
 
 bool Travel::UpdateConfig(std::vector<QString>& strText)
@@ -347,5 +357,5 @@ std::unique_ptr<Recordset> Travel::LoadTrips()
 
 std::unique_ptr<Recordset> Travel::FetchTripID()
 {
-    return runIdQuery("FetchTripID", {QStringLiteral("SELECT MAX(ID) AS [NewTripID] FROM tblTrips;"), {}});
+    return runIdQuery("FetchTripID", {largestIssuedId(QStringLiteral("tblTrips"), QStringLiteral("NewTripID")), {}});
 }

@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <type_traits>
 
 using platform::Pointer;
 using platform::setWindowPointer;
@@ -146,14 +145,14 @@ void TripForm::buildLeftHalf(qreal textPoints)
     const int milesTop = odometerTop + 2 * kRowStep;
     connect(addTotalButton(trips::TotalMilesButton, milesTop, kLeftLabel, 9.75), &QPushButton::clicked, this,
             &TripForm::cmdTotalMiles_Click);
-    addNumberBox(box::TotalMiles, kLeftBox, milesTop, kNumberBoxWidth, textPoints)->setReadOnly(true);
+    addTotalBox(box::TotalMiles, kLeftBox, milesTop, kNumberBoxWidth, textPoints);
     addLabel(this, QStringLiteral("Rate Per Mile"), kLeftLabel, milesTop + kRowStep, kLeftLabelWidth);
     addNumberBox(box::RatePerMile, kLeftBox, milesTop + kRowStep, kNumberBoxWidth, textPoints)
         ->setToolTip(QStringLiteral(" Enter the amount you are allowed per mile for travel in your own vehicle  "));
     const int mileageTop = milesTop + 2 * kRowStep;
     connect(addTotalButton(trips::TotalMileageButton, mileageTop, kLeftLabel, 9.75), &QPushButton::clicked, this,
             &TripForm::cmdTotalMileage_Click);
-    addNumberBox(box::TotalMileage, kLeftBox, mileageTop, kNumberBoxWidth, textPoints)->setReadOnly(true);
+    addTotalBox(box::TotalMileage, kLeftBox, mileageTop, kNumberBoxWidth, textPoints);
 
     const int notesTop = mileageTop + kRowStep;
     QLabel* notes = addLabel(this, QStringLiteral("NOTES"), kLeftLabel, notesTop, 5295);
@@ -190,10 +189,10 @@ void TripForm::buildRightHalf(qreal textPoints)
     }
     connect(addTotalButton(trips::TotalExpenseButton, kTotalsTop, kRightLabel, 9.75), &QPushButton::clicked, this,
             &TripForm::cmdTotalExpense_Click);
-    addNumberBox(box::TotalExpense, kRightBox, kTotalsTop, kRightBoxWidth, textPoints)->setReadOnly(true);
+    addTotalBox(box::TotalExpense, kRightBox, kTotalsTop, kRightBoxWidth, textPoints);
     connect(addTotalButton(trips::GrandTotalButton, kTotalsTop + kRowStep, kRightLabel, 11.25), &QPushButton::clicked,
             this, &TripForm::cmdTotal_Click);
-    addNumberBox(box::GrandTotal, kRightBox, kTotalsTop + kRowStep, kRightBoxWidth, textPoints)->setReadOnly(true);
+    addTotalBox(box::GrandTotal, kRightBox, kTotalsTop + kRowStep, kRightBoxWidth, textPoints);
 }
 
 QLineEdit* TripForm::addNumberBox(int index, int left, int top, int width, qreal textPoints)
@@ -206,6 +205,14 @@ QLineEdit* TripForm::addNumberBox(int index, int left, int top, int width, qreal
     setTwipsGeometry(edit, left, top, width, kBoxHeight);
     m_txtBox[static_cast<size_t>(index)] = edit;
     return edit;
+}
+
+// Only the operations write a total box; a length limit would cut what they write, so it has none.
+void TripForm::addTotalBox(int index, int left, int top, int width, qreal textPoints)
+{
+    QLineEdit* edit = addNumberBox(index, left, top, width, textPoints);
+    edit->setReadOnly(true);
+    edit->setMaxLength(32767);
 }
 
 QPushButton* TripForm::addTotalButton(const trips::TotalButton& kind, int top, int left, qreal points)
@@ -339,16 +346,24 @@ bool TripForm::CheckOdometerReadings()
     return showOutcome(trips::CheckOdometerReadings(entry()));
 }
 
+bool TripForm::CheckBeforeSave()
+{
+    return CheckOdometerReadings() && showOutcome(trips::CheckAmounts(entry()));
+}
+
+void TripForm::showStoredTotals(const trips::TripRecord& record)
+{
+    trips::TripEntry e = entry();
+    trips::ShowStoredTotals(e, record);
+    setEntry(e);
+}
+
 template <typename Operation>
 void TripForm::runTotal(Operation operation)
 {
     try {
         trips::TripEntry e = entry();
-        trips::Outcome outcome;
-        if constexpr (std::is_same_v<decltype(operation(e)), trips::Outcome>)
-            outcome = operation(e);
-        else
-            operation(e);
+        const trips::Outcome outcome = operation(e);
         setEntry(e);
         showOutcome(outcome);
     } catch (const std::exception& e) {

@@ -57,11 +57,17 @@ public:
     bool showOutcome(const trips::Outcome& outcome);
     // The check made before every save, shown as above when it fails.
     bool CheckOdometerReadings();
+    // Both checks made before every save: the readings, then the amounts (a refused amount
+    // is named and gets the focus, its text selected).
+    bool CheckBeforeSave();
+    // After a record was built: the total boxes show what it stores.
+    void showStoredTotals(const trips::TripRecord& record);
 
 private:
     void buildLeftHalf(qreal textPoints);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
+    void addTotalBox(int index, int left, int top, int width, qreal textPoints);
     QPushButton* addTotalButton(const trips::TotalButton& kind, int top, int left, qreal points);
 
     void cmdTotalMiles_Click();

@@ -62,11 +62,12 @@ void frmAddTrip::cmdSave_Click()
 {
     try {
         TrimTextBoxes(this);
-        if (!m_form->CheckOdometerReadings())
+        if (!m_form->CheckBeforeSave())
             return;
         setWindowPointer(this, Pointer::Hourglass);
         // The identifier is asked for inside the build, so a build that fails uses none up.
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [this] { return NextTripID(); });
+        m_form->showStoredTotals(record);
         QString strSavedTripID = record.strText[3];
         const bool saved = kit::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);

@@ -168,10 +168,11 @@ void frmUpdateTrip::cmdSave_Click()
     }
     try {
         TrimTextBoxes(this);
-        if (!m_form->CheckOdometerReadings())
+        if (!m_form->CheckBeforeSave())
             return;
         const QString tripID = m_lblID->text();
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
+        m_form->showStoredTotals(record);
         QString strSavedTripID = tripID;
         const bool updated =
             kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);

@@ -267,24 +267,163 @@ qint32 longOrZero(const QString& text)
     }
 }
 
-float singleOrZero(const QString& text)
+// The number a scanned text writes ("-1250.5e2"), rounded half away from zero on its decimal
+// digits to `decimals` places and counted in units of that place; so 2.675 gives 268 cents
+// exactly as typed. Nothing when it runs beyond 18 digits.
+std::optional<qint64> decimalUnits(const std::string& number, int decimals)
 {
-    try {
-        return TextToSingle(text);
-    } catch (const Error&) {
-        return 0;
+    size_t pos = 0;
+    const bool negative = !number.empty() && number[0] == '-';
+    if (negative)
+        pos = 1;
+    std::string digits;
+    long point = -1;
+    for (; pos < number.size() && number[pos] != 'e'; ++pos) {
+        if (number[pos] == '.')
+            point = long(digits.size());
+        else
+            digits += number[pos];
     }
+    if (point < 0)
+        point = long(digits.size());
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    digits.erase(0, first);
+    point -= long(first);
+    // strtol saturates, so an absurd exponent still reads as too large or as nothing.
+    const long exponent = pos < number.size() ? strtol(number.c_str() + pos + 1, nullptr, 10) : 0;
+    if (exponent > 40)
+        return std::nullopt;
+    if (exponent < -40)
+        return 0;
+    const long kept = point + exponent + decimals;  // digits before the cut
+    if (kept > 18)
+        return std::nullopt;
+    if (kept < 0)
+        return 0;
+    qint64 units = 0;
+    for (long i = 0; i < kept; ++i)
+        units = units * 10 + (size_t(i) < digits.size() ? digits[size_t(i)] - '0' : 0);
+    if (size_t(kept) < digits.size() && digits[size_t(kept)] >= '5')
+        ++units;
+    return negative ? -units : units;
 }
 
-// A sum or product rounded to single precision; one that a single cannot hold counts as 0.
-float roundToSingle(double value)
+// An amount box read as a save stores it: in whole units of `decimals` places.
+struct Amount {
+    enum Reading { Number, NotNumber, TooLarge } reading = Number;
+    qint64 units = 0;
+};
+
+Amount readAmount(const QString& text, int decimals, qint64 limit)
 {
-    return fitsSingle(value) ? float(value) : 0.0f;
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<std::string> number = RegionalScanner(text).scan();
+    if (!number)
+        return {Amount::NotNumber};
+    const std::optional<qint64> units = decimalUnits(*number, decimals);
+    if (!units || *units > limit || *units < -limit)
+        return {Amount::TooLarge};
+    return {Amount::Number, *units};
 }
 
-float savedAmount(const QString& text)
+// "2.68", "-0.555": whole units written with the regional decimal separator, no grouping.
+QString unitsText(qint64 units, int decimals)
 {
-    return IsNumberText(text) ? TextToSingle(text) : 0.0f;
+    const QLocale locale;
+    QString digits = QString::number(units < 0 ? -units : units).rightJustified(decimals + 1, QLatin1Char('0'));
+    digits.insert(digits.size() - decimals, locale.decimalPoint());
+    return units < 0 ? locale.negativeSign() + digits : digits;
+}
+
+QString limitText(qint64 limit, int decimals)
+{
+    return QLocale().toString(double(limit) / std::pow(10.0, decimals), 'f', decimals);
+}
+
+Outcome notAnAmount(int index, const QString& text)
+{
+    return {QStringLiteral("%1 is not an amount: %2").arg(BoxName(index), text), index};
+}
+
+Outcome tooLarge(int index, const QString& shown, qint64 limit, int decimals)
+{
+    return {QStringLiteral("%1 is too large to keep to the cent: %2 (at most %3). ")
+                .arg(BoxName(index), shown, limitText(limit, decimals)),
+            index};
+}
+
+// Reads one amount box into `units`, or says why it cannot.
+Outcome readBox(const TripEntry& entry, int index, qint64& units)
+{
+    const bool rate = index == box::RatePerMile;
+    const int decimals = rate ? 3 : 2;
+    const qint64 limit = rate ? MaxRateThousandths : MaxCents;
+    const QString& text = entry.txtBox[size_t(index)];
+    const Amount amount = readAmount(text, decimals, limit);
+    if (amount.reading == Amount::NotNumber)
+        return notAnAmount(index, text);
+    if (amount.reading == Amount::TooLarge)
+        return tooLarge(index, text, limit, decimals);
+    units = amount.units;
+    return {};
+}
+
+// A total worked out in cents, refused when it goes beyond what is kept to the cent.
+Outcome checkTotal(int index, qint64 cents)
+{
+    if (cents > MaxCents || cents < -MaxCents)
+        return tooLarge(index, unitsText(cents, 2), MaxCents, 2);
+    return {};
+}
+
+// Miles x rate in thousandths, rounded half away from zero to the cent.
+qint64 mileageCents(qint32 miles, qint64 rateThousandths)
+{
+    const qint64 thousandths = qint64(miles) * rateThousandths;
+    const qint64 cents = (std::abs(thousandths) + 5) / 10;
+    return thousandths < 0 ? -cents : cents;
+}
+
+// Total miles as "Total Miles" works them out from two readings.
+qint32 milesBetween(qint32 start, qint32 end)
+{
+    return start > 0 && end > start ? end - start : 0;
+}
+
+// Everything a save stores as money, worked out from the rate and the ten amounts.
+struct Figures {
+    qint64 rate = 0;  // thousandths
+    qint64 mileage = 0;
+    std::array<qint64, ExpenseCount> expenses{};
+    qint64 expense = 0;
+    qint64 grandTotal = 0;
+};
+
+Outcome figuresOf(const TripEntry& entry, qint32 miles, Figures& figures)
+{
+    Outcome outcome = readBox(entry, box::RatePerMile, figures.rate);
+    for (int k = 0; k < ExpenseCount && outcome.passed(); ++k) {
+        outcome = readBox(entry, box::FirstExpense + k, figures.expenses[size_t(k)]);
+        figures.expense += figures.expenses[size_t(k)];
+    }
+    if (!outcome.passed())
+        return outcome;
+    figures.mileage = mileageCents(miles, figures.rate);
+    figures.grandTotal = figures.mileage + figures.expense;
+    outcome = checkTotal(box::TotalMileage, figures.mileage);
+    if (outcome.passed())
+        outcome = checkTotal(box::TotalExpense, figures.expense);
+    if (outcome.passed())
+        outcome = checkTotal(box::GrandTotal, figures.grandTotal);
+    return outcome;
+}
+
+float unitsToSingle(qint64 units, int decimals)
+{
+    return float(double(units) / (decimals == 3 ? 1000.0 : 100.0));
 }
 
 QString receiptFlag(Qt::CheckState state)
@@ -392,32 +531,50 @@ Outcome CalcTotalMiles(TripEntry& entry)
     return {};
 }
 
-void CalcTotalMileage(TripEntry& entry)
+Outcome CalcTotalMileage(TripEntry& entry)
 {
-    const double mileage =
-        double(longOrZero(entry.txtBox[box::TotalMiles])) * singleOrZero(entry.txtBox[box::RatePerMile]);
-    entry.txtBox[box::TotalMileage] = ApplyNumberPattern(roundToSingle(mileage), AmountPattern);
+    qint64 rate = 0;
+    Outcome outcome = readBox(entry, box::RatePerMile, rate);
+    const qint64 mileage = mileageCents(longOrZero(entry.txtBox[box::TotalMiles]), rate);
+    if (outcome.passed())
+        outcome = checkTotal(box::TotalMileage, mileage);
+    if (outcome.passed())
+        entry.txtBox[box::TotalMileage] = unitsText(mileage, 2);
+    return outcome;
 }
 
-// The test follows the regional rules but the amount added is the leading number: under English
-// settings 1,250.00 passes and adds 1, while a save stores 1250.
-void CalcTotalExpense(TripEntry& entry)
+Outcome CalcTotalExpense(TripEntry& entry)
 {
-    float sum = 0;
+    qint64 sum = 0;
     for (int k = 0; k < ExpenseCount; ++k) {
-        QString& expense = entry.txtBox[box::FirstExpense + k];
-        if (!IsNumberText(expense))
-            expense = QStringLiteral("0");
-        sum = roundToSingle(double(sum) + LeadingNumber(expense));
+        qint64 cents = 0;
+        if (Outcome outcome = readBox(entry, box::FirstExpense + k, cents); !outcome.passed())
+            return outcome;
+        sum += cents;
     }
-    entry.txtBox[box::TotalExpense] = ApplyNumberPattern(sum, AmountPattern);
+    if (Outcome outcome = checkTotal(box::TotalExpense, sum); !outcome.passed())
+        return outcome;
+    for (int k = 0; k < ExpenseCount; ++k) {
+        QString& expense = entry.txtBox[size_t(box::FirstExpense + k)];
+        if (expense.trimmed().isEmpty())
+            expense = unitsText(0, 2);
+    }
+    entry.txtBox[box::TotalExpense] = unitsText(sum, 2);
+    return {};
 }
 
-void CalcGrandTotal(TripEntry& entry)
+Outcome CalcGrandTotal(TripEntry& entry)
 {
-    const double total = double(singleOrZero(entry.txtBox[box::TotalMileage]))
-                         + singleOrZero(entry.txtBox[box::TotalExpense]);
-    entry.txtBox[box::GrandTotal] = ApplyNumberPattern(roundToSingle(total), AmountPattern);
+    qint64 mileage = 0;
+    qint64 expense = 0;
+    Outcome outcome = readBox(entry, box::TotalMileage, mileage);
+    if (outcome.passed())
+        outcome = readBox(entry, box::TotalExpense, expense);
+    if (outcome.passed())
+        outcome = checkTotal(box::GrandTotal, mileage + expense);
+    if (outcome.passed())
+        entry.txtBox[box::GrandTotal] = unitsText(mileage + expense, 2);
+    return outcome;
 }
 
 // The readings are compared as the save reads them, by the regional rules. Their leading numbers
@@ -432,6 +589,16 @@ Outcome CheckOdometerReadings(const TripEntry& entry)
     return {};
 }
 
+// Readings that are not whole numbers leave the mileage at 0 here; the save itself then
+// fails on them.
+Outcome CheckAmounts(const TripEntry& entry)
+{
+    const qint32 miles =
+        milesBetween(longOrZero(entry.txtBox[box::OdometerStart]), longOrZero(entry.txtBox[box::OdometerEnd]));
+    Figures figures;
+    return figuresOf(entry, miles, figures);
+}
+
 TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()>& tripId)
 {
     // Braced lists are evaluated left to right, so the elements are read in the order of the
@@ -443,15 +610,53 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
         record.strText.push_back(receiptFlag(state));
     record.strText.emplace_back();
     record.datDate = {entry.datBox[0], entry.datBox[1], QDate()};
-    record.lngMiles = {TextToLong(txt[box::OdometerStart]), TextToLong(txt[box::OdometerEnd]),
-                       TextToLong(txt[box::TotalMiles]), 0};
-    record.sngCosts = {savedAmount(txt[box::RatePerMile]), savedAmount(txt[box::TotalMileage])};
-    for (int k = 0; k < ExpenseCount; ++k)
-        record.sngCosts.push_back(savedAmount(txt[box::FirstExpense + k]));
-    record.sngCosts.push_back(savedAmount(txt[box::TotalExpense]));
-    record.sngCosts.push_back(savedAmount(txt[box::GrandTotal]));
+    const qint32 start = TextToLong(txt[box::OdometerStart]);
+    const qint32 end = TextToLong(txt[box::OdometerEnd]);
+    record.lngMiles = {start, end, milesBetween(start, end), 0};
+    Figures figures;
+    const Outcome outcome = figuresOf(entry, record.lngMiles[2], figures);
+    if (!outcome.passed()) {
+        const int index = outcome.focusBox;
+        const bool amountBox = index == box::RatePerMile || (index >= box::FirstExpense && index < box::TotalExpense);
+        const bool notNumber = amountBox && !IsNumberText(txt[size_t(index)]);
+        throw Error(notNumber ? err::TypeMismatch : err::Overflow, outcome.warning);
+    }
+    record.sngCosts = {unitsToSingle(figures.rate, 3), unitsToSingle(figures.mileage, 2)};
+    for (qint64 cents : figures.expenses)
+        record.sngCosts.push_back(unitsToSingle(cents, 2));
+    record.sngCosts.push_back(unitsToSingle(figures.expense, 2));
+    record.sngCosts.push_back(unitsToSingle(figures.grandTotal, 2));
     record.sngCosts.push_back(0.0f);
     return record;
+}
+
+void ShowStoredTotals(TripEntry& entry, const TripRecord& record)
+{
+    entry.txtBox[box::TotalMiles] = QString::number(record.lngMiles[2]);
+    entry.txtBox[box::TotalMileage] = ApplyNumberPattern(record.sngCosts[1], AmountPattern);
+    entry.txtBox[box::TotalExpense] = ApplyNumberPattern(record.sngCosts[12], AmountPattern);
+    entry.txtBox[box::GrandTotal] = ApplyNumberPattern(record.sngCosts[13], AmountPattern);
+    for (int k = 0; k < ExpenseCount; ++k) {
+        QString& expense = entry.txtBox[size_t(box::FirstExpense + k)];
+        if (expense.trimmed().isEmpty())
+            expense = unitsText(0, 2);
+    }
+}
+
+QString BoxName(int index)
+{
+    if (index >= box::FirstExpense && index < box::FirstExpense + ExpenseCount)
+        return QString(ExpenseLabels[size_t(index - box::FirstExpense)]);
+    switch (index) {
+    case box::OdometerStart: return QStringLiteral("Odometer Start");
+    case box::OdometerEnd: return QStringLiteral("Odometer End");
+    case box::TotalMiles: return QString(TotalMilesButton.caption);
+    case box::RatePerMile: return QStringLiteral("Rate Per Mile");
+    case box::TotalMileage: return QString(TotalMileageButton.caption);
+    case box::TotalExpense: return QString(TotalExpenseButton.caption);
+    case box::GrandTotal: return QString(GrandTotalButton.caption);
+    default: return QStringLiteral("Destination");
+    }
 }
 
 Qt::CheckState ReceiptState(const QString& flag)

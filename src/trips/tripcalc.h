@@ -91,6 +91,11 @@ inline constexpr QLatin1StringView TotalMilesWarning(
 inline constexpr QLatin1StringView SaveOdometerWarning(
     "The Odometer Start reading is greater than The Odometer End Reading! ");
 
+// Money is reckoned in whole cents and the rate per mile in thousandths. A single-precision
+// number keeps every cent only up to 99,999.99, so no amount or total may go beyond that.
+inline constexpr qint64 MaxCents = 9'999'999;
+inline constexpr qint64 MaxRateThousandths = 9'999'999;
+
 // Number patterns: two decimals for amounts, three for the rate per mile.
 inline constexpr QLatin1StringView AmountPattern("####0.#0");
 inline constexpr QLatin1StringView WideAmountPattern("#####0.#0");
@@ -106,13 +111,24 @@ QString ApplyNumberPattern(const QString& value, const QString& pattern);
 
 // The total buttons, left to right, and the two steps of a save.
 Outcome CalcTotalMiles(TripEntry& entry);
-void CalcTotalMileage(TripEntry& entry);
-void CalcTotalExpense(TripEntry& entry);
-void CalcGrandTotal(TripEntry& entry);
+// A total reads every amount as a save stores it. A box that holds no amount, or one too large
+// to keep to the cent, is named in the outcome and no total is written; an empty amount box
+// counts as 0 and shows 0.00 afterwards.
+Outcome CalcTotalMileage(TripEntry& entry);
+Outcome CalcTotalExpense(TripEntry& entry);
+Outcome CalcGrandTotal(TripEntry& entry);
 Outcome CheckOdometerReadings(const TripEntry& entry);
+// The check of the amounts made before every save, naming the first box the save would refuse.
+Outcome CheckAmounts(const TripEntry& entry);
 // tripId is asked once, after the notes and before the receipts flags. Throws platform::Error on
-// the first conversion that fails; whatever tripId throws passes through.
+// the first conversion that fails; whatever tripId throws passes through. The four totals are
+// worked out from the values stored, whatever their boxes show: total miles from the readings
+// as "Total Miles" does, mileage = miles x rate, expense = the ten amounts, grand total = both.
 TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()>& tripId);
+// After a save: the four total boxes show the totals the record holds, empty amounts 0.00.
+void ShowStoredTotals(TripEntry& entry, const TripRecord& record);
+// The name a warning gives a number box: its label or the caption of its button.
+QString BoxName(int index);
 
 // How a stored receipts flag shows in its check box: only "YES" checks it.
 Qt::CheckState ReceiptState(const QString& flag);

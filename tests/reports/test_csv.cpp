@@ -3,6 +3,8 @@
 #include "common/csvread.h"
 #include "platform/recordset.h"
 #include "reports/csvexport.h"
+#include "reports/dataReport.h"
+#include "reports/reportobjects.h"
 #include "tripdata.h"
 
 #include <QFile>
@@ -85,6 +87,46 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
     EXPECT_EQ(at(2, "Fuel"), QStringLiteral("180.00"));
     EXPECT_EQ(at(2, "R0X"), QStringLiteral("YES"));
     EXPECT_EQ(at(2, "GrandTotal"), QStringLiteral("2715.22"));
+}
+
+// The CSV carries the figures the trips summary prints: amounts to the cent as printed (2.675
+// gives 2.68, 0.995 gives 1.00), negative amounts as plain numbers, the rate with its own digits.
+TEST_F(Csv, AmountsAreTheFiguresTheSummaryPrints)
+{
+    TripRow trip;
+    trip.rate = 0.4445;
+    const double amounts[] = {2.675, -5, 0.995, 1.005, 1234.565, 0.285, 12345.675, 0, 8.1, -0.005};
+    std::copy(std::begin(amounts), std::end(amounts), std::begin(trip.expenses));
+    trip.totalExpense = 1.005;
+    trip.grandTotal = -2.675;
+    insertTrip(folder, trip);
+    const std::vector<QStringList> rows = exported();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto at = [&](const char* column) { return rows[1][rows[0].indexOf(QLatin1String(column))]; };
+    EXPECT_EQ(at("MileageRate"), QStringLiteral("0.4445"));
+
+    executeCommand(ReportId::Trips);
+    report::PageSetup setup;
+    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const report::Document doc = reportObject(ReportId::Trips).render(setup);
+    // Columns of the summary's detail band, by their left edge.
+    const std::pair<const char*, int> printed[] = {
+        {"Fuel", 5616},    {"Meals", 6336}, {"Lodging", 7056}, {"Parking", 7920},      {"Repairs", 8640},
+        {"Towing", 9360},  {"Misc", 10080}, {"Phone", 10800},  {"Rental", 11520},      {"TotalExpense", 12384},
+        {"GrandTotal", 13392}};
+    for (const auto& [column, left] : printed) {
+        QString figure;
+        for (const report::Primitive& p : doc.pages[0].items)
+            if (p.kind == report::Primitive::Text && p.rect.left() == 500 + left && p.rect.top() > 400 + 1308)
+                figure = p.text;
+        EXPECT_EQ(at(column), figure.remove(QLatin1Char(','))) << column;
+    }
+    EXPECT_EQ(at("Lodging"), QStringLiteral("2.68"));
+    EXPECT_EQ(at("Meals"), QStringLiteral("-5.00"));
+    EXPECT_EQ(at("Fuel"), QStringLiteral("1.00"));
+    EXPECT_EQ(at("Tips"), QStringLiteral("12345.68"));
+    EXPECT_EQ(at("Rental"), QStringLiteral("-0.01"));
+    EXPECT_EQ(at("GrandTotal"), QStringLiteral("-2.68"));
 }
 
 TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)

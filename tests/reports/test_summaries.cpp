@@ -6,6 +6,7 @@
 #include "tripdata.h"
 
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
@@ -344,4 +345,100 @@ TEST_F(Summaries, RealisticYearFitsEveryFigureInItsBox)
         if (!keep.isEmpty())
             report::writePdf(doc, keep + QLatin1Char('/') + doc.name + QStringLiteral(".pdf"));
     }
+}
+
+// Rows stored before amounts were kept to the cent print rounded; every total adds the figures
+// as printed, so the footers never disagree with their columns by a cent.
+TEST_F(Summaries, FootersAddThePrintedFiguresOfLegacySubCentRows)
+{
+    TripRow a = tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 2));
+    TripRow b = tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1));
+    a.expenses[1] = 2.675;  // Meals
+    b.expenses[1] = 112.35;
+    a.mileage = 2.675;
+    b.mileage = 112.35;
+    a.totalExpense = 0.005;
+    b.totalExpense = 0.005;
+    a.grandTotal = 1.005;
+    b.grandTotal = 1.005;
+    insertTrip(folder, a);
+    insertTrip(folder, b);
+
+    const report::Document trips = render(ReportId::Trips);
+    EXPECT_EQ(cells(trips, 6336, 585), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL MEALS:")), QStringLiteral("$115.03"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$0.02"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$2.02"));
+
+    const report::Document users = render(ReportId::UserTrips);
+    for (const report::Page& page : users.pages) {
+        if (itemWithText(page, QStringLiteral("TOTAL COSTS:"))) {
+            EXPECT_EQ(besides(page, QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$115.03"));
+            EXPECT_EQ(besides(page, QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$0.02"));
+            EXPECT_EQ(besides(page, QStringLiteral("TOTAL COSTS:")), QStringLiteral("$2.02"));
+        }
+    }
+    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$115.03"));
+    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$2.02"));
+}
+
+// A figure too wide for its narrow column prints whole on one line, running into the gap on
+// its right rather than wrapping or hiding; the PDF shows every digit.
+TEST_F(Summaries, WideFiguresPrintWholeInEveryNarrowColumn)
+{
+    const double figures[] = {1234.56, 12345.67};
+    for (int n = 0; n < 2; ++n) {
+        TripRow t = tripNo(n + 1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 2 - n));
+        for (double& expense : t.expenses)
+            expense = figures[n];
+        t.totalExpense = t.grandTotal = 99999.99;
+        insertTrip(folder, t);
+    }
+    const report::Document doc = render(ReportId::Trips);
+    const QStringList wanted{QStringLiteral("1234.56"), QStringLiteral("12345.67")};
+    for (const Column& c : kTripsColumns) {
+        QStringList printed;
+        for (const Primitive& p : doc.pages[0].items) {
+            if (p.kind != Primitive::Text || p.rect.left() != kLeft + c.left || p.rect.top() < 400 + 1308)
+                continue;
+            printed << p.text;
+            EXPECT_TRUE(p.oneLine) << c.name;
+            const double width = QFontMetricsF(report::reportFont(p.font)).horizontalAdvance(p.text);
+            EXPECT_LE(width, p.rect.width()) << c.name << ' ' << p.text.toStdString();
+        }
+        EXPECT_EQ(printed, wanted) << c.name;
+    }
+    const QString pdf = folder.path() + QStringLiteral("/wide.pdf");
+    report::writePdf(doc, pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not available";
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& figure : wanted)
+        EXPECT_GE(out.count(figure), int(std::size(kTripsColumns))) << figure.toStdString() << "\n" << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("1234.5\n")));
+}
+
+// A stored value that is not a finite number prints a plain mark and counts in no total.
+TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
+{
+    insertTrip(folder, tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 2)));
+    insertTrip(folder, tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1)));
+    folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = 9e999, Fuel = -9e999, GrandTotal = 'nan' "
+                               "WHERE TripID = 'T-1'"));
+    folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = '-nan', GrandTotal = 'inf' WHERE TripID = 'T-2'"));
+    const report::Document trips = render(ReportId::Trips);
+    EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
+    EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL FUEL:")), QStringLiteral("$5.75"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$0.00"));
+
+    const report::Document users = render(ReportId::UserTrips);
+    EXPECT_EQ(cells(users, 10944, 870), (QStringList{QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
+    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$0.00"));
+    for (const report::Page& page : users.pages)
+        for (const QString& text : pageTexts(page))
+            EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) || text.contains(QStringLiteral("inf")))
+                << text.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "travel_fixture.h"
 
 #include <QLocale>
+#include <functional>
 
 namespace {
 struct Trip {
@@ -104,21 +105,40 @@ TEST_F(TravelTest, ListsComeInTheirSortOrders)
     EXPECT_EQ(ids, QStringList({"T-4", "T-2", "T-3", "T-1"}));
 }
 
-TEST_F(TravelTest, FetchIdsGiveTheLargestIdOrNull)
+// Each identifier query names the largest ID its table ever issued: numbers are never given
+// out twice, also after the newest rows were deleted or the table emptied.
+TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
 {
-    auto empty = travel.FetchTripID();
-    ASSERT_NE(empty, nullptr);
-    ASSERT_EQ(empty->recordCount(), 1);
-    EXPECT_TRUE(empty->field(QStringLiteral("NewTripID")).isNull());
-    EXPECT_TRUE(travel.FetchUserID()->field(QStringLiteral("NewUserID")).isNull());
+    struct Table {
+        const char* name;
+        const char* key;
+        const char* column;
+        std::function<std::unique_ptr<Recordset>()> fetch;
+    };
+    const Table tables[] = {{"tblTrips", "TripID", "NewTripID", [&] { return travel.FetchTripID(); }},
+                            {"tblUsers", "UserID", "NewUserID", [&] { return travel.FetchUserID(); }}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        const QString table = QString::fromLatin1(t.name), key = QString::fromLatin1(t.key);
+        const auto largest = [&] { return t.fetch()->field(QString::fromLatin1(t.column)); };
+        auto empty = t.fetch();
+        ASSERT_NE(empty, nullptr);
+        ASSERT_EQ(empty->recordCount(), 1);
+        EXPECT_TRUE(largest().isNull()) << "nothing ever stored";
 
-    for (int i = 1; i <= 5; ++i)
-        folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID) VALUES (?);"), {QStringLiteral("T-%1").arg(i)});
-    folder.exec(QStringLiteral("DELETE FROM tblTrips WHERE TripID IN ('T-1', 'T-2', 'T-3');"));
-    EXPECT_EQ(travel.FetchTripID()->field(QStringLiteral("NewTripID")).toInt(), 5);
-    // The newest row deleted: the largest remaining ID comes back.
-    folder.exec(QStringLiteral("DELETE FROM tblTrips WHERE TripID = 'T-5';"));
-    EXPECT_EQ(travel.FetchTripID()->field(QStringLiteral("NewTripID")).toInt(), 4);
+        for (int i = 1; i <= 5; ++i)
+            folder.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(table, key), {QStringLiteral("X-%1").arg(i)});
+        folder.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN ('X-1', 'X-2', 'X-3');").arg(table, key));
+        EXPECT_EQ(largest().toInt(), 5);
+        folder.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'X-5';").arg(table, key));
+        EXPECT_EQ(largest().toInt(), 5) << "the newest deleted";
+        folder.exec(QStringLiteral("DELETE FROM %1;").arg(table));
+        EXPECT_EQ(largest().toInt(), 5) << "the table emptied";
+        folder.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('X-6');").arg(table, key));
+        EXPECT_EQ(largest().toInt(), 6);
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT ID FROM %1;").arg(table)).toInt(), 6)
+            << "the next number is the next stored ID";
+    }
     EXPECT_TRUE(responder.asked().empty());
 }
 

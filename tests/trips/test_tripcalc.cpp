@@ -66,13 +66,28 @@ TEST_P(TotalMiles, SubtractsTheReadingsOrWarns)
 INSTANTIATE_TEST_SUITE_P(Table, TotalMiles, testing::Combine(BothRegions(), testing::ValuesIn(miles)),
                          RegionRowName());
 
-// ---- Total Mileage and TOTAL: two boxes in, one total out
+// ---- Total Mileage and TOTAL: two boxes in, one total out, or the box that holds no amount
+
+constexpr int kNone = -1;
 
 struct Product {
     const char* first;
     const char* second;
-    const char* total;
+    const char* total;  // empty when refused
+    int refused = kNone;
 };
+
+// A refused total names its box, puts the focus there and writes nothing.
+void ExpectRefused(const Outcome& outcome, int refused, const TripEntry& before, const TripEntry& after)
+{
+    if (refused == kNone) {
+        EXPECT_TRUE(outcome.passed()) << outcome.warning.toStdString();
+        return;
+    }
+    EXPECT_TRUE(outcome.warning.startsWith(BoxName(refused) + QLatin1Char(' '))) << outcome.warning.toStdString();
+    EXPECT_EQ(outcome.focusBox, refused);
+    EXPECT_EQ(after.txtBox, before.txtBox) << "nothing written";
+}
 
 const Product mileages[] = {
     {"120", "0.555", "66.60"},
@@ -80,8 +95,12 @@ const Product mileages[] = {
     {"1,000", "0.5", "500.00"},
     {"", "0.555", "0.00"},
     {"120", "", "0.00"},
-    {"120", "abc", "0.00"},
-    {"2147483647", "3e38", "0.00"},  // a product no single can hold counts as 0
+    {"3", "0.5555", "1.67"},     // the rate kept to three decimals, 0.556, the product to the cent
+    {"1", "0.005", "0.01"},      // half a cent goes up
+    {"-3", "0.5", "-1.50"},
+    {"120", "abc", "", box::RatePerMile},
+    {"2147483647", "3e38", "", box::RatePerMile},
+    {"200000", "0.5", "", box::TotalMileage},  // 100,000.00 is more than a single keeps to the cent
 };
 
 class TotalMileage : public testing::TestWithParam<std::tuple<Region, Product>> {};
@@ -93,8 +112,9 @@ TEST_P(TotalMileage, MultipliesMilesByRate)
     TripEntry entry = Typed({{box::TotalMiles, row.first}, {box::RatePerMile, row.second}});
     const TripEntry before = entry;
 
-    CalcTotalMileage(entry);
+    const Outcome outcome = CalcTotalMileage(entry);
 
+    ExpectRefused(outcome, row.refused, before, entry);
     EXPECT_EQ(entry.txtBox[box::TotalMileage], Localized(row.total));
     entry.txtBox[box::TotalMileage] = before.txtBox[box::TotalMileage];
     EXPECT_EQ(entry.txtBox, before.txtBox) << "only the total mileage changes";
@@ -107,9 +127,14 @@ const Product grandTotals[] = {
     {"", "", "0.00"},
     {"66.60", "120.50", "187.10"},
     {"1,000.5", "0", "1000.50"},
-    {"abc", "5", "5.00"},
+    {"$1,000.5", "0", "1000.50"},
     {"-5", "2.5", "-2.50"},
-    {"3e38", "3e38", "0.00"},
+    {"2.675", "0", "2.68"},
+    {"50000", "49999.99", "99999.99"},
+    {"abc", "5", "", box::TotalMileage},
+    {"5", "abc", "", box::TotalExpense},
+    {"3e38", "3e38", "", box::TotalMileage},
+    {"50000", "50000", "", box::GrandTotal},
 };
 
 class GrandTotal : public testing::TestWithParam<std::tuple<Region, Product>> {};
@@ -119,95 +144,94 @@ TEST_P(GrandTotal, AddsTheTwoTotalsAsShown)
     const auto& [region, row] = GetParam();
     const RegionScope scope(region);
     TripEntry entry = Typed({{box::TotalMileage, row.first}, {box::TotalExpense, row.second}});
+    const TripEntry before = entry;
 
-    CalcGrandTotal(entry);
+    const Outcome outcome = CalcGrandTotal(entry);
 
+    ExpectRefused(outcome, row.refused, before, entry);
     EXPECT_EQ(entry.txtBox[box::GrandTotal], Localized(row.total));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GrandTotal, testing::Combine(BothRegions(), testing::ValuesIn(grandTotals)),
                          RegionRowName());
 
-// ---- Total Expense. The test of each box follows the regional rules but the amount added is its
-// leading number, read with "." as the decimal point; so the rows are written per region.
+// ---- Total Expense adds every amount as a save stores it, whatever the regional form.
 
 using Expenses = std::array<const char*, ExpenseCount>;
 constexpr Expenses noneTyped{"", "", "", "", "", "", "", "", "", ""};
-constexpr Expenses allZero{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
 
 struct Expense {
     Region region;
     Expenses typed;
     Expenses shown;  // after the click
     const char* total;
+    int refused = kNone;
 };
 
 const Expense expenses[] = {
-    {English, noneTyped, allZero, "0.00"},
-    {German, noneTyped, allZero, "0,00"},
+    {English, noneTyped, {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}, "0.00"},
+    {German, noneTyped, {"0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}, "0,00"},
     {English,
-     {"100", "25.5", "abc", "", "-5", "", "", "", "", "7"},
-     {"100", "25.5", "0", "0", "-5", "0", "0", "0", "0", "7"},
-     "127.50"},
-    {German,  // 25,5 passes the test and adds its leading number 25
-     {"100", "25,5", "abc", "", "-5", "", "", "", "", "7"},
-     {"100", "25,5", "0", "0", "-5", "0", "0", "0", "0", "7"},
-     "127,00"},
+     {"100", "25.5", "", "$12.50", "-5", "", "", "", "", "1,250.00"},
+     {"100", "25.5", "0.00", "$12.50", "-5", "0.00", "0.00", "0.00", "0.00", "1,250.00"},
+     "1383.00"},
+    {German,
+     {"100", "25,5", "", "12,50 €", "-5", "", "", "", "", "1.250,00"},
+     {"100", "25,5", "0,00", "12,50 €", "-5", "0,00", "0,00", "0,00", "0,00", "1.250,00"},
+     "1383,00"},
+    {English,  // cents of the decimal as typed, a half away from zero
+     {"2.675", "112.35", "0.005", "-0.005", "", "", "", "", "", ""},
+     {"2.675", "112.35", "0.005", "-0.005", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"},
+     "115.03"},
     {English,
      {"0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1"},
      {"0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1", "0.1"},
      "1.00"},
-    {German,  // an amount no single can hold counts as 0
-     {"1e39", "7", "", "", "", "", "", "", "", ""},
-     {"1e39", "7", "0", "0", "0", "0", "0", "0", "0", "0"},
-     "7,00"},
+    {English, {"100", "", "abc", "", "", "", "", "", "", ""}, {}, "", box::FirstExpense + 2},
+    {German, {"100", "", "", "", "", "", "", "", "", "66.6"}, {}, "", box::FirstExpense + 9},  // not a German number
+    {German, {"1e39", "7", "", "", "", "", "", "", "", ""}, {}, "", box::FirstExpense},
+    {English, {"12345678901", "", "", "", "", "", "", "", "", ""}, {}, "", box::FirstExpense},
+    {English, {"99999.99", "0.01", "", "", "", "", "", "", "", ""}, {}, "", box::TotalExpense},
 };
 
 class TotalExpense : public testing::TestWithParam<Expense> {};
 
-TEST_P(TotalExpense, AddsTheTenAmounts)
+TEST_P(TotalExpense, AddsTheTenAmountsAsSaved)
 {
     const Expense& row = GetParam();
     const RegionScope scope(row.region);
     TripEntry entry;
     for (int k = 0; k < ExpenseCount; ++k)
         entry.txtBox[box::FirstExpense + k] = QString::fromUtf8(row.typed[k]);
+    const TripEntry before = entry;
 
-    CalcTotalExpense(entry);
+    const Outcome outcome = CalcTotalExpense(entry);
 
+    ExpectRefused(outcome, row.refused, before, entry);
+    if (row.refused != kNone)
+        return;
     for (int k = 0; k < ExpenseCount; ++k)
         EXPECT_EQ(entry.txtBox[box::FirstExpense + k], QString::fromUtf8(row.shown[k])) << "expense " << k;
     EXPECT_EQ(entry.txtBox[box::TotalExpense], QString::fromUtf8(row.total));
+    // A save stores the same total without the click.
+    TripEntry unclicked = before;
+    unclicked.txtBox[box::OdometerStart] = unclicked.txtBox[box::OdometerEnd] = QStringLiteral("0");
+    const TripRecord record = BuildTripRecord(unclicked, [] { return QStringLiteral("T-1"); });
+    EXPECT_EQ(ApplyNumberPattern(record.sngCosts[12], AmountPattern), QString::fromUtf8(row.total));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TotalExpense, testing::ValuesIn(expenses));
 
-// A grouped amount passes the regional test, but the total adds only its leading number while a
-// save stores the whole amount.
-struct Grouped {
-    Region region;
-    const char* typed;
-    const char* total;
-};
-
-class GroupedExpense : public testing::TestWithParam<Grouped> {};
-
-TEST_P(GroupedExpense, AddsItsLeadingNumberAndSavesItsValue)
+TEST(TotalExpenseMessage, NamesTheBoxAndItsText)
 {
-    const Grouped& row = GetParam();
-    const RegionScope scope(row.region);
-    TripEntry entry = Typed({{box::OdometerStart, "0"}, {box::OdometerEnd, "0"}, {box::TotalMiles, "0"}});
-    entry.txtBox[box::FirstExpense] = QString::fromUtf8(row.typed);
-
-    CalcTotalExpense(entry);
-
-    EXPECT_EQ(entry.txtBox[box::FirstExpense], QString::fromUtf8(row.typed));
-    EXPECT_EQ(entry.txtBox[box::TotalExpense], QString::fromUtf8(row.total));
-    EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).sngCosts[2], 1250.0f);
+    const RegionScope scope(English);
+    TripEntry entry;
+    entry.txtBox[box::FirstExpense + 1] = QStringLiteral("abc");
+    EXPECT_EQ(CalcTotalExpense(entry).warning, QStringLiteral("Meals is not an amount: abc"));
+    entry.txtBox[box::FirstExpense + 1] = QStringLiteral("123456");
+    EXPECT_EQ(CalcTotalExpense(entry).warning,
+              QStringLiteral("Meals is too large to keep to the cent: 123456 (at most 99,999.99). "));
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, GroupedExpense,
-                         testing::Values(Grouped{English, "1,250.00", "1.00"}, Grouped{German, "1.250,00", "1,25"}));
 
 // ---- The odometer check of a save
 
@@ -249,9 +273,9 @@ TripEntry FullEntry()
     TripEntry entry = Typed({{box::Destination, "Cedar Falls"},
                              {box::OdometerStart, "1,000"},
                              {box::OdometerEnd, "1,250.4"},
-                             {box::TotalMiles, "999"},  // saved as shown, not recomputed
+                             {box::TotalMiles, "999"},  // recomputed from the readings
                              {box::RatePerMile, "0.555"},
-                             {box::TotalMileage, "abc"},
+                             {box::TotalMileage, "abc"},  // totals are never read by a save
                              {box::FirstExpense + 0, "$12.50"},
                              {box::FirstExpense + 1, "-5"},
                              {box::FirstExpense + 9, "1e3"},
@@ -282,8 +306,9 @@ TEST_P(TripRecordLayout, CarriesEveryBoxAtItsIndex)
                                      "NO",      "",            "NO",       "NO",   "NO",  "YES", ""};
     EXPECT_EQ(record.strText, texts);
     EXPECT_EQ(record.datDate, (std::vector<QDate>{QDate(2024, 3, 1), QDate(2024, 3, 4), QDate()}));
-    EXPECT_EQ(record.lngMiles, (std::vector<qint32>{1000, 1250, 999, 0}));
-    EXPECT_EQ(record.sngCosts, (std::vector<float>{0.555f, 0, 12.5f, -5, 0, 0, 0, 0, 0, 0, 0, 1000, 7.5f, 0, 0}));
+    EXPECT_EQ(record.lngMiles, (std::vector<qint32>{1000, 1250, 250, 0}));
+    EXPECT_EQ(record.sngCosts,
+              (std::vector<float>{0.555f, 138.75f, 12.5f, -5, 0, 0, 0, 0, 0, 0, 0, 1000, 1007.5f, 1146.25f, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TripRecordLayout, BothRegions(), testing::PrintToStringParamName());
@@ -297,11 +322,13 @@ struct BuildFailure {
 const BuildFailure buildFailures[] = {
     {box::OdometerStart, "", platform::err::TypeMismatch},
     {box::OdometerEnd, "abc", platform::err::TypeMismatch},
-    {box::TotalMiles, "", platform::err::TypeMismatch},
     {box::OdometerStart, "3000000000", platform::err::Overflow},
     {box::RatePerMile, "1e39", platform::err::Overflow},
+    {box::RatePerMile, "abc", platform::err::TypeMismatch},
     {box::FirstExpense + 4, "-1e39", platform::err::Overflow},
-    {box::GrandTotal, "1e39", platform::err::Overflow},
+    {box::FirstExpense + 4, "abc", platform::err::TypeMismatch},
+    {box::FirstExpense + 1, "100000", platform::err::Overflow},
+    {box::OdometerEnd, "1,000,000", platform::err::Overflow},  // 999,000 miles at 0.555 are no single's cents
 };
 
 class TripRecordFailure : public testing::TestWithParam<std::tuple<Region, BuildFailure>> {};
@@ -337,6 +364,134 @@ TEST(TripRecord, EmptyReadingsSaveAfterTotalMiles)
     EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).lngMiles,
               (std::vector<qint32>{0, 0, 0, 0}));
 }
+
+// ---- A save works out every total from what it stores, whether or not a button was clicked
+
+struct Unclicked {
+    std::map<int, const char*> typed;  // besides readings 1000 and 1120
+    const char* miles;
+    const char* mileage;
+    const char* expense;
+    const char* grandTotal;
+};
+
+const Unclicked unclicked[] = {
+    {{{box::RatePerMile, "0.555"}, {box::FirstExpense, "2.675"}, {box::FirstExpense + 1, "112.35"}},
+     "120", "66.60", "115.03", "181.63"},
+    {{{box::RatePerMile, "0.5555"}, {box::TotalMiles, "7"}, {box::TotalExpense, "1.00"}, {box::GrandTotal, "abc"}},
+     "120", "66.72", "0.00", "66.72"},
+    {{{box::OdometerStart, "0"}, {box::OdometerEnd, "500"}, {box::RatePerMile, "1"}}, "0", "0.00", "0.00", "0.00"},
+    {{{box::FirstExpense + 9, "99,999.99"}}, "120", "0.00", "99999.99", "99999.99"},
+    {{{box::RatePerMile, "0.445"}, {box::FirstExpense + 3, "-5"}, {box::FirstExpense + 6, "$0.995"}},
+     "120", "53.40", "-4.00", "49.40"},
+};
+
+class RecordTotals : public testing::TestWithParam<std::tuple<Region, Unclicked>> {};
+
+TEST_P(RecordTotals, AreWorkedOutFromTheStoredValues)
+{
+    const auto& [region, row] = GetParam();
+    const RegionScope scope(region);
+    std::map<int, const char*> typed{{box::OdometerStart, "1000"}, {box::OdometerEnd, "1120"}};
+    for (const auto& [index, text] : row.typed)
+        typed[index] = text;
+    TripEntry entry = Typed(typed);
+    const auto build = [](const TripEntry& e) { return BuildTripRecord(e, [] { return QStringLiteral("T-1"); }); };
+    ASSERT_TRUE(CheckAmounts(entry).passed());
+
+    const TripRecord record = build(entry);
+    TripEntry shown = entry;
+    ShowStoredTotals(shown, record);
+
+    EXPECT_EQ(shown.txtBox[box::TotalMiles], Localized(row.miles));
+    EXPECT_EQ(shown.txtBox[box::TotalMileage], Localized(row.mileage));
+    EXPECT_EQ(shown.txtBox[box::TotalExpense], Localized(row.expense));
+    EXPECT_EQ(shown.txtBox[box::GrandTotal], Localized(row.grandTotal));
+    for (int k = 0; k < ExpenseCount; ++k) {
+        if (entry.txtBox[box::FirstExpense + k].isEmpty()) {
+            EXPECT_EQ(shown.txtBox[box::FirstExpense + k], Localized("0.00")) << "an empty amount shows 0.00";
+        }
+    }
+    // Clicking the four buttons in order shows the same totals and stores the same record.
+    TripEntry clicked = entry;
+    CalcTotalMiles(clicked);
+    EXPECT_TRUE(CalcTotalMileage(clicked).passed());
+    EXPECT_TRUE(CalcTotalExpense(clicked).passed());
+    EXPECT_TRUE(CalcGrandTotal(clicked).passed());
+    for (int total : {box::TotalMiles, box::TotalMileage, box::TotalExpense, box::GrandTotal})
+        EXPECT_EQ(clicked.txtBox[total], shown.txtBox[total]) << BoxName(total).toStdString();
+    EXPECT_EQ(build(clicked).sngCosts, record.sngCosts);
+    EXPECT_EQ(build(clicked).lngMiles, record.lngMiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordTotals, testing::Combine(BothRegions(), testing::ValuesIn(unclicked)),
+                         RegionRowName());
+
+// Each typed amount is kept to the cent, the rate to the thousandth, rounding the decimal as typed.
+struct Rounding {
+    int box;
+    const char* typed;
+    float stored;
+};
+
+const Rounding roundings[] = {
+    {box::FirstExpense, "2.675", 2.68f},    {box::FirstExpense, "0.995", 1.0f},    {box::FirstExpense, "1.005", 1.01f},
+    {box::FirstExpense, "2.674999", 2.67f}, {box::FirstExpense, "-2.675", -2.68f}, {box::FirstExpense, "0.004", 0.0f},
+    {box::FirstExpense, "1.5e-2", 0.02f},   {box::FirstExpense, "99999.994", 99999.99f},
+    {box::RatePerMile, "0.5555", 0.556f},   {box::RatePerMile, "0.445", 0.445f},   {box::RatePerMile, "0.4444", 0.444f},
+};
+
+class TypedCents : public testing::TestWithParam<std::tuple<Region, Rounding>> {};
+
+TEST_P(TypedCents, RoundHalfAwayFromZero)
+{
+    const auto& [region, row] = GetParam();
+    const RegionScope scope(region);
+    const TripEntry entry = Typed({{box::OdometerStart, "0"}, {box::OdometerEnd, "0"}, {row.box, row.typed}});
+    const TripRecord record = BuildTripRecord(entry, [] { return QStringLiteral("T-1"); });
+    EXPECT_EQ(record.sngCosts[size_t(row.box - box::RatePerMile)], row.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedCents, testing::Combine(BothRegions(), testing::ValuesIn(roundings)),
+                         RegionRowName());
+
+// The check before a save names the first box the save would refuse.
+struct Refusal {
+    std::map<int, const char*> typed;
+    int named;
+};
+
+const Refusal refusals[] = {
+    {{}, kNone},
+    {{{box::FirstExpense + 1, "abc"}, {box::FirstExpense + 5, "xyz"}}, box::FirstExpense + 1},
+    {{{box::FirstExpense, "12345678901"}}, box::FirstExpense},
+    {{{box::RatePerMile, "abc"}}, box::RatePerMile},
+    {{{box::FirstExpense, "60000"}, {box::FirstExpense + 1, "50000"}}, box::TotalExpense},
+    {{{box::OdometerEnd, "200000"}, {box::RatePerMile, "1"}}, box::TotalMileage},
+    {{{box::OdometerEnd, "100000"}, {box::RatePerMile, "0.55"}, {box::FirstExpense, "50000"}}, box::GrandTotal},
+    {{{box::TotalExpense, "abc"}, {box::GrandTotal, "1e39"}}, kNone},  // totals are worked out, not read
+};
+
+class AmountCheck : public testing::TestWithParam<std::tuple<Region, Refusal>> {};
+
+TEST_P(AmountCheck, NamesTheBoxASaveWouldRefuse)
+{
+    const auto& [region, row] = GetParam();
+    const RegionScope scope(region);
+    std::map<int, const char*> typed{{box::OdometerStart, "1"}, {box::OdometerEnd, "121"}};
+    for (const auto& [index, text] : row.typed)
+        typed[index] = text;
+    const TripEntry entry = Typed(typed);
+    const Outcome outcome = CheckAmounts(entry);
+    EXPECT_EQ(outcome.focusBox, row.named) << outcome.warning.toStdString();
+    if (row.named != kNone) {
+        EXPECT_TRUE(outcome.warning.startsWith(BoxName(row.named) + QLatin1Char(' '))) << outcome.warning.toStdString();
+        EXPECT_THROW(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }), platform::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AmountCheck, testing::Combine(BothRegions(), testing::ValuesIn(refusals)),
+                         RegionRowName());
 
 // ---- Receipts flags shown again
 

@@ -213,13 +213,13 @@ TEST_F(TripWindows, FieldsHaveTheirLimitsAndTooltips)
     const Case cases[] = {
         {1, 10, false, " Enter the Odometer reading at the start of your trip  "},
         {2, 10, false, " Enter the Odometer reading at the end of your trip  "},
-        {3, 10, true, ""},
+        {3, 32767, true, ""},  // totals are written whole, never cut
         {4, 10, false, " Enter the amount you are allowed per mile for travel in your own vehicle  "},
-        {5, 10, true, ""},
+        {5, 32767, true, ""},
         {6, 35, false, ""},
         {15, 35, false, ""},
-        {16, 10, true, ""},
-        {17, 10, true, ""},
+        {16, 32767, true, ""},
+        {17, 32767, true, ""},
     };
     auto window = open<frmAddTrip>();
     for (const Case& c : cases) {
@@ -254,12 +254,24 @@ TEST_F(TripWindows, TotalButtonsShowTheirOutcomes)
     type(window.get(), 6, QStringLiteral("100"));
     type(window.get(), 8, QStringLiteral("abc"));
     click(window.get(), "cmdTotalExpense");
+    // An amount the save would refuse is named, gets the focus, and no total is written.
+    ASSERT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Fuel Cost is not an amount: abc")}));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(box(window.get(), 8)->hasFocus());
+    EXPECT_EQ(box(window.get(), 8)->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(box(window.get(), 16)->text(), QString());
+    responder.clear();
+
+    box(window.get(), 8)->clear();
+    type(window.get(), 7, QStringLiteral("1,250.00"));
+    click(window.get(), "cmdTotalExpense");
     click(window.get(), "cmdTotal");
     EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120"));
     EXPECT_EQ(box(window.get(), 5)->text(), QStringLiteral("66.60"));
-    EXPECT_EQ(box(window.get(), 8)->text(), QStringLiteral("0"));
-    EXPECT_EQ(box(window.get(), 16)->text(), QStringLiteral("100.00"));
-    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("166.60"));
+    EXPECT_EQ(box(window.get(), 7)->text(), QStringLiteral("1,250.00"));
+    EXPECT_EQ(box(window.get(), 8)->text(), QStringLiteral("0.00")) << "an empty amount counts as 0.00";
+    EXPECT_EQ(box(window.get(), 16)->text(), QStringLiteral("1350.00"));
+    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("1416.60"));
     EXPECT_TRUE(responder.asked().empty());
 
     type(window.get(), 1, QStringLiteral("1500"));
@@ -343,6 +355,36 @@ TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
     EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("TotalMiles")).toInt(), 100);
+}
+
+// A save stores totals worked out from what it stores, whichever buttons were clicked, and
+// refuses an amount it cannot store, naming its box.
+TEST_F(TripWindows, SaveWorksOutTheTotalsAndNamesARefusedAmount)
+{
+    auto window = open<frmAddTrip>();
+    enterTrip(window.get());  // Total Miles clicked, Meals 45.5
+    type(window.get(), 4, QStringLiteral("0.555"));
+    type(window.get(), 6, QStringLiteral("2.675"));
+    type(window.get(), 9, QStringLiteral("abc"));
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Telephone is not an amount: abc")}));
+    EXPECT_TRUE(box(window.get(), 9)->hasFocus());
+    EXPECT_EQ(box(window.get(), 9)->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(tripCount(), 0);
+
+    responder.clear();
+    type(window.get(), 9, QStringLiteral("$12.50"));
+    box(window.get(), 17)->setText(QStringLiteral("1"));  // a stale total is not what gets stored
+    responder.answer(QMessageBox::Yes);
+    responder.answer(QMessageBox::No);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
+    const std::pair<const char*, double> expected[] = {{"TotalMiles", 120},    {"TotalMileage", 66.6},
+                                                       {"Lodging", 2.68},      {"Meals", 45.5},
+                                                       {"Phone", 12.5},        {"Fuel", 0},
+                                                       {"TotalExpense", 60.68}, {"GrandTotal", 127.28}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(stored(QStringLiteral("T-1"), QLatin1String(column)).toDouble(), value) << column;
 }
 
 // ---- Update Trip ----

@@ -89,13 +89,20 @@ inline std::string CheckOperations(const QString& text)
     entry.txtBox.fill(text);
     trips::CalcTotalMiles(entry);
     trips::CheckOdometerReadings(entry);
-    entry.txtBox.fill(text);
-    trips::CalcTotalMileage(entry);
-    trips::CalcTotalExpense(entry);
-    trips::CalcGrandTotal(entry);
-    for (int total : {trips::box::TotalMileage, trips::box::TotalExpense, trips::box::GrandTotal})
-        if (!trips::IsNumberText(entry.txtBox[total]))
+    // A total is written as a number, or refused with nothing written.
+    const std::pair<int, trips::Outcome (*)(trips::TripEntry&)> totals[] = {
+        {trips::box::TotalMileage, trips::CalcTotalMileage},
+        {trips::box::TotalExpense, trips::CalcTotalExpense},
+        {trips::box::GrandTotal, trips::CalcGrandTotal}};
+    for (const auto& [total, operation] : totals) {
+        entry.txtBox.fill(text);
+        const auto before = entry.txtBox;
+        const bool written = operation(entry).passed();
+        if (written && !trips::IsNumberText(entry.txtBox[total]))
             return "total box " + std::to_string(total) + " shows " + entry.txtBox[total].toStdString();
+        if (!written && entry.txtBox != before)
+            return "a refused total changed box texts";
+    }
     entry.txtBox.fill(text);
     trips::TripRecord record;
     const int error = ErrorOf([&] { record = trips::BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }); });
