@@ -12,11 +12,14 @@ namespace {
 const char* const kColumns[kOverviewKinds] = {"TotalMileage", "Lodging", "Meals",   "Fuel", "Phone", "Repairs",
                                               "Towing",       "Tips",    "Parking", "Misc", "Rental"};
 
-// One amount in whole cents, rounded the way the reports print it (to two decimals first, so
-// 0.285 stored as 0.28499... stays 28). Infinities and nulls count as nothing.
+// One amount in whole cents, rounded as the reports print it: half a cent away from zero on
+// the amount's decimal form, so 2.675 (2.67499... in binary) is 268 cents. Stored amounts have
+// few digits, so a hair beyond the half decides it as their decimals do. Infinities and nulls
+// count as nothing, as in the printed totals.
 QString cents(const char* column)
 {
-    return QStringLiteral("CASE WHEN abs(%1) < 1e13 THEN CAST(round(round(%1, 2) * 100) AS INTEGER) ELSE 0 END")
+    return QStringLiteral("CASE WHEN abs(%1) < 1e13 THEN CAST(round(%1 * 100 + CASE WHEN %1 < 0 THEN -5e-7 ELSE 5e-7 END) "
+                          "AS INTEGER) ELSE 0 END")
         .arg(QLatin1String(column));
 }
 

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -325,8 +326,20 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
 
 TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
 {
+    // Amounts at half a cent, whose binary values lie just below it; the stored totals are the
+    // sums of the cents, as a save works them out.
+    TripRow halves = tripOf({"T-H", "Bo Ray", {2024, 3, 9}}, 8);
+    const double awkward[10] = {2.675, 0.285, 1.005, 1.115, 4.015, 0.145, 8.125, 2.675, 0.285, 1.005};
+    const int awkwardCents = 268 + 29 + 101 + 112 + 402 + 15 + 813 + 268 + 29 + 101;
+    std::copy(std::begin(awkward), std::end(awkward), halves.expenses);
+    halves.mileage = 10.005;
+    halves.totalExpense = awkwardCents / 100.0;
+    halves.grandTotal = (awkwardCents + 1001) / 100.0;
+    insertTrip(folder, halves);
     const report::OverviewData data = report::LoadOverview(2024);
-    EXPECT_EQ(data.trips, 5);
+    EXPECT_EQ(data.trips, 6);
+    EXPECT_EQ(data.cents[2][0], qRound64(tripOf(kTrips[2], 3).mileage * 100) + qRound64(tripOf(kTrips[6], 7).mileage * 100) + 1001)
+        << "March mileage: 10.005 counts 1001 cents";
     const report::Document doc = render(ReportId::Trips, {QDate(2024, 1, 1), QDate(2024, 12, 31), {}});
     const report::Page& last = doc.pages.back();
     const QLocale us(QLocale::English, QLocale::UnitedStates);
