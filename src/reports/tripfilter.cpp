@@ -9,13 +9,15 @@ namespace report {
 QString TripFilter::whereClause(QVariantList& params) const
 {
     QStringList terms;
+    // The day part of the stored text, as the start-day index holds it.
+    const QString day = QStringLiteral("substr(StartDate, 1, 10)");
     if (from.isValid()) {
-        terms << QStringLiteral("StartDate >= ?");
+        terms << day + QStringLiteral(" >= ?");
         params << from.toString(Qt::ISODate);
     }
     if (to.isValid()) {
-        terms << QStringLiteral("StartDate < ?");
-        params << to.addDays(1).toString(Qt::ISODate);
+        terms << day + QStringLiteral(" <= ?");
+        params << to.toString(Qt::ISODate);
     }
     if (!user.isEmpty()) {
         terms << QStringLiteral("UserName = ?");
