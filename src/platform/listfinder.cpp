@@ -3,6 +3,8 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeView>
@@ -73,16 +75,41 @@ void ListFinder::buildHaystack()
 {
     const int count = m_list->storedRowCount();
     m_haystack.assign(size_t(count), QString());
+    // Dates, names and places repeat from trip to trip: each is shown and folded once.
+    QHash<qint64, QString> days;
+    QHash<QString, QString> folded;
     QString joined;
     for (int r = 0; r < count; ++r) {
         joined.clear();
         for (int column : m_searched) {
-            joined += m_list->storedText(r, column);
+            const QVariant value = m_list->storedValue(r, column);
+            if (value.typeId() == QMetaType::QDate) {
+                auto day = days.find(value.toDate().toJulianDay());
+                if (day == days.end())
+                    day = days.insert(value.toDate().toJulianDay(), foldForSearch(m_list->storedText(r, column)));
+                joined += *day;
+            } else {
+                const QString text = m_list->storedText(r, column);
+                if (isAscii(text)) {
+                    joined += text.toLower();
+                } else {
+                    auto known = folded.find(text);
+                    if (known == folded.end())
+                        known = folded.insert(text, foldForSearch(text));
+                    joined += *known;
+                }
+            }
             joined += QChar(0x1F);  // a typed text never runs from one cell into the next
         }
-        m_haystack[size_t(r)] = foldForSearch(joined);
+        m_haystack[size_t(r)] = joined;
     }
     m_haystackReady = true;
+}
+
+void ListFinder::prepare()
+{
+    if (!m_haystackReady && m_list)
+        buildHaystack();
 }
 
 void ListFinder::setFilterText(const QString& text)
@@ -170,9 +197,31 @@ void ListFinder::sortBy(int column, Qt::SortOrder order)
     show();
 }
 
+namespace {
+
+// Entering the box prepares the finder, so that the first letter typed costs no more than the next.
+class PrepareOnFocus : public QObject {
+public:
+    PrepareOnFocus(ListFinder* finder, QObject* parent) : QObject(parent), m_finder(finder) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && m_finder)
+            m_finder->prepare();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ListFinder> m_finder;
+};
+
+}  // namespace
+
 ListFinder* attachFinder(QTreeView* view, RecordListModel* list, QLineEdit* box, std::vector<int> searched)
 {
     auto* finder = new ListFinder(list, std::move(searched), view);
+    box->installEventFilter(new PrepareOnFocus(finder, box));
     box->setObjectName(QStringLiteral("txtFilter"));
     box->setClearButtonEnabled(true);
     QObject::connect(box, &QLineEdit::textChanged, finder, &ListFinder::setFilterText);

@@ -25,6 +25,8 @@ public:
     ListFinder(RecordListModel* list, std::vector<int> searched, QObject* parent = nullptr);
 
     void setFilterText(const QString& text);
+    // Reads and folds the searched texts ahead of the first keystroke (when the box is entered).
+    void prepare();
     QString filterText() const { return m_text; }
     // Sorts by a column: dates as dates, numbers as numbers, texts the way names sort with
     // their digits as numbers. Rows that tie keep their loaded order.

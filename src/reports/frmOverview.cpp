@@ -50,7 +50,9 @@ void replaceChart(QChartView* view, QChart* chart)
 int LatestTripYear()
 {
     ReportDataSource source;
-    const auto rows = source.run(QStringLiteral("SELECT MAX(StartDate) FROM tblTrips"));
+    // Ordered by the start-day index, so only its last entry is read.
+    const auto rows = source.run(QStringLiteral(
+        "SELECT substr(StartDate, 1, 10) FROM tblTrips ORDER BY substr(StartDate, 1, 10) DESC LIMIT 1"));
     const QString latest = rows->recordCount() ? rows->value(0, 0).toString() : QString();
     const int year = latest.left(4).toInt();
     return year > 0 ? year : QDate::currentDate().year();

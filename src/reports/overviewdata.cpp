@@ -23,14 +23,6 @@ QString cents(const char* column)
         .arg(QLatin1String(column));
 }
 
-QString sumOfKinds()
-{
-    QStringList terms;
-    for (const char* column : kColumns)
-        terms << cents(column);
-    return terms.join(QStringLiteral(" + "));
-}
-
 qint64 number(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toLongLong();
@@ -79,28 +71,29 @@ OverviewData LoadOverview(int year)
     QVariantList params;
     const QString where = period.whereClause(params);
 
+    // One pass over the year's trips: a row per month and traveller, summed in cents; the
+    // months and the travellers are added up from those rows.
     QStringList sums;
     for (const char* column : kColumns)
         sums << QStringLiteral("SUM(%1)").arg(cents(column));
     ::ReportDataSource source;
-    const auto months = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, COUNT(*), ") +
-                                       sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
-                                       QStringLiteral(" GROUP BY Month"),
-                                   params);
-    for (int r = 0; r < months->recordCount(); ++r) {
-        const int month = int(number(months->value(r, 0)));
-        if (month < 1 || month > kMonths)
-            continue;
-        data.trips += int(number(months->value(r, 1)));
-        for (int k = 0; k < kOverviewKinds; ++k)
-            data.cents[size_t(month - 1)][size_t(k)] = number(months->value(r, 2 + k));
+    const auto rows = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, UserName, COUNT(*), ") +
+                                     sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
+                                     QStringLiteral(" GROUP BY Month, UserName ORDER BY UserName"),
+                                 params);
+    for (int r = 0; r < rows->recordCount(); ++r) {
+        const int month = int(number(rows->value(r, 0)));
+        const QString name = rows->value(r, 1).toString();
+        if (data.travellers.empty() || data.travellers.back().name != name)
+            data.travellers.push_back(TravellerTotal{name, 0});
+        data.trips += int(number(rows->value(r, 2)));
+        for (int k = 0; k < kOverviewKinds; ++k) {
+            const qint64 c = number(rows->value(r, 3 + k));
+            data.travellers.back().cents += c;
+            if (month >= 1 && month <= kMonths)
+                data.cents[size_t(month - 1)][size_t(k)] += c;
+        }
     }
-
-    const auto people = source.run(QStringLiteral("SELECT UserName, SUM(") + sumOfKinds() + QStringLiteral(") FROM tblTrips") +
-                                       where + QStringLiteral(" GROUP BY UserName ORDER BY UserName"),
-                                   params);
-    for (int r = 0; r < people->recordCount(); ++r)
-        data.travellers.push_back(TravellerTotal{people->value(r, 0).toString(), number(people->value(r, 1))});
     return data;
 }
 
