@@ -78,6 +78,10 @@ QChart* buildMonthChart(const OverviewData& data)
     const QLocale locale;
     for (int m = 1; m <= kMonths; ++m)
         months->append(locale.monthName(m, QLocale::ShortFormat));
+    // Twelve names share the width; a smaller face keeps every one whole.
+    QFont small = months->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    months->setLabelsFont(small);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
     qint64 largest = 0;
@@ -98,23 +102,21 @@ QChart* buildTravellerChart(const OverviewData& data)
     auto* names = new QBarCategoryAxis;
     qint64 largest = 0;
     // A horizontal chart draws its first category at the bottom; reversed, names read A to Z.
+    // Each name carries its total to the cent, as the table prints it.
     for (auto it = data.travellers.rbegin(); it != data.travellers.rend(); ++it) {
         *set << dollars(it->cents);
-        names->append(it->name);
+        names->append(it->name + QStringLiteral("  $") + centsText(it->cents));
         largest = std::max(largest, it->cents);
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    series->setLabelsFormat(QStringLiteral("$@value"));
     QChart* chart = newChart(QStringLiteral("Costs per traveller, %1").arg(data.year));
     chart->addSeries(series);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
     auto* values = new QValueAxis;
-    styleValueAxis(values, dollars(largest));
     values->setTickCount(4);
+    styleValueAxis(values, dollars(largest));
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
     chart->legend()->hide();
@@ -192,13 +194,13 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
     painter.drawLine(QPointF(totalLeft, area.top()), QPointF(totalLeft, area.top() + rowCount * rowHeight));
 }
 
-// Draws a chart into the target through a scene of its own, at a size in points that keeps
-// its texts legible whatever the device's resolution.
-void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double pointsPerPixel)
+// Draws a chart into the target through a scene of its own, laid out at `scale` times the
+// target's size, so its texts are legible whatever the device's resolution.
+void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double scale)
 {
     QGraphicsScene scene;
     scene.addItem(chart);  // the scene owns the chart from here on
-    const QSizeF size = target.size() * pointsPerPixel;
+    const QSizeF size = target.size() * scale;
     chart->resize(size);
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     scene.render(&painter, target, scene.sceneRect());
@@ -235,11 +237,14 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
                          QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
         const double chartsHeight = page.height() * 0.55;
         const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
+        // The charts are laid out as on a screen (96 dots an inch), then drawn to the paper's
+        // size, so their texts keep the proportions the window shows.
+        const double screenPixelsPerPixel = 96.0 / writer.resolution();
         paintChart(painter, buildMonthChart(data), QRectF(charts.left(), charts.top(), charts.width() * 0.62, charts.height()),
-                   pointsPerPixel);
+                   screenPixelsPerPixel);
         paintChart(painter, buildTravellerChart(data),
                    QRectF(charts.left() + charts.width() * 0.63, charts.top(), charts.width() * 0.37, charts.height()),
-                   pointsPerPixel);
+                   screenPixelsPerPixel);
         const double gap = 10 / pointsPerPixel;
         paintTable(painter, data, QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));
         if (!painter.end())
