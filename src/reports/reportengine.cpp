@@ -7,6 +7,7 @@
 #include "reportformat.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -253,6 +254,8 @@ private:
         switch (item.kind) {
         case ItemKind::Text: {
             QString text = item.text;
+            if (!text.contains(QLatin1Char('%')))
+                return text;
             text.replace(QStringLiteral("%D"), m_setup.locale.toString(m_setup.today, QLocale::LongFormat));
             text.replace(QStringLiteral("%d"), m_setup.locale.toString(m_setup.today, QLocale::ShortFormat));
             text.replace(QStringLiteral("%p"), QString::number(m_doc.pages.size()));
@@ -288,7 +291,9 @@ private:
                 texts[i] = itemText(band, item, row);
             if (!item.grows || !isBox(item))
                 continue;
-            const int needed = textHeight(reportFont(fontOf(band, item)), item.width, texts[i]);
+            if (roughlyFits(fontOf(band, item), item.width, texts[i]))
+                continue;
+            const int needed = heightOf(fontOf(band, item), item.width, texts[i]);
             if (needed <= item.height)
                 continue;
             out.height += pushDown(items, i, item.top + needed);
@@ -307,6 +312,8 @@ private:
                 p.oneLine = isFigure(item);
                 if (p.oneLine)
                     widenToFit(p);
+                else
+                    p.fits = item.grows || roughlyFits(p.font, item.width, p.text);
             } else {
                 p.kind = Primitive::Line;
                 p.rect = item.kind == ItemKind::HRule ? QRect(m_left + item.left, item.top, item.width, 0)
@@ -350,10 +357,11 @@ private:
 
     void put(const LaidBand& band, int top)
     {
+        std::vector<Primitive>& items = m_doc.pages.back().items;
+        items.reserve(items.size() + band.items.size());
         for (const Primitive& p : band.items) {
-            Primitive q = p;
-            q.rect.translate(0, m_top + top);
-            m_doc.pages.back().items.push_back(q);
+            items.push_back(p);
+            items.back().rect.translate(0, m_top + top);
         }
     }
 
@@ -452,12 +460,9 @@ private:
     // centred. Most figures fit by far, which the widths of their characters tell without shaping.
     void widenToFit(Primitive& p) const
     {
-        FigureMetrics& metrics = metricsOf(p.font);
-        double roughWidth = 0;
-        for (const QChar c : p.text)
-            roughWidth += metrics.advance(c);
-        if (roughWidth <= p.rect.width() - kFitMargin)
+        if (roughlyFits(p.font, p.rect.width(), p.text))
             return;
+        TextMetrics& metrics = metricsOf(p.font);
         const int needed = int(std::ceil(metrics.metrics.horizontalAdvance(p.text))) + 1;
         const int extra = needed - p.rect.width();
         if (extra <= 0)
@@ -468,8 +473,8 @@ private:
             p.rect.setWidth(needed);
     }
 
-    struct FigureMetrics {
-        explicit FigureMetrics(const QFont& font) : metrics(font) { ascii.fill(-1); }
+    struct TextMetrics {
+        explicit TextMetrics(const QFont& f) : font(f), metrics(f) { ascii.fill(-1); }
         double advance(QChar c)
         {
             if (c.unicode() >= ascii.size())
@@ -479,23 +484,55 @@ private:
                 width = metrics.horizontalAdvance(c);
             return width;
         }
+        QFont font;
         QFontMetricsF metrics;
         std::array<double, 128> ascii;
     };
 
-    FigureMetrics& metricsOf(const FontSpec& font) const
+    TextMetrics& metricsOf(const FontSpec& font) const
     {
         for (auto& [spec, metrics] : m_metrics)
             if (spec.family == font.family && spec.points == font.points && spec.bold == font.bold)
                 return metrics;
-        return m_metrics.emplace_back(font, FigureMetrics(reportFont(font))).second;
+        return m_metrics.emplace_back(font, TextMetrics(reportFont(font))).second;
     }
 
-    static constexpr int kFitMargin = 20;  // kerning never moves a figure by more
+    static constexpr int kFitMargin = 20;  // kerning never moves a text by more
+
+    // Whether a text stands on one line inside a width by the widths of its characters, which
+    // most texts do by far; shaping is left for the few near the edge.
+    bool roughlyFits(const FontSpec& font, int width, const QString& text) const
+    {
+        TextMetrics& metrics = metricsOf(font);
+        double roughWidth = 0;
+        for (const QChar c : text) {
+            if (c == u'\n' || c == u'\r')
+                return false;
+            roughWidth += metrics.advance(c);
+            if (roughWidth > width - kFitMargin)
+                return false;
+        }
+        return true;
+    }
+
+    // The height a wrapping text needs; lists repeat their texts, so each is laid out once.
+    int heightOf(const FontSpec& font, int width, const QString& text) const
+    {
+        const QString key = font.family + QString::number(font.points) + QLatin1Char(font.bold ? 'b' : 'r')
+                            + QString::number(width) + QLatin1Char('|') + text;
+        const auto known = m_heights.constFind(key);
+        if (known != m_heights.constEnd())
+            return *known;
+        const int height = textHeight(metricsOf(font).font, width, text);
+        if (m_heights.size() < 4096)
+            m_heights.insert(key, height);
+        return height;
+    }
 
     const Definition& m_def;
     const std::vector<TotalKey> m_totalKeys = totalKeys(m_def);
-    mutable std::vector<std::pair<FontSpec, FigureMetrics>> m_metrics;
+    mutable std::vector<std::pair<FontSpec, TextMetrics>> m_metrics;
+    mutable QHash<QString, int> m_heights;
     platform::Recordset* m_records;
     PageSetup m_setup;
     Document m_doc;
@@ -588,10 +625,10 @@ void paintPage(QPainter& painter, const Page& page)
         QRectF box(p.rect);
         // A box lower than one line still shows its line whole.
         box.setHeight(std::max(box.height(), lineHeight));
-        if (p.oneLine) {
-            // The pagination made the box as wide as the figure, which is never cut.
+        if (p.oneLine || p.fits) {
+            // Nothing runs out of the box: the pagination made it wide (or high) enough.
             oneLine.setAlignment(p.align | Qt::AlignTop);
-            painter.drawText(box, p.text, oneLine);
+            painter.drawText(box, p.text, p.oneLine ? oneLine : wrapping(p.align));
             continue;
         }
         painter.save();

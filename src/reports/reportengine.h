@@ -30,6 +30,7 @@ struct Primitive {
     Qt::Alignment align = Qt::AlignLeft;
     QColor color = Qt::black;
     bool oneLine = false;  // a figure: printed whole on one line, never wrapped or cut
+    bool fits = false;     // the text stays inside its box: drawn without clipping
 };
 
 struct Page {

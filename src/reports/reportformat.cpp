@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
+#include <vector>
 #include <cmath>
 
 namespace report {
@@ -20,8 +22,23 @@ struct NumberPattern {
     bool valid = false;
 };
 
-// Splits a pattern into quoted text and the digit part; invalid when anything else appears.
+NumberPattern splitNumberPattern(const QString& pattern);
+
+// A report formats every field of every row by one of a handful of patterns; each is split once.
 NumberPattern parseNumberPattern(const QString& pattern)
+{
+    thread_local std::vector<std::pair<QString, NumberPattern>> split;
+    for (const auto& [text, parsed] : split)
+        if (text == pattern)
+            return parsed;
+    const NumberPattern parsed = splitNumberPattern(pattern);
+    if (split.size() < 64)
+        split.emplace_back(pattern, parsed);
+    return parsed;
+}
+
+// Splits a pattern into quoted text and the digit part; invalid when anything else appears.
+NumberPattern splitNumberPattern(const QString& pattern)
 {
     NumberPattern p;
     QString digits;
@@ -96,7 +113,8 @@ QString formatDigits(const QString& digits, bool negativeValue, const NumberPatt
     QString out = whole;
     if (p.decimals > 0)
         out += locale.decimalPoint() + fraction;
-    const bool negative = negativeValue && out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool shownNonZero = std::any_of(out.begin(), out.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const bool negative = negativeValue && shownNonZero;
     return (negative ? QStringLiteral("-") : QString()) + p.prefix + out + p.suffix;
 }
 
