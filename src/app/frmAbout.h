@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -20,6 +21,7 @@ public:
 
 protected:
     explicit frmAbout(QWidget* parent = nullptr);
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();

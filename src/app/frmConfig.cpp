@@ -95,7 +95,8 @@ void frmConfig::buildWindow()
     setFont(look::arial(11.25));
     // Without a frame the white window needs an edge of its own against a white desktop.
     setStyleSheet(QStringLiteral("frmConfig { border: 1px solid rgb(0,0,192); }"));
-    setMinimumSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
+    // The window has no frame to resize it by; the notes box takes what the fields leave.
+    setFixedSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);

@@ -293,14 +293,27 @@ bool frmMain::recordsExist(quint8 bytType)
     return exist;
 }
 
+// One window of each kind: a second copy would hold stale lists, and work typed into one would
+// be lost behind the other. A window whose frame was closed is on its way out and counts as gone.
 void frmMain::openWith(const QString& actionName)
 {
+    static QHash<QString, QPointer<QWidget>> opened;
+    const QPointer<QWidget> existing = opened.value(actionName);
+    if (existing) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(existing->parentWidget());
+        if (sub && sub->mdiArea() == m_mdiArea && sub->isVisible()) {
+            addChild(existing);
+            return;
+        }
+    }
     const auto found = openers().constFind(actionName);
     if (found == openers().constEnd())
         return;
     const Opener create = found.value();  // the opener may replace itself
-    if (QWidget* child = create())
+    if (QWidget* child = create()) {
+        opened.insert(actionName, child);
         addChild(child);
+    }
 }
 
 QMdiSubWindow* frmMain::addChild(QWidget* child)

@@ -15,6 +15,8 @@
 
 namespace {
 
+const char* const kMaximizable = "maximizable";
+
 // Keeps the MDI frame of a fixed-size window without its maximize button; the frame is made
 // after the window, so the flags are set when the window is reparented or shown.
 class FrameKeeper : public QObject {
@@ -27,9 +29,11 @@ protected:
         if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
             auto* window = static_cast<QWidget*>(watched);
             if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-                const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                               Qt::WindowCloseButtonHint;
+                Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+                if (window->property(kMaximizable).toBool())
+                    wanted |= Qt::WindowMaximizeButtonHint;
                 if (frame->windowFlags() != wanted)
                     frame->setWindowFlags(wanted);
             }
@@ -55,6 +59,13 @@ void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTw
     look::whiteBackground(window);
     window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
     window->installEventFilter(new FrameKeeper(window));
+}
+
+void allowMaximize(QWidget* window)
+{
+    window->setMinimumSize(window->size());
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setProperty(kMaximizable, true);
 }
 
 QLabel* makeHeader(QWidget* window, int widthTwips)

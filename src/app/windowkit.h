@@ -20,6 +20,8 @@ void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 // White, fixed size, the form font, and no maximize button (also once an MDI sub-window
 // frames it).
 void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints);
+// After setUpWindow: the window keeps its size as the smallest and can be maximized.
+void allowMaximize(QWidget* window);
 // The framed title label lblHeader across the top.
 QLabel* makeHeader(QWidget* window, int widthTwips);
 // A command button in Arial Black; the windows' Save, Clear, Delete and eXit are 14.25 points.

@@ -1,5 +1,6 @@
 // SQLCipher connections over the C API.
 #include "connection.h"
+#include "collation.h"
 
 #include "error.h"
 #include "keycache.h"
@@ -156,6 +157,7 @@ void Connection::openFile(int flags, const QByteArray& salt)
         if (rc != SQLITE_OK)
             throwDbError();
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        registerNameCollation(m_db);
         const QByteArray key = rawKeyLiteral(derivedKey(salt, m_password), salt);
         if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
             throwDbError();

@@ -1,6 +1,8 @@
 // Filtering and sorting a list by row numbers only: the rows themselves are never copied.
 #include "listfinder.h"
 
+#include "collation.h"
+
 #include <QCollator>
 #include <QDateTime>
 #include <QEvent>
@@ -43,17 +45,7 @@ int rank(const QVariant& v)
 
 QString foldForSearch(const QString& text)
 {
-    if (isAscii(text))
-        return text.toLower();
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        const QChar::Category category = c.category();
-        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing && category != QChar::Mark_SpacingCombining)
-            out += c;
-    }
-    return out.toCaseFolded();
+    return isAscii(text) ? text.toLower() : readingKey(text);
 }
 
 ListFinder::ListFinder(RecordListModel* list, std::vector<int> searched, QObject* parent)

@@ -15,7 +15,7 @@ class QTreeView;
 
 namespace platform {
 
-// Text folded for finding: case-folded with accents removed, so "Zürich" and "zurich" meet.
+// Text folded for finding as names compare (readingKey), so "Zürich" and "zurich" meet.
 QString foldForSearch(const QString& text);
 
 class ListFinder : public QObject {

@@ -4,6 +4,10 @@
 #include "appinfo.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 
 namespace platform {
 
@@ -14,6 +18,76 @@ MessageResponder& responder()
     return r;
 }
 }  // namespace
+
+namespace {
+
+bool onScreen(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+// The MDI child window around a widget, or its top-level window.
+QWidget* speakingWindow(QWidget* w)
+{
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            return sub;
+    return w->window();
+}
+
+// Centres the box over its owner once the box knows its size, which is when it is shown. Left
+// to itself the box places itself by the active window, and at first start there is none.
+class Centerer : public QObject {
+public:
+    Centerer(QWidget* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* box = static_cast<QWidget*>(watched);
+            QRect area;
+            if (m_owner && onScreen(m_owner))
+                area = m_owner->isWindow() ? m_owner->frameGeometry()
+                                           : QRect(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size());
+            else if (const QScreen* screen = box->screen())
+                area = screen->availableGeometry();
+            if (area.isValid()) {
+                QRect frame = box->frameGeometry();
+                frame.moveCenter(area.center());
+                box->move(frame.topLeft());
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+}  // namespace
+
+QWidget* messageOwner()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (onScreen(focus) && (!modal || focus->window() == modal))
+        return speakingWindow(focus);
+    if (onScreen(modal))
+        return modal;
+    if (onScreen(QApplication::activeWindow()))
+        return QApplication::activeWindow();
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!onScreen(w) || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog &&
+                             w->windowType() != Qt::Tool))
+            continue;
+        // A dialog stands in front of the main window.
+        if (!found || w->windowType() != Qt::Window)
+            found = w;
+    }
+    return found;
+}
 
 MessageResponder setMessageResponder(MessageResponder r)
 {
@@ -32,8 +106,9 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon,
     // Texts carry CR LF line ends; the label wants plain line feeds.
     QString shown = request.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(request.icon, request.title, shown, request.buttons,
-                    QApplication::activeWindow());
+    QWidget* owner = messageOwner();
+    QMessageBox box(request.icon, request.title, shown, request.buttons, owner ? owner->window() : nullptr);
+    box.installEventFilter(new Centerer(owner, &box));
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);

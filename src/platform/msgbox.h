@@ -24,6 +24,11 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon =
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                    const QString& title = QString());
 
+// The window a message speaks for: the child window (or window) that holds the keyboard focus,
+// else the open modal window, the active window, or any window on screen; nullptr when none is.
+// A message box is centred over it.
+QWidget* messageOwner();
+
 // Installs (or, with an empty function, removes) the responder; returns the previous one.
 MessageResponder setMessageResponder(MessageResponder responder);
 

@@ -6,8 +6,35 @@
 #include <QHeaderView>
 #include <algorithm>
 #include <QTreeView>
+#include <algorithm>
 
 namespace platform {
+
+namespace {
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+}
+}  // namespace
+
+// Scanned by hand: it runs for every painted cell.
+QString oneLine(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), isLineBreak))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            shown.append(text[i]);
+            continue;
+        }
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;  // CR LF is one break
+        shown.append(QStringLiteral(" \u23CE "));
+    }
+    return shown;
+}
 
 RecordListModel::RecordListModel(std::vector<ListColumn> columns, QString keyField, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_keyField(std::move(keyField))
@@ -144,7 +171,15 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole)
-        return text(index.row(), index.column());
+        return oneLine(text(index.row(), index.column()));
+    if (role == Qt::ToolTipRole) {
+        // The whole text where the cell had to shorten it to one line; other cells keep the
+        // list's own tooltip.
+        const QString full = text(index.row(), index.column());
+        if (oneLine(full) != full)
+            return full;
+        return {};
+    }
     if (role == Qt::TextAlignmentRole)
         return static_cast<int>(m_columns[static_cast<size_t>(index.column())].alignment | Qt::AlignVCenter);
     return {};

@@ -84,6 +84,9 @@ private:
     std::optional<std::vector<int>> m_shown;
 };
 
+// A text as a one-line cell shows it: every line break becomes a visible " ⏎ ".
+QString oneLine(const QString& text);
+
 // Sets a tree view up as a report-style list over the model: its headings, widths and
 // alignments, whole-row single selection, no tree decoration, no editing.
 void setupListView(QTreeView* view, RecordListModel* model);

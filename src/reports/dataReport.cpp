@@ -15,7 +15,7 @@ std::unique_ptr<ReportDataSource> g_dataReport;
 
 const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?");
 const QString kTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY StartDate DESC");
-const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName");
+const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName COLLATE NAMES");
 const QString kChildName = QStringLiteral("cmdUserTrips");
 
 // Rows come from the set in the order the database returned them; consecutive rows with the
@@ -93,7 +93,7 @@ void ReportDataSource::cmdUserTrips_Grouping(const report::TripFilter& filter)
         QVariantList params;
         const QString where = filter.whereClause(params);
         m_rscmdUserTrips_Grouping =
-            groupByUser(*run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName"), params));
+            groupByUser(*run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"), params));
     }
     m_userTripsFilter = filter;
 }

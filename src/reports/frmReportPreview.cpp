@@ -2,6 +2,7 @@
 #include "frmReportPreview.h"
 
 #include "app/frmMain.h"
+#include "exportfolder.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "reportobjects.h"
@@ -259,8 +260,10 @@ void frmReportPreview::cmdPrint_Click()
 void frmReportPreview::cmdExportPdf_Click()
 {
     try {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), m_document.name + QStringLiteral(".pdf"),
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"),
+                                                          report::exportStartPath(QStringLiteral("pdf"), m_document.name + QStringLiteral(".pdf")),
                                                           QStringLiteral("PDF files (*.pdf)"));
+        report::rememberExportFolder(QStringLiteral("pdf"), file);
         if (!file.isEmpty())
             exportPdf(file);
     } catch (const platform::Error& e) {

@@ -75,6 +75,8 @@ frmReview* frmReview::Open()
 frmReview::frmReview(QWidget* parent) : QWidget(parent)
 {
     kit::setUpWindow(this, "frmReview", kWidth, kHeight, 11.25);
+    // Maximized, the list shows more of its 33 columns.
+    kit::allowMaximize(this);
     m_lblHeader = kit::makeHeader(this, 11175);
     m_lvTrips = new QTreeView(this);
     m_lvTrips->setObjectName(QStringLiteral("lvTrips"));
@@ -95,7 +97,25 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     connect(review, &QPushButton::clicked, this, &frmReview::cmdReview_Click);
     connect(clear, &QPushButton::clicked, this, &frmReview::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmReview::cmdExit_Click);
+    for (QWidget* below : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (below != m_lblHeader && below != m_lvTrips)
+            m_below.push_back({below, below->pos()});
     Form_Load();
+}
+
+// Grown beyond its design size, the list takes the room; what lies under it keeps its distance
+// from the bottom and stays centred.
+void frmReview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_lvTrips)
+        return;
+    const int dx = width() - platform::twipsToPixels(kWidth);
+    const int dy = height() - platform::twipsToPixels(kHeight);
+    m_lblHeader->resize(platform::twipsToPixels(11175) + dx, m_lblHeader->height());
+    m_lvTrips->resize(platform::twipsToPixels(11175) + dx, platform::twipsToPixels(5055) + dy);
+    for (const auto& [widget, designed] : m_below)
+        widget->move(designed + QPoint(dx / 2, dy));
 }
 
 frmReview::~frmReview() = default;

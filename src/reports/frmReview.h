@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QWidget>
+#include <QPoint>
 #include <array>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QTreeView;
@@ -24,6 +27,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildValueStrip();
@@ -37,4 +41,5 @@ private:
     QTreeView* m_lvTrips = nullptr;
     platform::RecordListModel* m_trips = nullptr;
     std::array<QLabel*, 6> m_lblData{};
+    std::vector<std::pair<QWidget*, QPoint>> m_below;  // under the list, at their designed places
 };

@@ -79,7 +79,7 @@ OverviewData LoadOverview(int year)
     ::ReportDataSource source;
     const auto rows = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, UserName, COUNT(*), ") +
                                      sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
-                                     QStringLiteral(" GROUP BY Month, UserName ORDER BY UserName"),
+                                     QStringLiteral(" GROUP BY Month, UserName ORDER BY UserName COLLATE NAMES"),
                                  params);
     for (int r = 0; r < rows->recordCount(); ++r) {
         const int month = int(number(rows->value(r, 0)));

@@ -31,7 +31,7 @@ QDateEdit* dateBox(const char* name, QWidget* parent)
 QStringList TravellersWithTrips()
 {
     ReportDataSource source;
-    const auto rows = source.run(QStringLiteral("SELECT DISTINCT UserName FROM tblTrips WHERE UserName IS NOT NULL ORDER BY UserName"));
+    const auto rows = source.run(QStringLiteral("SELECT DISTINCT UserName FROM tblTrips WHERE UserName IS NOT NULL ORDER BY UserName COLLATE NAMES"));
     QStringList names;
     for (int r = 0; r < rows->recordCount(); ++r)
         names << rows->value(r, 0).toString();

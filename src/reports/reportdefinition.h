@@ -34,6 +34,7 @@ struct Item {
     bool hasFont = false;  // false: the report's font
     QColor color = Qt::black;
     bool grows = false;    // the box grows downward to fit its text
+    QString continued;     // added to a field's text where its band is repeated on a new page
     Aggregate aggregate = Aggregate::Sum;
 
     Item& in(const FontSpec& f) { font = f; hasFont = true; return *this; }
@@ -41,6 +42,7 @@ struct Item {
     Item& formatted(const QString& f) { format = f; return *this; }
     Item& coloured(const QColor& c) { color = c; return *this; }
     Item& growing() { grows = true; return *this; }
+    Item& continuedAs(const QString& suffix) { continued = suffix; return *this; }
 };
 
 // Builders in the order the layout tables give the values: top, left, width, height.
@@ -58,6 +60,8 @@ struct Band {
     int height = 0;
     bool keepTogether = false;
     bool pageBreakAfter = false;
+    // A group header shown again at the top of every page its group continues on.
+    bool repeatOnNewPage = false;
     FontSpec font;           // the font of items that name none
     bool hasFont = false;    // false: the report's font
     std::vector<Item> items;

@@ -231,8 +231,10 @@ private:
             if (child)
                 addRows(*child, m_totalKeys, m_groupTotals);
             place(BandKind::GroupHeader, m_records);
+            m_openGroup = m_records;
             runDetails(child);
             place(BandKind::GroupFooter, m_records);
+            m_openGroup = nullptr;
         }
     }
 
@@ -249,7 +251,7 @@ private:
         return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter ? m_groupTotals : m_reportTotals;
     }
 
-    QString itemText(const Band& band, const Item& item, const platform::Recordset* row) const
+    QString itemText(const Band& band, const Item& item, const platform::Recordset* row, bool repeated) const
     {
         switch (item.kind) {
         case ItemKind::Text: {
@@ -261,7 +263,10 @@ private:
             text.replace(QStringLiteral("%p"), QString::number(m_doc.pages.size()));
             return text;  // %P waits until the page count is known
         }
-        case ItemKind::Field: return formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
+        case ItemKind::Field: {
+            const QString text = formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
+            return repeated ? text + item.continued : text;
+        }
         case ItemKind::Total: return totalText(m_def, item, totalsFor(band.kind), m_setup.locale);
         default: return {};
         }
@@ -274,7 +279,7 @@ private:
         return band.hasFont ? band.font : m_def.font;
     }
 
-    LaidBand lay(const Band& band, const platform::Recordset* row) const
+    LaidBand lay(const Band& band, const platform::Recordset* row, bool repeated = false) const
     {
         LaidBand out;
         out.height = band.height;
@@ -288,7 +293,7 @@ private:
         for (size_t i : order) {
             Item& item = items[i];
             if (isBox(item))
-                texts[i] = itemText(band, item, row);
+                texts[i] = itemText(band, item, row, repeated);
             if (!item.grows || !isBox(item))
                 continue;
             if (roughlyFits(fontOf(band, item), item.width, texts[i]))
@@ -373,6 +378,13 @@ private:
         if (const Band* header = m_def.find(BandKind::PageHeader)) {
             put(lay(*header, m_lastRow), 0);
             m_y = header->height;
+        }
+        // A page that continues a group says whose it is and what its columns are.
+        const Band* groupHeader = m_def.find(BandKind::GroupHeader);
+        if (m_openGroup && groupHeader && groupHeader->repeatOnNewPage) {
+            const LaidBand laid = lay(*groupHeader, m_openGroup, true);
+            put(laid, m_y);
+            m_y += laid.height;
         }
     }
 
@@ -539,6 +551,7 @@ private:
     Totals m_reportTotals;
     Totals m_groupTotals;
     const platform::Recordset* m_lastRow = nullptr;
+    const platform::Recordset* m_openGroup = nullptr;  // the group whose details are being placed
     int m_left = 0, m_top = 0, m_bottom = 0, m_bodyBottom = 0;
     int m_y = 0;  // from the top margin
     bool m_pageBreakPending = false;

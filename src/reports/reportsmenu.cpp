@@ -3,6 +3,7 @@
 
 #include "app/frmMain.h"
 #include "csvexport.h"
+#include "exportfolder.h"
 #include "frmOverview.h"
 #include "frmReview.h"
 #include "periodbar.h"
@@ -24,7 +25,8 @@ namespace {
 // dialog, so that the bar can join it; left alone it exports every trip as before.
 CsvExportChoice askForCsvExport(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Export Trips to CSV"), QDir::home().filePath(QStringLiteral("trips.csv")),
+    QFileDialog dialog(parent, QStringLiteral("Export Trips to CSV"),
+                       report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
                        QStringLiteral("CSV files (*.csv);;All files (*)"));
     dialog.setObjectName(QStringLiteral("dlgExportCsv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -34,7 +36,9 @@ CsvExportChoice askForCsvExport(QWidget* parent)
         grid->addWidget(bar, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {dialog.selectedFiles().front(), bar->filter()};
+    const QString file = dialog.selectedFiles().front();
+    report::rememberExportFolder(QStringLiteral("csv"), file);
+    return {file, bar->filter()};
 }
 
 CsvExportChooser& csvExportChooser()

@@ -68,7 +68,8 @@ void groupHeader(Band& band)
 {
     band.height = 1152;
     band.keepTogether = true;
-    band.add(field(144, 144, 7056, 432, s("UserName")).in(arialBlack(12)));
+    band.repeatOnNewPage = true;
+    band.add(field(144, 144, 7056, 432, s("UserName")).in(arialBlack(12)).continuedAs(s(" (continued)")));
     for (const Column& c : kColumns)
         band.add(text(864, c.headingLeft, c.headingWidth, 285, s(c.heading)).aligned(Qt::AlignHCenter).in(kBold));
     band.add(hrule(0, 144, 14244));

@@ -272,7 +272,7 @@ bool Travel::DeleteUser(QString& strID)
 
 std::unique_ptr<Recordset> Travel::LoadUsers()
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblUsers ORDER BY LName,FName;"), {}});
+    return runQuery({QStringLiteral("SELECT * FROM tblUsers ORDER BY LName COLLATE NAMES,FName COLLATE NAMES;"), {}});
 }
 
 std::unique_ptr<Recordset> Travel::FetchUserID()
@@ -352,7 +352,7 @@ bool Travel::DeleteTrip(QString& strID)
 
 std::unique_ptr<Recordset> Travel::LoadTrips()
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName;"), {}});
+    return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;"), {}});
 }
 
 std::unique_ptr<Recordset> Travel::FetchTripID()

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
+#include "trips/datepicker.h"
 #include "trips/triplist.h"
 
 #include <QCheckBox>
@@ -97,6 +98,10 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
     divider->setLineWidth(2);
     setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
     buildRightHalf(textPoints);
+    // The totals are the buttons' to fill: Tab passes them by, a click still reaches them to copy.
+    for (QLineEdit* edit : m_txtBox)
+        if (edit && edit->isReadOnly())
+            edit->setFocusPolicy(Qt::ClickFocus);
 }
 
 // Top to bottom: user, dates, destination, odometer, miles, rate, mileage, notes.
@@ -114,7 +119,7 @@ void TripForm::buildLeftHalf(qreal textPoints)
     for (int i = 0; i < 2; ++i) {
         const int top = (i + 1) * kRowStep;
         addLabel(this, dateCaptions[i], kLeftLabel, top, kLeftLabelWidth);
-        auto* picker = new QDateEdit(this);
+        auto* picker = new DatePicker(this);
         picker->setObjectName(QStringLiteral("datBox_%1").arg(i));
         picker->setFont(look::arial(textPoints));
         picker->setDateRange(kFirstDate, kLastDate);
@@ -301,13 +306,31 @@ void TripForm::chooseUser(const QString& userName)
 
 void TripForm::chooseStoredUser(const QString& userName)
 {
-    if (m_cboBox->findText(userName, Qt::MatchExactly) < 0)
+    forgetStoredUser();
+    if (m_cboBox->findText(userName, Qt::MatchExactly) < 0) {
         m_cboBox->addItem(userName);
+        m_cboBox->setItemData(m_cboBox->count() - 1,
+                              QStringLiteral(" The name stored with this trip; there is no such user now  "),
+                              Qt::ToolTipRole);
+        m_storedOnlyUser = userName;
+    }
     chooseUser(userName);
+}
+
+// A name that belongs to no user is offered only while the trip that carries it is corrected.
+void TripForm::forgetStoredUser()
+{
+    if (m_storedOnlyUser.isEmpty())
+        return;
+    const int index = m_cboBox->findText(m_storedOnlyUser, Qt::MatchExactly);
+    if (index >= 0)
+        m_cboBox->removeItem(index);
+    m_storedOnlyUser.clear();
 }
 
 void TripForm::chooseFirstUser()
 {
+    forgetStoredUser();
     // An empty list has no first entry; the list then stays without a choice.
     if (m_cboBox->count() > 0)
         m_cboBox->setCurrentIndex(0);

@@ -46,8 +46,9 @@ public:
     // Chooses a listed user; error 383 when the name is not in the list (the choice stays).
     void chooseUser(const QString& userName);
     // Chooses the user a stored trip names. A user deleted or renamed since is added to the
-    // list for this trip, so that saving a correction never moves the trip to someone else.
+    // list for this trip only, so that saving a correction never moves the trip to someone else.
     void chooseStoredUser(const QString& userName);
+    // Chooses the first user; a stored name added for the trip last shown leaves the list.
     void chooseFirstUser();
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();
@@ -64,6 +65,7 @@ public:
     void showStoredTotals(const trips::TripRecord& record);
 
 private:
+    void forgetStoredUser();
     void buildLeftHalf(qreal textPoints);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
@@ -85,4 +87,5 @@ private:
     std::array<QLineEdit*, trips::box::Count> m_txtBox{};  // [0] stays empty: see destination()
     std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};
     QTextEdit* m_rtBox = nullptr;
+    QString m_storedOnlyUser;  // in the user list only for the trip being corrected
 };

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTimer>
 #include <QLocale>
 #include <QTreeView>
 
@@ -150,6 +151,17 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
     const int room = box->sizeHint().height() + 4;
     box->setGeometry(area.left(), area.top(), area.width(), room - 4);
     list->setGeometry(area.adjusted(0, room, 0, 0));
+    // Tab reaches the box just before the list, and the list still leads on to the fields
+    // the window adds after it; those exist only once the window is built.
+    QTimer::singleShot(0, box, [box, list] {
+        const auto inside = [](QWidget* w, QWidget* owner) { return w && owner->isAncestorOf(w); };
+        QWidget* after = box->nextInFocusChain();
+        while (inside(after, box))
+            after = after->nextInFocusChain();
+        QWidget::setTabOrder(box, list);
+        if (after && after != list && !inside(after, list))
+            QWidget::setTabOrder(list, after);
+    });
     return platform::attachFinder(list, model, box,
                                   {col::TripID, col::UserName, col::StartDate, col::EndDate, col::Destination, col::Notes});
 }

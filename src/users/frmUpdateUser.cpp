@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
@@ -68,7 +69,8 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     auto* remove = kit::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 1440, 8040, 1095, 495, 12);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 2760, 8040, 1095, 495, 12);
     auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 4080, 8040, 1095, 495, 12);
-    connect(m_lvUsers, &QTreeView::clicked, this, &frmUpdateUser::lvUsers_Click);
+    // A click anywhere in the list counts, also below the last row or in an empty list.
+    m_lvUsers->viewport()->installEventFilter(this);
     connect(save, &QPushButton::clicked, this, &frmUpdateUser::cmdSave_Click);
     connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateUser::cmdClear_Click);
@@ -96,6 +98,8 @@ void frmUpdateUser::FillUserList()
     m_users->clear();
     try {
         rsShared = kit::travel().LoadUsers();
+        if (rsShared && rsShared->recordCount() == 0)
+            throw platform::Error(platform::err::NoCurrentRecord);
         // The list keeps the rows it shows instead of copying them out of the shared set.
         m_users->setRecordset(std::move(rsShared));
     } catch (const std::exception& e) {
@@ -108,6 +112,14 @@ void frmUpdateUser::FillUserList()
     CloseRecordset();
     setWindowPointer(this, Pointer::Arrow);
     QCoreApplication::processEvents();
+}
+
+bool frmUpdateUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lvUsers->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        lvUsers_Click();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmUpdateUser::lvUsers_Click()

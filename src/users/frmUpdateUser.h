@@ -20,6 +20,9 @@ public:
     // Fills lvUsers with every user, in the component's order.
     void FillUserList();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
     void lvUsers_Click();

@@ -1,9 +1,12 @@
 // The owner information window: what it shows, what Save stores, and what it refuses.
 #include "app/frmConfig.h"
 #include "app/modGlobal.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "shell_fixture.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +55,49 @@ protected:
     TestFolder folder;
     Responder responder;
 };
+
+// 6015 by 7905 twips; the notes box takes the height the fields and buttons leave, without
+// running into either.
+TEST_F(OwnerWindow, HasItsSizeAndTheNotesTakeTheRest)
+{
+    run([](QWidget* w) {
+        EXPECT_EQ(w->size(), QSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905)));
+        auto* notesBox = child<QPlainTextEdit>(w, QStringLiteral("rtBox"));
+        const QRect notes = notesBox->geometry();
+        const QRect lastField = box(w, frmConfig::kFieldCount - 1)->geometry();
+        const QRect save = child<QPushButton>(w, QStringLiteral("cmdSave"))->geometry();
+        EXPECT_GT(notes.top(), lastField.bottom());
+        EXPECT_LT(notes.bottom(), save.top());
+        EXPECT_GE(notes.height(), 3 * notesBox->fontMetrics().lineSpacing()) << "room for a few lines of notes";
+        EXPECT_LE(save.bottom(), w->height());
+    });
+}
+
+// At first start nothing else is on screen and the owner window never becomes the active
+// window; its messages still stand over it.
+TEST_F(OwnerWindow, MessagesStandCentredOverTheWindow)
+{
+    const platform::MessageResponder previous = platform::setMessageResponder({});
+    QPoint boxCentre, windowCentre;
+    QString shown;
+    run([&](QWidget* w) {
+        windowCentre = w->frameGeometry().center();
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                boxCentre = box->frameGeometry().center();
+                box->accept();
+            }
+        });
+        box(w, 0)->clear();
+        click(w, "cmdSave");
+    });
+    platform::setMessageResponder(previous);
+    EXPECT_EQ(shown, QStringLiteral("First Name is missing! "));
+    EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 2) << "box at " << boxCentre.x() << "," << boxCentre.y()
+                                                               << ", window at " << windowCentre.x() << ","
+                                                               << windowCentre.y();
+}
 
 TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
 {

@@ -3,6 +3,7 @@
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/modGlobal.h"
+#include "app/openers.h"
 #include "platform/error.h"
 #include "shell_fixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(MainWindow, MenusCarryEveryItemInOrder)
                         "U1", "mnuUtilsUpdateOwner=Update Owner Information"}},
         {"&Reports", {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary",
                       "R1", "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
-                      "mnuReportsExportCsv=Export Trips to CSV..."}},
+                      "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
         {"&Windows", {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
                       "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons"}},
         {"&Help", {"MnuHelpUserInstructions=User Instructions", "H0", "mnuHelpAbout=About Roadfarer"}},
@@ -196,6 +197,41 @@ TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
             << action;
     }
     EXPECT_TRUE(childTitles().isEmpty());
+}
+
+// Two clicks of a command give one window; the second brings it forward. Once closed, the
+// command opens it again.
+TEST_F(MainWindow, EachCommandKeepsOneWindowOfItsKind)
+{
+    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Jo', 'Roe', 'Jo Roe');"));
+    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate) "
+                               "VALUES ('T-1', 'Jo Roe', '2024-03-01', '2024-03-04');"));
+    frmMain* main = load();
+    RegisterChildWindows();
+    const QStringList commands{"mnuFileAddTrip", "mnuFileAddUser", "mnuUtilsUpdateTripRecord",
+                               "mnuUtilsUpdateUserRecord", "mnuReportsReviewReports"};
+    QStringList windows;
+    for (const QString& command : commands) {
+        trigger(command);
+        QMdiSubWindow* first = main->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(first) << command.toStdString();
+        trigger(commands.first() == command ? commands.last() : commands.first());  // another in front
+        trigger(command);
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), first) << command.toStdString() << " brought forward";
+        windows << first->widget()->objectName();
+    }
+    QStringList children;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        children << sub->widget()->objectName();
+    EXPECT_EQ(children, (QStringList{"frmAddTrip", "frmReview", "frmAddUser", "frmUpdateTrip", "frmUpdateUser"}));
+    EXPECT_EQ(windows, (QStringList{"frmAddTrip", "frmAddUser", "frmUpdateTrip", "frmUpdateUser", "frmReview"}));
+
+    QPointer<QMdiSubWindow> closed = main->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(2);
+    closed->close();
+    trigger(QStringLiteral("mnuFileAddUser"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 5) << "a closed window opens anew";
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmAddUser"));
+    EXPECT_NE(main->mdiArea()->activeSubWindow(), closed.data());
 }
 
 TEST_F(MainWindow, WindowsMenuListsTheChildrenAndActivatesOne)

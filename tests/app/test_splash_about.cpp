@@ -115,6 +115,22 @@ TEST(About, ShowsVersionTextAndMakerOnceAndClosesWithOk)
     EXPECT_EQ(frmAbout::instance(), nullptr);
 }
 
+// OK is the default button: Return and Enter press it, wherever the focus is in the window.
+TEST(About, ReturnAndEnterPressOk)
+{
+    TestFolder folder;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        frmAbout* about = frmAbout::ShowWindow();
+        about->activateWindow();
+        QWidget* focus = child<QTextEdit>(about, QStringLiteral("rtBox"));
+        focus->setFocus();
+        QTest::keyClick(focus, key);
+        EXPECT_FALSE(about->isVisible()) << (key == Qt::Key_Return ? "Return" : "Enter");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmAbout::instance(), nullptr);
+    }
+}
+
 TEST(About, ShowsWithoutItsFiles)
 {
     TestFolder folder;

@@ -5,9 +5,12 @@
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
 #include "reports/reportobjects.h"
+#include "reports/exportfolder.h"
 #include "tripdata.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -162,3 +165,49 @@ TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)
 }
 
 }  // namespace
+
+// The export dialogs start in the folder last used for that export, else in the Documents
+// folder, else at home; never in the program folder.
+TEST(ExportFolder, LastUsedThenDocumentsNeverTheProgramFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    const QDir dir(home.path());
+    // The program runs in its own folder, which a bare file name would land in.
+    QTemporaryDir program;
+    const QString savedCurrent = QDir::currentPath();
+    QDir::setCurrent(program.path());
+
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("rptTrips.pdf")),
+              dir.filePath(QStringLiteral("rptTrips.pdf")))
+        << "no Documents folder: home";
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("Documents")));
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("rptTrips.pdf")),
+              documents + QStringLiteral("/rptTrips.pdf"));
+
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("reports/2026")));
+    const QString chosen = dir.filePath(QStringLiteral("reports/2026"));
+    report::rememberExportFolder(QStringLiteral("pdf"), chosen + QStringLiteral("/rptUserTrips.pdf"));
+    report::rememberExportFolder(QStringLiteral("csv"), QString());  // a cancelled dialog
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")), chosen + QStringLiteral("/T-7.pdf"));
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
+              documents + QStringLiteral("/trips.csv"))
+        << "each export keeps its own folder";
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")), documents + QStringLiteral("/T-7.pdf"))
+        << "a folder gone since";
+    for (const char* kind : {"csv", "pdf"})
+        EXPECT_FALSE(report::exportStartPath(QLatin1String(kind), QStringLiteral("x")).startsWith(program.path()));
+
+    QDir::setCurrent(savedCurrent);
+
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}

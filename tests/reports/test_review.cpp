@@ -157,6 +157,39 @@ TEST_F(Review, EveryReportsCommandWarnsWhenNoTripExists)
     EXPECT_TRUE(frmMain::instance()->mdiArea()->subWindowList().isEmpty());
 }
 
+// The review window can be maximized; its list then takes the room, and what lies under it
+// moves down with the window's foot.
+TEST_F(Review, MaximizedTheListTakesTheRoom)
+{
+    addTrips();
+    frmMain* main = loadMain();
+    main->resize(1400, 1000);
+    trigger(QStringLiteral("mnuReportsReviewReports"));
+    QMdiSubWindow* frame = main->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    auto* window = frame->widget();
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    auto* review = window->findChild<QPushButton*>(QStringLiteral("cmdReview"));
+    const QSize designed = window->size();
+    const QRect listBefore = list->geometry();
+    const int gapBefore = window->height() - review->geometry().bottom();
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->isMaximized());
+    EXPECT_GT(window->width(), designed.width());
+    EXPECT_GT(window->height(), designed.height());
+    EXPECT_EQ(list->width() - listBefore.width(), window->width() - designed.width());
+    EXPECT_EQ(list->height() - listBefore.height(), window->height() - designed.height());
+    EXPECT_EQ(window->height() - review->geometry().bottom(), gapBefore);
+    EXPECT_GT(review->geometry().top(), list->geometry().bottom());
+    frame->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), designed);
+    EXPECT_EQ(list->geometry(), listBefore);
+}
+
 TEST_F(Review, AskingTwiceShowsOneWindowEachAndSummariesAreBuiltAnew)
 {
     addTrips();

@@ -1,5 +1,6 @@
 // The trips summary and the summary by user as paginated for stored trips: order, totals
 // against the printed columns, groups and pages, null amounts and awkward texts.
+#include "common/nameorder.h"
 #include "pagecheck.h"
 #include "reports/dataReport.h"
 #include "reports/reportobjects.h"
@@ -245,10 +246,22 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
                 groups << p.text;
                 groupPage.push_back(i);
             }
-    EXPECT_EQ(groups, (QStringList{QStringLiteral("Ann Bell"), QStringLiteral("Bo Ray"), QStringLiteral("Cy Young")}));
-    ASSERT_EQ(groupPage.size(), 3u);
+    // The page that continues Cy's group says so, under the same column headings.
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Ann Bell"), QStringLiteral("Bo Ray"), QStringLiteral("Cy Young"),
+                                   QStringLiteral("Cy Young (continued)")}));
+    ASSERT_EQ(groupPage.size(), 4u);
     EXPECT_EQ(groupPage[1], groupPage[0] + 1);
     EXPECT_EQ(groupPage[2], groupPage[1] + 1);
+    EXPECT_EQ(groupPage[3], groupPage[2] + 1);
+    for (size_t page : groupPage)
+        for (const char* heading : {"CONTROL", "DESTINATION", "TOTAL MILES", "RATE", "MILEAGE", "EXPENSE", "TOTAL COSTS"})
+            EXPECT_TRUE(itemWithText(doc.pages[page], QLatin1String(heading))) << heading << " on page " << page + 1;
+    // The continued heading stands above the page's first trip.
+    const Primitive* continued = itemWithText(doc.pages[groupPage[3]], QStringLiteral("Cy Young (continued)"));
+    ASSERT_TRUE(continued);
+    for (const Primitive& p : doc.pages[groupPage[3]].items)
+        if (p.kind == Primitive::Text && p.text.startsWith(QStringLiteral("T-")))
+            EXPECT_GT(p.rect.top(), continued->rect.bottom()) << p.text.toStdString();
     // Cy's 14 trips need a second page; the summary totals stand on a page of their own.
     ASSERT_EQ(doc.pages.size(), 5u);
     const QString pageCount = QString::number(doc.pages.size());
@@ -280,6 +293,15 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
     EXPECT_FALSE(pageTexts(last).contains(QStringLiteral("Di Nobody")));
     for (const report::Page& page : doc.pages)
         EXPECT_FALSE(pageTexts(page).contains(QStringLiteral("Di Nobody")));
+}
+
+TEST_F(Summaries, UsersInReadingOrderOneGroupPerExactName)
+{
+    int n = 0;
+    for (const QString& name : NamesAsEntered())
+        insertTrip(folder, tripNo(++n, name, QDate(2024, 1, 1).addDays(n)));
+    const report::Document doc = render(ReportId::UserTrips);
+    EXPECT_EQ(cells(doc, 144, 7056), NamesInReadingOrder());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // User, owner and trip operations: what they store, in which order they list, how deletes ask.
+#include "common/nameorder.h"
 #include "travel_fixture.h"
 
 #include <QLocale>
@@ -103,6 +104,40 @@ TEST_F(TravelTest, ListsComeInTheirSortOrders)
     for (; !trips->eof(); trips->moveNext())
         ids << trips->field(QStringLiteral("TripID")).toString();
     EXPECT_EQ(ids, QStringList({"T-4", "T-2", "T-3", "T-1"}));
+}
+
+// Names sort as they are read, whatever the regional settings: the user list by last name and
+// first name, and trips that end on the same day by user name.
+TEST_F(TravelTest, NamesListInReadingOrderUnderEveryRegion)
+{
+    int id = 0;
+    for (const auto& [first, last] : UsersAsEntered()) {
+        auto u = user(first, last, QStringLiteral("U-%1").arg(++id));
+        ASSERT_TRUE(travel.AddUser(u));
+    }
+    id = 0;
+    for (const QString& name : NamesAsEntered()) {
+        Trip t(name, QStringLiteral("T-%1").arg(++id));
+        ASSERT_TRUE(travel.AddTrip(t.text, t.costs, t.dates, t.miles));
+    }
+    for (const char* region : {"en_US", "sv_SE", "tr_TR", "de_DE"}) {
+        QLocale::setDefault(QLocale(QLatin1String(region)));
+        auto users = travel.LoadUsers();
+        ASSERT_TRUE(users);
+        QStringList userNames;
+        for (users->moveFirst(); !users->eof(); users->moveNext())
+            userNames << users->field(QStringLiteral("UserName")).toString();
+        EXPECT_EQ(userNames, UserNamesInListOrder()) << region;
+        auto trips = travel.LoadTrips();
+        ASSERT_TRUE(trips);
+        QStringList tripNames;
+        for (; !trips->eof(); trips->moveNext())
+            tripNames << trips->field(QStringLiteral("UserName")).toString();
+        EXPECT_EQ(tripNames, NamesInReadingOrder()) << region;
+    }
+    QLocale::setDefault(QLocale::c());
+    // The schema names no collation of ours, so the plain sqlcipher tool still reads the file.
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%';")).toInt(), 0);
 }
 
 // Each identifier query names the largest ID its table ever issued: numbers are never given

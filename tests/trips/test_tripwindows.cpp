@@ -4,10 +4,12 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "platform/recordlistmodel.h"
+#include "reports/frmReview.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 #include "trips/triplist.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -470,6 +472,202 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
     EXPECT_EQ(model->text(0, 10), QStringLiteral("150"));
     EXPECT_TRUE(find<QLabel>(window.get(), QStringLiteral("lblID"))->text().isEmpty());
     EXPECT_TRUE(box(window.get(), 6)->text().isEmpty());
+}
+
+// A name that belongs to no user now is offered only while its trip is being corrected.
+TEST_F(TripWindows, StoredNameOfAGoneUserIsOfferedOnlyForItsTrip)
+{
+    StoredTrip orphan;
+    orphan.userName = QStringLiteral("Ann Lee-Old");  // renamed since
+    storeTrip(1, orphan);
+    storeTrip(2, StoredTrip{});
+    auto window = open<frmUpdateTrip>();
+    auto* users = find<QComboBox>(window.get(), QStringLiteral("cboBox"));
+    auto listed = [users] {
+        QStringList names;
+        for (int i = 0; i < users->count(); ++i)
+            names << users->itemText(i);
+        return names;
+    };
+    const QStringList current{QStringLiteral("Ann Lee"), QStringLiteral("Zed Young")};
+    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    const int orphanRow = model->rowOfKey(QStringLiteral("T-1")), otherRow = model->rowOfKey(QStringLiteral("T-2"));
+    clickRow(window.get(), orphanRow);
+    EXPECT_EQ(listed(), current + QStringList{QStringLiteral("Ann Lee-Old")});
+    EXPECT_EQ(users->currentText(), QStringLiteral("Ann Lee-Old"));
+    clickRow(window.get(), otherRow);
+    EXPECT_EQ(listed(), current) << "another trip picked";
+    EXPECT_EQ(users->currentText(), QStringLiteral("Ann Lee"));
+    clickRow(window.get(), orphanRow);
+    click(window.get(), "cmdClear");
+    EXPECT_EQ(listed(), current) << "cleared";
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+// One line per row, however many lines a note holds; the cell's tooltip has the whole note.
+TEST_F(TripWindows, TripListsKeepOneLineRows)
+{
+    StoredTrip noted;
+    noted.notes = QStringLiteral("Client visit\nHotel by the river\r\nCall back Monday");
+    storeTrip(1, noted);
+    storeTrip(2, StoredTrip{});
+    auto check = [this](QWidget* window) {
+        QTreeView* view = list(window);
+        const QModelIndex note = view->model()->index(0, 32);
+        EXPECT_EQ(note.data().toString(), QStringLiteral("Client visit \u23CE Hotel by the river \u23CE Call back Monday"));
+        EXPECT_EQ(note.data(Qt::ToolTipRole).toString(), QStringLiteral("Client visit\nHotel by the river\r\nCall back Monday"));
+        EXPECT_FALSE(view->model()->index(1, 32).data(Qt::ToolTipRole).isValid()) << "a one-line cell keeps the list's tooltip";
+        const int lineHeight = view->fontMetrics().lineSpacing();
+        for (int row = 0; row < 2; ++row)
+            EXPECT_LT(view->visualRect(view->model()->index(row, 32)).height(), 2 * lineHeight) << "row " << row;
+    };
+    auto update = open<frmUpdateTrip>();
+    check(update.get());
+    clickRow(update.get(), 0);
+    EXPECT_EQ(find<QTextEdit>(update.get(), QStringLiteral("rtBox"))->toPlainText(),
+              QStringLiteral("Client visit\nHotel by the river\nCall back Monday"))
+        << "a row click still copies the whole note";
+    std::unique_ptr<frmReview> review(frmReview::Open());
+    review->show();
+    check(review.get());
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+// Tab passes through the fields in screen order, skipping the four totals the buttons fill.
+TEST_F(TripWindows, TabSkipsTheTotalBoxes)
+{
+    QStringList form{"cboBox", "datBox_0", "datBox_1", "txtBox_0", "txtBox_1", "txtBox_2", "cmdTotalMiles",
+                     "txtBox_4", "cmdTotalMileage", "rtBox"};
+    for (int k = 0; k < 10; ++k)
+        form << QStringLiteral("txtBox_%1").arg(6 + k) << QStringLiteral("chkBox_%1").arg(k);
+    form << "cmdTotalExpense" << "cmdTotal";
+    auto walk = [](QWidget* window, const QString& first, int steps) {
+        window->findChild<QWidget*>(first)->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i < steps; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return visited;
+    };
+    auto add = open<frmAddTrip>();
+    const QStringList addOrder = form + QStringList{"cmdSave", "cmdClear", "cmdExit", "cboBox"};
+    EXPECT_EQ(walk(add.get(), QStringLiteral("cboBox"), int(addOrder.size())), addOrder);
+    storeTrip(1, StoredTrip{});
+    auto update = open<frmUpdateTrip>();
+    const QStringList updateOrder =
+        QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
+    EXPECT_EQ(walk(update.get(), QStringLiteral("lvTrips"), int(updateOrder.size())), updateOrder);
+    // A click still reaches a total, to select and copy it.
+    QTest::mouseClick(box(add.get(), 17), Qt::LeftButton);
+    EXPECT_EQ(add->focusWidget(), box(add.get(), 17));
+}
+
+// How the focus came to the date box, what was typed, and the date it holds once left.
+struct TypedDate {
+    const char* region;
+    const char* arrival;  // "tab", "backtab", "click", "click+home"
+    const char* typed;
+    QDate expected;       // invalid: the date stays as it was
+};
+
+class DateTyping : public TripWindows, public ::testing::WithParamInterface<TypedDate> {};
+
+TEST_P(DateTyping, LandsAsTypedOrNotAtAll)
+{
+    const TypedDate& c = GetParam();
+    QLocale::setDefault(QLocale(QLatin1String(c.region)));
+    auto window = open<frmAddTrip>();
+    auto* end = find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
+    const QDate before(2026, 2, 3);
+    end->setDate(before);
+    const QString arrival = QLatin1String(c.arrival);
+    if (arrival == QLatin1String("tab")) {
+        find<QDateEdit>(window.get(), QStringLiteral("datBox_0"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (arrival == QLatin1String("backtab")) {
+        find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        // A click on the year, where a part-by-part editor would start typing.
+        auto* edit = end->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() * 2 / 3, edit->height() / 2));
+        if (arrival == QLatin1String("click+home"))
+            QTest::keyClick(end, Qt::Key_Home);
+    }
+    ASSERT_TRUE(end->hasFocus()) << c.arrival;
+    QTest::keyClicks(end, QLatin1String(c.typed));
+    QTest::keyClick(end, Qt::Key_Tab);
+    ASSERT_FALSE(end->hasFocus());
+    const QDate expected = c.expected.isValid() ? c.expected : before;
+    EXPECT_EQ(end->date(), expected);
+    EXPECT_EQ(end->text(), QLocale().toString(expected, trips::ShortDateFormat())) << "the box shows its date";
+    EXPECT_FALSE(end->text().contains(QStringLiteral("0000")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, DateTyping,
+    ::testing::Values(TypedDate{"en_US", "tab", "3/15/2026", QDate(2026, 3, 15)},
+                      TypedDate{"en_US", "tab", "12/25/2026", QDate(2026, 12, 25)},
+                      TypedDate{"en_US", "backtab", "03032026", QDate(2026, 3, 3)},
+                      TypedDate{"en_US", "click", "03032026", QDate(2026, 3, 3)},
+                      TypedDate{"en_US", "click+home", "03032026", QDate(2026, 3, 3)},
+                      TypedDate{"en_US", "backtab", "1/5/2026", QDate(2026, 1, 5)},
+                      TypedDate{"en_US", "tab", "3/15", QDate()},      // no year: nothing changes
+                      TypedDate{"en_US", "backtab", "0", QDate()},     // never a year 0000
+                      TypedDate{"en_US", "tab", "3/15/199", QDate()},  // before the first date allowed
+                      TypedDate{"de_DE", "tab", "15.03.2026", QDate(2026, 3, 15)},
+                      TypedDate{"de_DE", "click", "01122025", QDate(2025, 12, 1)},
+                      TypedDate{"en_GB", "backtab", "31/12/2026", QDate(2026, 12, 31)}));
+
+// A trip entered with the keyboard alone: Tab between the fields, dates typed, Space on the buttons.
+TEST_F(TripWindows, TripCanBeEnteredWithoutTheMouse)
+{
+    auto window = open<frmAddTrip>();
+    find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setFocus(Qt::TabFocusReason);
+    auto keys = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto tab = [](int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // the second user
+    tab();
+    keys(QStringLiteral("3/1/2026"));
+    tab();
+    keys(QStringLiteral("3/4/2026"));
+    tab();
+    keys(QStringLiteral("Memphis"));
+    tab();
+    keys(QStringLiteral("1000"));
+    tab();
+    keys(QStringLiteral("1120"));
+    tab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // Total Miles
+    tab();
+    keys(QStringLiteral("0.5"));
+    tab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // Total Mileage
+    tab();
+    keys(QStringLiteral("Fair"));
+    tab();
+    keys(QStringLiteral("80"));  // Lodging
+    tab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // its receipts
+    responder.answer(QMessageBox::No);  // no other trip
+    responder.answer(QMessageBox::No);  // no report
+    tab(21);  // past the other expenses and the two total buttons
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSave"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
+    ASSERT_EQ(tripCount(), 1);
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Zed Young"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("StartDate")).toString(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("EndDate")).toString(), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("TotalMiles")).toInt(), 120);
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("TotalMileage")).toDouble(), 60);
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Lodging")).toDouble(), 80);
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("R0X")).toString(), QStringLiteral("YES"));
+    EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Notes")).toString(), QStringLiteral("Fair"));
 }
 
 TEST_F(TripWindows, SaveAndDeleteNeedASelectedTrip)

@@ -312,6 +312,25 @@ TEST_F(UpdateUser, ConfirmedDeletionRefillsTheListOrCloses)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(UpdateUser, EmptyListSaysNoRecordsFound)
+{
+    for (const char* userID : {"U-1", "U-2", "U-3"}) {
+        pick(QString::fromLatin1(userID));
+        responder.clear();
+        responder.answer(QMessageBox::Yes);  // the component's question
+        responder.answer(QMessageBox::Yes);  // delete another
+        click(window.get(), "cmdDelete");
+    }
+    EXPECT_EQ(userCount(), 0);
+    EXPECT_EQ(responder.texts().back(), QStringLiteral("No records found! ")) << "the refilled list is empty";
+    EXPECT_EQ(responder.asked().back().icon, QMessageBox::Critical);
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    responder.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
+    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("No records found! ")}) << "a click on the empty list";
+    EXPECT_TRUE(id->text().isEmpty());
+}
+
 TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
 {
     folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID) VALUES ('Ann Zeller', 'T-1');"));
