@@ -70,6 +70,10 @@ QStringList schema()
             QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),
             QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(TripID);"),
             QStringLiteral("CREATE INDEX idxTripsOrder ON tblTrips(EndDate, UserName);"),
+            // Reports for a period find its trips by their start day without reading the whole
+            // table. On the day, not the column, so the all-trips summary's ORDER BY StartDate
+            // still sorts as it always did (an index there would change the order of ties).
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
             QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")};
 }
 

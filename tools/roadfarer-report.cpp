@@ -7,7 +7,9 @@
 #include "platform/settings.h"
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
+#include "reports/overviewchart.h"
 #include "reports/reportobjects.h"
+#include "reports/tripfilter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +25,12 @@ constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
 const char* const kUsage =
     "usage: roadfarer-report [--folder FOLDER] trip TRIPID OUT.pdf\n"
-    "       roadfarer-report [--folder FOLDER] trips OUT.pdf\n"
-    "       roadfarer-report [--folder FOLDER] users OUT.pdf\n"
-    "       roadfarer-report [--folder FOLDER] csv OUT.csv\n";
+    "       roadfarer-report [--folder FOLDER] [PERIOD] trips OUT.pdf\n"
+    "       roadfarer-report [--folder FOLDER] [PERIOD] users OUT.pdf\n"
+    "       roadfarer-report [--folder FOLDER] [PERIOD] csv OUT.csv\n"
+    "       roadfarer-report [--folder FOLDER] overview YEAR OUT.pdf\n"
+    "PERIOD: [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--user NAME]; trips by their start date,\n"
+    "        both dates included\n";
 
 struct Request {
     QString folder;
@@ -33,6 +38,8 @@ struct Request {
     QString tripID;
     QString output;
     bool csv = false;  // the trips as CSV instead of a report
+    int overviewYear = 0;  // the overview of that year instead of a report
+    report::TripFilter filter;
 };
 
 void say(const QString& text)
@@ -40,36 +47,97 @@ void say(const QString& text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-bool parse(const QStringList& args, Request& request)
+enum class Parsed { Ok, Usage, BadChoice };
+
+// The options before the command; a bound that is no date is a bad choice, not a usage slip.
+Parsed parseOptions(QStringList& rest, Request& request, QString& problem)
+{
+    bool anyChoice = false;
+    while (rest.size() >= 2 && rest.front().startsWith(QLatin1String("--"))) {
+        const QString option = rest[0];
+        const QString value = rest[1];
+        rest = rest.mid(2);
+        if (option == QLatin1String("--folder")) {
+            request.folder = value;
+        } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
+            const QDate date = report::parseIsoDate(value);
+            if (!date.isValid()) {
+                problem = QStringLiteral("%1 %2 is not a date; write it as YYYY-MM-DD.").arg(option, value);
+                return Parsed::BadChoice;
+            }
+            (option == QLatin1String("--from") ? request.filter.from : request.filter.to) = date;
+            anyChoice = true;
+        } else if (option == QLatin1String("--user")) {
+            if (value.trimmed().isEmpty()) {
+                problem = QStringLiteral("--user needs a traveller's name.");
+                return Parsed::BadChoice;
+            }
+            request.filter.user = value;
+            anyChoice = true;
+        } else {
+            return Parsed::Usage;
+        }
+    }
+    if (request.filter.isBackwards()) {
+        problem = QStringLiteral("The period starts (%1) after it ends (%2).")
+                      .arg(request.filter.from.toString(Qt::ISODate), request.filter.to.toString(Qt::ISODate));
+        return Parsed::BadChoice;
+    }
+    // The period and traveller choose trips for the summaries and the CSV only.
+    const bool takesChoice = !rest.isEmpty() && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users") ||
+                                                 rest[0] == QLatin1String("csv"));
+    return anyChoice && !takesChoice ? Parsed::Usage : Parsed::Ok;
+}
+
+Parsed parse(const QStringList& args, Request& request, QString& problem)
 {
     QStringList rest = args.mid(1);
-    if (rest.size() >= 2 && rest.front() == QLatin1String("--folder")) {
-        request.folder = rest[1];
-        rest = rest.mid(2);
-    }
+    if (const Parsed options = parseOptions(rest, request, problem); options != Parsed::Ok)
+        return options;
     if (rest.size() == 3 && rest[0] == QLatin1String("trip")) {
         request.report = ReportId::TripReport;
         request.tripID = rest[1];
         request.output = rest[2];
-        return true;
+        return Parsed::Ok;
+    }
+    if (rest.size() == 3 && rest[0] == QLatin1String("overview")) {
+        bool number = false;
+        request.overviewYear = rest[1].toInt(&number);
+        if (!number || request.overviewYear < 1900 || request.overviewYear > 9999) {
+            problem = QStringLiteral("%1 is not a year.").arg(rest[1]);
+            return Parsed::BadChoice;
+        }
+        request.output = rest[2];
+        return Parsed::Ok;
     }
     if (rest.size() == 2 && rest[0] == QLatin1String("csv")) {
         request.report = ReportId::Trips;  // the rows and order of the trips summary
         request.csv = true;
         request.output = rest[1];
-        return true;
+        return Parsed::Ok;
     }
     if (rest.size() == 2 && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users"))) {
         request.report = rest[0] == QLatin1String("trips") ? ReportId::Trips : ReportId::UserTrips;
         request.output = rest[1];
-        return true;
+        return Parsed::Ok;
     }
-    return false;
+    return Parsed::Usage;
 }
 
 bool hasRows(const std::shared_ptr<platform::Recordset>& records)
 {
     return records && records->isOpen() && records->recordCount() > 0;
+}
+
+int writeOverview(int year, const QString& output)
+{
+    const report::OverviewData data = report::LoadOverview(year);
+    if (data.trips == 0) {
+        say(QStringLiteral("No Trip records were found! "));
+        return kNothingToReport;
+    }
+    report::writeOverviewPdf(data, output);
+    return kWritten;
 }
 
 int run(const Request& request)
@@ -92,7 +160,9 @@ int run(const Request& request)
         // before any work is done.
         platform::readDatabaseSettings(platform::dataFolder());
         platform::refuseProtectedTarget(output);
-        executeCommand(request.report, request.tripID);
+        if (request.overviewYear)
+            return writeOverview(request.overviewYear, output);
+        executeCommand(request.report, request.tripID, request.filter);
         if (!hasRows(boundRecords(request.report))) {
             say(QStringLiteral("No Trip records were found! "));
             return kNothingToReport;
@@ -127,9 +197,16 @@ int main(int argc, char** argv)
     platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Request request;
-    if (!parse(QCoreApplication::arguments(), request)) {
+    QString problem;
+    switch (parse(QCoreApplication::arguments(), request, problem)) {
+    case Parsed::Usage:
         std::fputs(kUsage, stderr);
         return kFailed;
+    case Parsed::BadChoice:
+        say(problem);
+        return kFailed;
+    case Parsed::Ok:
+        break;
     }
     const int code = run(request);
     releaseAllReports();

@@ -158,6 +158,10 @@ void frmMain::buildMenus()
                 runGuarded({QStringLiteral("mnuReportsExportCsv"), 1, kNoTrips,
                             QStringLiteral("CSV Export Error from frmMain: ")});
             });
+    addItem(reports, "R3", QString());
+    connect(addItem(reports, "mnuReportsOverview", QStringLiteral("Overview...")), &QAction::triggered, this, [this] {
+        runGuarded({QStringLiteral("mnuReportsOverview"), 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
+    });
 
     m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
     connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("Cascade")), &QAction::triggered, this,

@@ -12,21 +12,6 @@ namespace platform {
 
 namespace {
 
-// What a reader compares: "Émile" and "emile" read alike.
-QString readingKey(const QString& name)
-{
-    const QString decomposed = name.normalized(QString::NormalizationForm_D);
-    QString key;
-    key.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-            category == QChar::Mark_Enclosing)
-            continue;
-        key.append(c);
-    }
-    return key.toCaseFolded();
-}
 
 int sign(int value)
 {
@@ -73,6 +58,22 @@ int compareUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
 }
 
 }  // namespace
+
+// What a reader compares: "Émile" and "emile" read alike.
+QString readingKey(const QString& name)
+{
+    const QString decomposed = name.normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing)
+            continue;
+        key.append(c);
+    }
+    return key.toCaseFolded();
+}
 
 int compareNames(const QString& a, const QString& b)
 {

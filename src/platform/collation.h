@@ -16,6 +16,10 @@ inline constexpr const char* kNameCollation = "NAMES";
 // spellings never count as equal. Negative, zero or positive as a < b, a == b, a > b.
 int compareNames(const QString& a, const QString& b);
 
+// What the collation compares first: the name case-folded with its accents removed. Finding
+// text in a list folds both sides with it, so a search matches as names sort.
+QString readingKey(const QString& name);
+
 // Makes the collation known to one open database connection.
 void registerNameCollation(sqlite3* db);
 

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QTreeView>
 #include <algorithm>
 
@@ -60,7 +61,9 @@ void RecordListModel::setRecordset(std::unique_ptr<Recordset> rs)
         for (int row = count - 1; row >= 0; --row)  // backwards, so the first of equal keys wins
             m_keyRows.insert(m_rs->value(row, m_keySource).toString(), row);
     }
+    m_shown.reset();
     endResetModel();
+    emit storedRowsChanged();
 }
 
 void RecordListModel::setRows(std::vector<std::vector<QVariant>> rows)
@@ -81,20 +84,27 @@ void RecordListModel::clear()
     m_source.clear();
     m_keySource = -1;
     m_keyRows.clear();
+    m_shown.reset();
     endResetModel();
+    emit storedRowsChanged();
 }
 
 int RecordListModel::rowOfKey(const QString& key) const
 {
-    return m_keyRows.value(key, -1);
+    const int stored = m_keyRows.value(key, -1);
+    if (!m_shown || stored < 0)
+        return stored;
+    const auto at = std::find(m_shown->begin(), m_shown->end(), stored);
+    return at == m_shown->end() ? -1 : static_cast<int>(at - m_shown->begin());
 }
 
 const QVariant& RecordListModel::value(int row, int sourceColumn) const
 {
     static const QVariant none;
-    if (row < 0 || row >= m_rowCount || sourceColumn < 0)
+    const int stored = storedRow(row);
+    if (stored < 0 || stored >= m_rowCount || sourceColumn < 0)
         return none;
-    return m_rs->value(row, sourceColumn);
+    return m_rs->value(stored, sourceColumn);
 }
 
 QString RecordListModel::key(int row) const
@@ -113,9 +123,42 @@ QString RecordListModel::text(int row, int column) const
     return v.toString();
 }
 
+void RecordListModel::setShownRows(std::optional<std::vector<int>> rows)
+{
+    beginResetModel();
+    m_shown = std::move(rows);
+    endResetModel();
+}
+
+int RecordListModel::storedRow(int row) const
+{
+    if (!m_shown)
+        return row;
+    return row >= 0 && row < static_cast<int>(m_shown->size()) ? (*m_shown)[static_cast<size_t>(row)] : -1;
+}
+
+QVariant RecordListModel::storedValue(int storedRow, int column) const
+{
+    if (column < 0 || column >= columnCount() || storedRow < 0 || storedRow >= m_rowCount || m_source.empty())
+        return {};
+    const int sourceColumn = m_source[static_cast<size_t>(column)];
+    return sourceColumn < 0 ? QVariant() : m_rs->value(storedRow, sourceColumn);
+}
+
+QString RecordListModel::storedText(int storedRow, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    const QVariant v = storedValue(storedRow, column);
+    const ListColumn& c = m_columns[static_cast<size_t>(column)];
+    return c.format ? c.format(v) : v.toString();
+}
+
 int RecordListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    if (parent.isValid())
+        return 0;
+    return m_shown ? static_cast<int>(m_shown->size()) : m_rowCount;
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTreeView;
@@ -48,6 +49,21 @@ public:
     // The text a cell shows; empty outside the table.
     QString text(int row, int column) const;
 
+    // Which stored rows the list shows and in which order (a filter, a sort); nullopt shows
+    // every stored row in the set's order, as loading does. Row numbers everywhere else in
+    // this model are shown rows.
+    void setShownRows(std::optional<std::vector<int>> rows);
+    int storedRowCount() const { return m_rowCount; }
+    // A stored row's cell: its text, and its value (dates as dates, numbers as numbers).
+    QString storedText(int storedRow, int column) const;
+    QVariant storedValue(int storedRow, int column) const;
+
+signals:
+    // New rows were loaded (or the list emptied): a filter or order has to be made again.
+    void storedRowsChanged();
+
+public:
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -56,6 +72,7 @@ public:
 
 private:
     const QVariant& value(int row, int sourceColumn) const;
+    int storedRow(int row) const;
 
     std::vector<ListColumn> m_columns;
     QString m_keyField;
@@ -64,6 +81,7 @@ private:
     std::vector<int> m_source;  // per model column: its column in m_rs, or -1
     int m_keySource = -1;
     QHash<QString, int> m_keyRows;
+    std::optional<std::vector<int>> m_shown;
 };
 
 // A text as a one-line cell shows it: every line break becomes a visible " ⏎ ".

@@ -110,11 +110,13 @@ void WriteCsvFile(const QByteArray& csv, const QString& file)
     writeExport(file, csv);
 }
 
-int ExportTripsCsv(const QString& file)
+int ExportTripsCsv(const QString& file, const TripFilter& filter)
 {
     ReportDataSource source;
-    source.cmdTrips();
+    source.cmdTrips(filter);
     const std::shared_ptr<platform::Recordset> trips = source.rscmdTrips();
+    if (!filter.isEmpty() && trips->recordCount() == 0)
+        return 0;
     WriteCsvFile(TripsCsv(*trips), file);
     return trips->recordCount();
 }

@@ -2,6 +2,8 @@
 // in the order of the trips summary, RFC 4180 quoting, UTF-8.
 #pragma once
 
+#include "tripfilter.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,8 +22,9 @@ QByteArray TripsCsv(const platform::Recordset& trips);
 // cannot be written or is one of the program's own files.
 void WriteCsvFile(const QByteArray& csv, const QString& file);
 
-// Reads every trip through a data source of its own (the summaries' record sets stay as they
-// are) and writes them to `file`. Returns the number of trips written.
-int ExportTripsCsv(const QString& file);
+// Reads the trips the filter chooses (every trip when it is empty) through a data source of
+// its own (the summaries' record sets stay as they are) and writes them to `file`. Returns the
+// number of trips written; with none chosen it writes nothing and returns 0.
+int ExportTripsCsv(const QString& file, const TripFilter& filter = {});
 
 }  // namespace report

@@ -76,14 +76,29 @@ void ReportDataSource::cmdTrip(const QString& TID)
     m_rscmdTrip = run(kTripSql, {TID});
 }
 
-void ReportDataSource::cmdTrips()
+void ReportDataSource::cmdTrips(const report::TripFilter& filter)
 {
-    m_rscmdTrips = run(kTripsSql);
+    if (filter.isEmpty()) {
+        m_rscmdTrips = run(kTripsSql);
+    } else {
+        QVariantList params;
+        const QString where = filter.whereClause(params);
+        m_rscmdTrips = run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY StartDate DESC"), params);
+    }
+    m_tripsFilter = filter;
 }
 
-void ReportDataSource::cmdUserTrips_Grouping()
+void ReportDataSource::cmdUserTrips_Grouping(const report::TripFilter& filter)
 {
-    m_rscmdUserTrips_Grouping = groupByUser(*run(kUserTripsSql));
+    if (filter.isEmpty()) {
+        m_rscmdUserTrips_Grouping = groupByUser(*run(kUserTripsSql));
+    } else {
+        QVariantList params;
+        const QString where = filter.whereClause(params);
+        m_rscmdUserTrips_Grouping =
+            groupByUser(*run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"), params));
+    }
+    m_userTripsFilter = filter;
 }
 
 ReportDataSource& dataReport()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/recordset.h"
+#include "tripfilter.h"
 
 #include <QString>
 #include <memory>
@@ -19,9 +20,16 @@ public:
     // Each command opens conReport read-only, fills its record set and closes the connection
     // again. A failure throws platform::Error and leaves the previous set as it was.
     void cmdTrip(const QString& TID);
-    void cmdTrips();
+    // With a filter only the trips it chooses; left empty, every trip as before.
+    void cmdTrips(const report::TripFilter& filter = {});
     // One parent row per distinct UserName, ascending, each with the child set cmdUserTrips.
-    void cmdUserTrips_Grouping();
+    void cmdUserTrips_Grouping(const report::TripFilter& filter = {});
+    // The choice the summaries' current sets were made with.
+    const report::TripFilter& tripsFilter() const { return m_tripsFilter; }
+    const report::TripFilter& userTripsFilter() const { return m_userTripsFilter; }
+
+    // Any read-only query over conReport, for figures the commands do not give (the overview).
+    std::unique_ptr<platform::Recordset> run(const QString& sql, const QVariantList& params = {}) const;
 
     // The sets stay open after their report has been shown or closed; nullptr before the
     // command ran. The reports hold a share, so closing a set never pulls rows from under one.
@@ -30,11 +38,11 @@ public:
     std::shared_ptr<platform::Recordset> rscmdUserTrips_Grouping() const { return m_rscmdUserTrips_Grouping; }
 
 private:
-    std::unique_ptr<platform::Recordset> run(const QString& sql, const QVariantList& params = {}) const;
-
     std::shared_ptr<platform::Recordset> m_rscmdTrip;
     std::shared_ptr<platform::Recordset> m_rscmdTrips;
     std::shared_ptr<platform::Recordset> m_rscmdUserTrips_Grouping;
+    report::TripFilter m_tripsFilter;
+    report::TripFilter m_userTripsFilter;
 };
 
 // The one program-wide data source, created on first use.

@@ -161,6 +161,12 @@ void frmReportPreview::setDocument(report::Document document)
     showPage(0);
 }
 
+void frmReportPreview::addTopBar(QWidget* bar)
+{
+    bar->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
 void frmReportPreview::unload()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -23,6 +23,9 @@ public:
     int currentPage() const { return m_page; }  // from 0
     double zoom() const { return m_zoom; }      // 1.0 = actual size
 
+    // Puts a bar of controls above the page buttons (the summaries' period choice).
+    void addTopBar(QWidget* bar);
+
     // Closes the window (and its frame in the main window).
     void unload();
 

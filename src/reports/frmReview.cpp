@@ -85,6 +85,7 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     m_trips = new platform::RecordListModel(trips::TripListColumns(true), QStringLiteral("TripID"), this);
     platform::setupListView(m_lvTrips, m_trips);
     setTwipsGeometry(m_lvTrips, 120, 720, 11175, 5055);
+    trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row.
     m_lvTrips->viewport()->installEventFilter(this);
     buildValueStrip();

@@ -4,7 +4,10 @@
 #include "dataReport.h"
 #include "frmReportPreview.h"
 #include "platform/appinfo.h"
+#include "periodbar.h"
 #include "platform/error.h"
+#include "platform/recordset.h"
+#include "reportprint.h"
 #include "rptTripReport.h"
 #include "rptTrips.h"
 #include "rptUserTrips.h"
@@ -82,15 +85,65 @@ QSize ReportObject::windowTwips() const
 report::Document ReportObject::render(const report::PageSetup& setup) const
 {
     const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
-    return report::paginate(m_definition, records.get(), setup);
+    const report::TripFilter filter = boundFilter(m_id);
+    if (filter.isEmpty())
+        return report::paginate(m_definition, records.get(), setup);
+    return report::paginate(withChoiceCaption(m_definition, filter.caption(setup.locale)), records.get(), setup);
+}
+
+report::Definition ReportObject::withChoiceCaption(const report::Definition& definition, const QString& caption) const
+{
+    // Between the page numbers and the date, under the title, where both summaries have room.
+    report::Definition chosen = definition;
+    const int left = m_id == ReportId::Trips ? 3600 : 1800;
+    chosen.band(report::BandKind::PageHeader)
+        .add(report::text(576, left, 7200, 285, caption).aligned(Qt::AlignHCenter).in(report::arial(8.25, true)));
+    return chosen;
 }
 
 void ReportObject::Show()
 {
     report::Document document = render();
-    if (!m_window)
+    if (!m_window) {
         m_window = frmReportPreview::open(*this);
+        if (m_id != ReportId::TripReport)
+            addPeriodBar();
+    }
     m_window->setDocument(std::move(document));
+    if (m_bar)
+        m_bar->setTripCount(tripCount());
+}
+
+int ReportObject::tripCount() const
+{
+    const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
+    if (!records || !records->isOpen())
+        return 0;
+    if (m_definition.groupChild.isEmpty())
+        return records->recordCount();
+    int trips = 0;
+    for (records->moveFirst(); !records->eof(); records->moveNext())
+        if (const platform::Recordset* child = records->child(m_definition.groupChild))
+            trips += child->recordCount();
+    records->moveFirst();
+    return trips;
+}
+
+void ReportObject::addPeriodBar()
+{
+    m_bar = new PeriodBar;
+    m_bar->setFilter(boundFilter(m_id));
+    m_window->addTopBar(m_bar);
+    const ReportId id = m_id;
+    QObject::connect(m_bar, &PeriodBar::changed, m_window, [id](const report::TripFilter& filter) {
+        // The bar lives in this report's window, so the instance is there while it is shown.
+        try {
+            executeCommand(id, QString(), filter);
+            reportObject(id).Show();
+        } catch (const platform::Error& e) {
+            ShowReportError(e);
+        }
+    });
 }
 
 frmReportPreview* ReportObject::window() const
@@ -151,11 +204,20 @@ std::shared_ptr<platform::Recordset> boundRecords(ReportId id)
     }
 }
 
-void executeCommand(ReportId id, const QString& tripID)
+void executeCommand(ReportId id, const QString& tripID, const report::TripFilter& filter)
 {
     switch (id) {
-    case ReportId::Trips: dataReport().cmdTrips(); break;
-    case ReportId::UserTrips: dataReport().cmdUserTrips_Grouping(); break;
+    case ReportId::Trips: dataReport().cmdTrips(filter); break;
+    case ReportId::UserTrips: dataReport().cmdUserTrips_Grouping(filter); break;
     default: dataReport().cmdTrip(tripID); break;
+    }
+}
+
+report::TripFilter boundFilter(ReportId id)
+{
+    switch (id) {
+    case ReportId::Trips: return dataReport().tripsFilter();
+    case ReportId::UserTrips: return dataReport().userTripsFilter();
+    default: return {};
     }
 }

@@ -4,6 +4,7 @@
 
 #include "reportdefinition.h"
 #include "reportengine.h"
+#include "tripfilter.h"
 
 #include <QPointer>
 #include <QSize>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class frmReportPreview;
+class PeriodBar;
 
 namespace platform {
 class Recordset;
@@ -40,9 +42,16 @@ public:
     frmReportPreview* window() const;
 
 private:
+    // The layout with the chosen period and traveller in its page header.
+    report::Definition withChoiceCaption(const report::Definition& definition, const QString& caption) const;
+    // The summaries' preview carries the period and traveller bar; a change rebuilds in place.
+    void addPeriodBar();
+    int tripCount() const;
+
     ReportId m_id;
     report::Definition m_definition;
     QPointer<frmReportPreview> m_window;
+    QPointer<PeriodBar> m_bar;
 };
 
 // Whether the report's layout is built into this program yet.
@@ -58,5 +67,8 @@ void releaseAllReports();
 
 // The command record set a report is bound to (nullptr before the command ran).
 std::shared_ptr<platform::Recordset> boundRecords(ReportId id);
-// Runs the report's command afresh (cmdTrip with the TripID, the others without one).
-void executeCommand(ReportId id, const QString& tripID = QString());
+// Runs the report's command afresh (cmdTrip with the TripID, the summaries over the trips the
+// filter chooses; an empty filter is every trip).
+void executeCommand(ReportId id, const QString& tripID = QString(), const report::TripFilter& filter = {});
+// The choice the summary's current set was made with (empty for the trip report).
+report::TripFilter boundFilter(ReportId id);

@@ -5,7 +5,9 @@
 #include "csvexport.h"
 #include "exportfolder.h"
 #include "exportfile.h"
+#include "frmOverview.h"
 #include "frmReview.h"
+#include "periodbar.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -13,24 +15,36 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 
 using platform::Pointer;
 using platform::setWindowPointer;
 
 namespace {
 
-QString askForCsvFile(QWidget* parent)
+// The save dialog with the period and traveller bar beneath its own controls. Qt's own
+// dialog, so that the bar can join it; left alone it exports every trip as before.
+CsvExportChoice askForCsvExport(QWidget* parent)
 {
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Trips to CSV"),
-                                                      report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
-                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    QFileDialog dialog(parent, QStringLiteral("Export Trips to CSV"),
+                       report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
+                       QStringLiteral("CSV files (*.csv);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgExportCsv"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* bar = new PeriodBar(&dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(bar, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = dialog.selectedFiles().front();
     report::rememberExportFolder(QStringLiteral("csv"), file);
-    return file;
+    return {file, bar->filter()};
 }
 
-CsvFileChooser& csvFileChooser()
+CsvExportChooser& csvExportChooser()
 {
-    static CsvFileChooser chooser = askForCsvFile;
+    static CsvExportChooser chooser = askForCsvExport;
     return chooser;
 }
 
@@ -60,13 +74,18 @@ void OpenSummaryReport(ReportId id)
 void ExportTripsToCsv(QWidget* parent)
 {
     setWindowPointer(parent, Pointer::Arrow);
-    const QString file = csvFileChooser()(parent);
+    const CsvExportChoice choice = csvExportChooser()(parent);
+    const QString& file = choice.file;
     if (file.isEmpty())
         return;
+    if (choice.filter.isBackwards()) {
+        platform::MsgBox(QStringLiteral("The period starts after it ends. Nothing was exported. "), QMessageBox::Warning);
+        return;
+    }
     setWindowPointer(parent, Pointer::Hourglass);
     int written = 0;
     try {
-        written = report::ExportTripsCsv(file);
+        written = report::ExportTripsCsv(file, choice.filter);
     } catch (const platform::Error& e) {
         setWindowPointer(parent, Pointer::Arrow);
         // A file that cannot be written is the user's to mend, not a failure of the menu.
@@ -79,16 +98,30 @@ void ExportTripsToCsv(QWidget* parent)
         throw;
     }
     setWindowPointer(parent, Pointer::Arrow);
+    if (written == 0) {
+        platform::MsgBox(QStringLiteral("No Trip records were found for the chosen period and traveller. Nothing was exported. "),
+                         QMessageBox::Warning);
+        return;
+    }
     const QString count = written == 1 ? QStringLiteral("1 Trip record was") : QStringLiteral("%1 Trip records were").arg(written);
     platform::MsgBox(count + QStringLiteral(" exported to ") + QDir::toNativeSeparators(file) + QLatin1Char(' '),
                      QMessageBox::Information);
 }
 
-CsvFileChooser setCsvFileChooser(CsvFileChooser chooser)
+CsvExportChooser setCsvExportChooser(CsvExportChooser chooser)
 {
-    CsvFileChooser previous = csvFileChooser();
-    csvFileChooser() = chooser ? std::move(chooser) : CsvFileChooser(askForCsvFile);
+    CsvExportChooser previous = csvExportChooser();
+    csvExportChooser() = chooser ? std::move(chooser) : CsvExportChooser(askForCsvExport);
     return previous;
+}
+
+void setCsvFileChooser(CsvFileChooser chooser)
+{
+    if (!chooser) {
+        setCsvExportChooser({});
+        return;
+    }
+    setCsvExportChooser([chooser = std::move(chooser)](QWidget* parent) { return CsvExportChoice{chooser(parent), {}}; });
 }
 
 void RegisterReportCommands()
@@ -106,4 +139,5 @@ void RegisterReportCommands()
         ExportTripsToCsv(mainWindow());
         return nullptr;
     });
+    frmMain::setOpener(QStringLiteral("mnuReportsOverview"), []() -> QWidget* { return frmOverview::Open(); });
 }

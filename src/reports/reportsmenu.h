@@ -3,6 +3,7 @@
 #pragma once
 
 #include "reportobjects.h"
+#include "tripfilter.h"
 
 #include <QString>
 #include <functional>
@@ -10,7 +11,8 @@
 class QWidget;
 
 // Tells the main window what its Reports commands open ("mnuReportsReviewReports",
-// "mnuReportsTripSummary", "mnuReportsTripSummaryByRoadfarer", "mnuReportsExportCsv").
+// "mnuReportsTripSummary", "mnuReportsTripSummaryByRoadfarer", "mnuReportsExportCsv",
+// "mnuReportsOverview").
 void RegisterReportCommands();
 
 // "Trips Summary" and "Trip Summary By Roadfarer" after their guard: closes the summary's
@@ -22,7 +24,16 @@ void OpenSummaryReport(ReportId id);
 // trips went into it. Throws platform::Error for the main window to report.
 void ExportTripsToCsv(QWidget* parent);
 
-// Where the export asks for its file: a save dialog by default; an empty name cancels.
-// Tests install their own; an empty function restores the dialog. Returns the previous one.
+// What the export's dialog asks: the file (empty cancels) and which trips go into it.
+struct CsvExportChoice {
+    QString file;
+    report::TripFilter filter;
+};
+
+// Where the export asks: a save dialog with the period and traveller bar by default. Tests
+// install their own; an empty function restores the dialog. Returns the previous one.
+using CsvExportChooser = std::function<CsvExportChoice(QWidget* parent)>;
+CsvExportChooser setCsvExportChooser(CsvExportChooser chooser);
+// The same for callers that only name the file: every trip goes into it.
 using CsvFileChooser = std::function<QString(QWidget* parent)>;
-CsvFileChooser setCsvFileChooser(CsvFileChooser chooser);
+void setCsvFileChooser(CsvFileChooser chooser);

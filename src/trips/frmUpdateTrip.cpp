@@ -64,6 +64,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     m_trips = new platform::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"), this);
     platform::setupListView(m_lvTrips, m_trips);
     kit::setTwipsGeometry(m_lvTrips, 120, 720, 10935, 2535);
+    trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvTrips->viewport()->installEventFilter(this);
     m_form = new TripForm(this, kFormTop, 9.75);

@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLocale>
+#include <QTreeView>
 
 using platform::Pointer;
 using platform::setWindowPointer;
@@ -136,6 +139,31 @@ void ReportListError(const QString& context, const std::exception& e)
         platform::MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
     else
         platform::MsgBox(kit::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
+}
+
+platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model)
+{
+    auto* box = new QLineEdit(list->parentWidget());
+    box->setPlaceholderText(QStringLiteral("Find a trip by its number, traveller, date, destination or notes"));
+    box->setToolTip(QStringLiteral(" Type to show only the trips that contain the text; click a column heading to sort  "));
+    box->setFont(list->font());
+    const QRect area = list->geometry();
+    const int room = box->sizeHint().height() + 4;
+    box->setGeometry(area.left(), area.top(), area.width(), room - 4);
+    list->setGeometry(area.adjusted(0, room, 0, 0));
+    // Tab reaches the box just before the list, and the list still leads on to the fields
+    // the window adds after it; those exist only once the window is built.
+    QTimer::singleShot(0, box, [box, list] {
+        const auto inside = [](QWidget* w, QWidget* owner) { return w && owner->isAncestorOf(w); };
+        QWidget* after = box->nextInFocusChain();
+        while (inside(after, box))
+            after = after->nextInFocusChain();
+        QWidget::setTabOrder(box, list);
+        if (after && after != list && !inside(after, list))
+            QWidget::setTabOrder(list, after);
+    });
+    return platform::attachFinder(list, model, box,
+                                  {col::TripID, col::UserName, col::StartDate, col::EndDate, col::Destination, col::Notes});
 }
 
 void LoadTripList(QWidget* window, platform::RecordListModel* model)

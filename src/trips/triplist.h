@@ -2,6 +2,7 @@
 // and the loader that fills it from Travel.LoadTrips.
 #pragma once
 
+#include "platform/listfinder.h"
 #include "platform/recordlistmodel.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <vector>
 
+class QTreeView;
 class QWidget;
 
 namespace trips {
@@ -50,6 +52,11 @@ QDate DateFromText(const QString& text);
 // set or no current row (errors 91 and 3021), otherwise context, the number, "  -  " and the
 // description; both with the critical icon.
 void ReportListError(const QString& context, const std::exception& e);
+
+// The filter box above a trip list (at the list's left and top; the list moves down to make
+// room) and sorting by its headers. It looks in the trip number, traveller, dates, destination
+// and notes as the list shows them.
+platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model);
 
 // Fills the list with every trip in the component's order, through rsShared. An empty table or
 // a missing record set shows "No records found! ", any other failure "LoadTrips Load Error "

@@ -91,7 +91,7 @@ TEST_F(MainWindow, MenusCarryEveryItemInOrder)
                         "U1", "mnuUtilsUpdateOwner=Update Owner Information"}},
         {"&Reports", {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary",
                       "R1", "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
-                      "mnuReportsExportCsv=Export Trips to CSV..."}},
+                      "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
         {"&Windows", {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
                       "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons"}},
         {"&Help", {"MnuHelpUserInstructions=User Instructions", "H0", "mnuHelpAbout=About Roadfarer"}},

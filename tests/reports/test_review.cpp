@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -244,6 +246,36 @@ TEST_F(Review, ExportCommandWritesTheChosenFileAndSaysSo)
     EXPECT_EQ(texts[0], QStringLiteral("2 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("could not be created"))) << texts[1].toStdString();
     EXPECT_EQ(responder.asked()[1].title, QStringLiteral("Export Error"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Review, FilterAndSortingPickTheShownTrip)
+{
+    addTrips();  // T-1 Pat Traveler, T-2 Bo Ray in Capital City
+    std::unique_ptr<frmReview> window(frmReview::Open());
+    window->show();
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+    ASSERT_TRUE(filter);
+    QTest::keyClicks(filter, QStringLiteral("capital"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(values(window.get())[0], QStringLiteral("T-2"));
+    EXPECT_EQ(values(window.get())[2], QStringLiteral("Capital City, \"Old Town\""));
+
+    filter->clear();
+    QHeaderView* header = list->header();
+    const int miles = 7;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(miles) + 5, header->height() / 2));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("T-2")) << "87 miles before 1234";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(values(window.get())[0], QStringLiteral("T-1"));
+    EXPECT_EQ(values(window.get())[3], QStringLiteral("1234"));
+    EXPECT_TRUE(responder.asked().empty());
 }
 
 }  // namespace

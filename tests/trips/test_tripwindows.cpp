@@ -603,7 +603,7 @@ TEST_F(TripWindows, TabSkipsTheTotalBoxes)
     storeTrip(1, StoredTrip{});
     auto update = open<frmUpdateTrip>();
     const QStringList updateOrder =
-        QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "lvTrips"};
+        QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
     EXPECT_EQ(walk(update.get(), QStringLiteral("lvTrips"), int(updateOrder.size())), updateOrder);
     // A click still reaches a total, to select and copy it.
     QTest::mouseClick(box(add.get(), 17), Qt::LeftButton);
@@ -826,3 +826,93 @@ TEST_F(TripWindows, TenThousandTripsListAtOnce)
 }
 
 }  // namespace
+
+// ---- Finding trips: the filter box and the column headers ----
+
+namespace {
+
+QStringList shownTrips(QTreeView* view)
+{
+    QStringList ids;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        ids << view->model()->index(row, 0).data().toString();
+    return ids;
+}
+
+void clickHeader(QTreeView* view, int column)
+{
+    QHeaderView* header = view->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+TEST_F(TripWindows, UpdateTripFilterAndSortingKeepThePickedTripsFields)
+{
+    StoredTrip a;  // T-1, Ann Lee, ends 3/8/2024, lodging 100
+    storeTrip(1, a);
+    StoredTrip b;
+    b.userName = QStringLiteral("Zed Young");
+    b.end = QDate(2023, 12, 1);
+    b.lodging = 25;
+    b.notes = QStringLiteral("Lunch at Café Zürich");
+    storeTrip(2, b);
+    StoredTrip c;
+    c.end = QDate(2024, 11, 30);
+    c.lodging = 9;
+    c.notes = QStringLiteral("ZURICH office");
+    storeTrip(10, c);
+    auto window = open<frmUpdateTrip>();
+    QTreeView* view = list(window.get());
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-2", "T-1", "T-10"})) << "untouched: the component's order";
+    auto* filter = find<QLineEdit>(window.get(), QStringLiteral("txtFilter"));
+
+    // Case and accents ignored, in notes, names and shown dates; rows narrow as one types.
+    const struct {
+        const char* typed;
+        QStringList shown;
+    } filters[] = {{"zürich", {"T-2", "T-10"}}, {"zurich off", {"T-10"}}, {"ZED", {"T-2"}},
+                   {"12/1/2023", {"T-2"}},      {"t-1", {"T-1", "T-10"}}, {"nothing like it", {}}};
+    for (const auto& f : filters) {
+        filter->clear();
+        const QString typed = QString::fromUtf8(f.typed);
+        // QTest types ASCII only; a text with accents goes in as an input method would put it.
+        if (typed.toLatin1() == f.typed)
+            QTest::keyClicks(filter, typed);
+        else
+            filter->insert(typed);
+        EXPECT_EQ(shownTrips(view), f.shown) << f.typed;
+    }
+    filter->clear();
+    QTest::keyClicks(filter, QStringLiteral("zurich"));
+    clickRow(window.get(), 1);
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-10"));
+    EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("ZURICH office"));
+    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("9.00"));
+
+    // Headers sort dates as dates and numbers as numbers; a second click reverses.
+    filter->clear();
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-2", "T-1", "T-10"}));
+    clickHeader(view, trips::col::EndDate);
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-2", "T-1", "T-10"}));
+    clickHeader(view, trips::col::EndDate);
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-10", "T-1", "T-2"}));
+    clickHeader(view, trips::col::FirstExpense);  // lodging: 9, 25, 100
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-10", "T-2", "T-1"}));
+    clickHeader(view, trips::col::TripID);  // trip numbers with their digits as numbers
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-1", "T-2", "T-10"}));
+    clickRow(window.get(), 1);
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-2"));
+    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("25.00"));
+    EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Lunch at Café Zürich"));
+
+    // A filtered, sorted list keeps both after a save reloads it.
+    QTest::keyClicks(filter, QStringLiteral("ann"));
+    responder.answer(QMessageBox::Yes);
+    responder.answer(QMessageBox::No);
+    clickRow(window.get(), 0);
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(shownTrips(view), (QStringList{"T-1", "T-10"}));
+    EXPECT_TRUE(responder.texts().size() >= 1u);
+}

@@ -1,0 +1,58 @@
+// ListFinder: what a list shows once the owner types into its filter box or clicks a column
+// header: the rows whose chosen columns contain the typed text (case and accents ignored), in
+// the order of the clicked column. Left alone the list shows every row in its loaded order.
+// The list's own model does the showing, so a picked row reads as before.
+#pragma once
+
+#include "platform/recordlistmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QLineEdit;
+class QTreeView;
+
+namespace platform {
+
+// Text folded for finding as names compare (readingKey), so "Zürich" and "zurich" meet.
+QString foldForSearch(const QString& text);
+
+class ListFinder : public QObject {
+    Q_OBJECT
+public:
+    // searched: the columns whose shown text the filter looks in.
+    ListFinder(RecordListModel* list, std::vector<int> searched, QObject* parent = nullptr);
+
+    void setFilterText(const QString& text);
+    // Reads and folds the searched texts ahead of the first keystroke (when the box is entered).
+    void prepare();
+    QString filterText() const { return m_text; }
+    // Sorts by a column: dates as dates, numbers as numbers, texts the way names sort with
+    // their digits as numbers. Rows that tie keep their loaded order.
+    void sortBy(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }  // -1: the loaded order
+    Qt::SortOrder sortOrder() const { return m_order; }
+
+private:
+    void reload();
+    void show();
+    void buildHaystack();
+
+    QPointer<RecordListModel> m_list;
+    std::vector<int> m_searched;
+    QString m_text;
+    QString m_folded;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+    std::vector<int> m_ordered;       // the stored rows in the chosen order
+    std::vector<int> m_shown;         // those of them the list shows
+    std::vector<QString> m_haystack;  // per stored row: its searched texts, folded, joined
+    bool m_haystackReady = false;
+};
+
+// Puts the filter box (objectName txtFilter) to work on a list and lets the list's headers
+// sort it: a click sorts by that column, a second click on it reverses.
+ListFinder* attachFinder(QTreeView* view, RecordListModel* list, QLineEdit* box, std::vector<int> searched);
+
+}  // namespace platform

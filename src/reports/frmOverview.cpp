@@ -1,0 +1,226 @@
+// The overview window.
+#include "frmOverview.h"
+#include "exportfile.h"
+#include "exportfolder.h"
+
+#include "app/frmMain.h"
+#include "dataReport.h"
+#include "overviewchart.h"
+#include "platform/appinfo.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "reportprint.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+
+namespace {
+
+QPointer<frmOverview> g_open;
+
+QChartView* chartView(const char* name, QWidget* parent)
+{
+    auto* view = new QChartView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(280);
+    return view;
+}
+
+// A chart view owns the chart it shows; the previous one goes when it is replaced.
+void replaceChart(QChartView* view, QChart* chart)
+{
+    QChart* previous = view->chart();
+    view->setChart(chart);
+    delete previous;
+}
+
+}  // namespace
+
+int LatestTripYear()
+{
+    ReportDataSource source;
+    // Ordered by the start-day index, so only its last entry is read.
+    const auto rows = source.run(QStringLiteral(
+        "SELECT substr(StartDate, 1, 10) FROM tblTrips ORDER BY substr(StartDate, 1, 10) DESC LIMIT 1"));
+    const QString latest = rows->recordCount() ? rows->value(0, 0).toString() : QString();
+    const int year = latest.left(4).toInt();
+    return year > 0 ? year : QDate::currentDate().year();
+}
+
+frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOverview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Overview    %1  %2").arg(platform::appTitle(), platform::appVersion()));
+    const QString icon = platform::programFolder() + QStringLiteral("/images/mossferry.ico");
+    if (QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
+
+    auto* yearLabel = new QLabel(QStringLiteral("&Year:"), this);
+    m_year = new QSpinBox(this);
+    m_year->setObjectName(QStringLiteral("spnYear"));
+    m_year->setRange(1900, 9999);
+    m_year->setKeyboardTracking(false);
+    m_year->setToolTip(QStringLiteral("The year whose trips the overview shows, by their start date"));
+    yearLabel->setBuddy(m_year);
+    m_trips = new QLabel(this);
+    m_trips->setObjectName(QStringLiteral("lblTrips"));
+    auto* exportPdf = new QPushButton(QStringLiteral("&Export PDF"), this);
+    exportPdf->setObjectName(QStringLiteral("cmdExportPdf"));
+    exportPdf->setToolTip(QStringLiteral("Save the charts and the table as a PDF file"));
+    auto* exit = new QPushButton(QStringLiteral("e&Xit"), this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(yearLabel);
+    bar->addWidget(m_year);
+    bar->addSpacing(16);
+    bar->addWidget(m_trips);
+    bar->addStretch();
+    bar->addWidget(exportPdf);
+    bar->addWidget(exit);
+
+    m_months = chartView("chvMonths", this);
+    m_travellers = chartView("chvTravellers", this);
+    auto* charts = new QSplitter(Qt::Horizontal, this);
+    charts->addWidget(m_months);
+    charts->addWidget(m_travellers);
+    charts->setStretchFactor(0, 3);
+    charts->setStretchFactor(1, 2);
+
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("tblOverview"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(charts, 3);
+    layout->addWidget(m_table, 2);
+
+    connect(m_year, &QSpinBox::valueChanged, this, &frmOverview::spnYear_Changed);
+    connect(exportPdf, &QPushButton::clicked, this, &frmOverview::cmdExportPdf_Click);
+    connect(exit, &QPushButton::clicked, this, &frmOverview::cmdExit_Click);
+    resize(1150, 820);
+}
+
+frmOverview* frmOverview::Open()
+{
+    if (g_open) {
+        if (frmMain* main = frmMain::instance())
+            main->addChild(g_open);
+        return g_open;
+    }
+    auto* window = new frmOverview;
+    g_open = window;
+    window->Form_Load();
+    return window;
+}
+
+void frmOverview::Form_Load()
+{
+    platform::setWindowPointer(this, platform::Pointer::Hourglass);
+    try {
+        showYear(LatestTripYear());
+    } catch (const platform::Error& e) {
+        platform::setWindowPointer(this, platform::Pointer::Arrow);
+        platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
+    }
+    platform::setWindowPointer(this, platform::Pointer::Arrow);
+}
+
+void frmOverview::showYear(int year)
+{
+    m_data = report::LoadOverview(year);
+    {
+        const QSignalBlocker quiet(m_year);
+        m_year->setValue(year);
+    }
+    m_trips->setText(m_data.trips == 1 ? QStringLiteral("1 trip in %1").arg(year)
+                                       : QStringLiteral("%1 trips in %2").arg(m_data.trips).arg(year));
+    replaceChart(m_months, report::buildMonthChart(m_data));
+    replaceChart(m_travellers, report::buildTravellerChart(m_data));
+    fillTable();
+}
+
+void frmOverview::fillTable()
+{
+    const QStringList columns = report::overviewColumnHeadings();
+    const QStringList rows = report::overviewRowHeadings();
+    m_table->clear();
+    m_table->setColumnCount(columns.size());
+    m_table->setRowCount(rows.size());
+    m_table->setHorizontalHeaderLabels(columns);
+    m_table->setVerticalHeaderLabels(rows);
+    QFont bold = m_table->font();
+    bold.setBold(true);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(report::overviewCell(m_data, r, c));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (r == rows.size() - 1 || c == columns.size() - 1)
+                item->setFont(bold);
+            m_table->setItem(r, c, item);
+        }
+    }
+}
+
+void frmOverview::exportPdf(const QString& file) const
+{
+    report::writeOverviewPdf(m_data, file);
+}
+
+void frmOverview::spnYear_Changed(int year)
+{
+    platform::setWindowPointer(this, platform::Pointer::Hourglass);
+    try {
+        showYear(year);
+    } catch (const platform::Error& e) {
+        platform::setWindowPointer(this, platform::Pointer::Arrow);
+        platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
+    }
+    platform::setWindowPointer(this, platform::Pointer::Arrow);
+}
+
+void frmOverview::cmdExportPdf_Click()
+{
+    try {
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export PDF"),
+            report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("overview-%1.pdf").arg(m_data.year)),
+            QStringLiteral("PDF files (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        report::rememberExportFolder(QStringLiteral("pdf"), file);
+        exportPdf(file);
+    } catch (const platform::Error& e) {
+        // A file that cannot be written is the user's to mend: said as an export error.
+        if (e.number() == platform::err::PathFileAccess)
+            report::ShowExportError(e);
+        else
+            ShowReportError(e);
+    }
+}
+
+void frmOverview::cmdExit_Click()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}

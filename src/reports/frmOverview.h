@@ -1,0 +1,43 @@
+// frmOverview: a year of costs at a glance, with a stacked bar chart per month by kind, the
+// totals per traveller and the monthly figures in a table; exports all of it to PDF.
+#pragma once
+
+#include "overviewdata.h"
+
+#include <QWidget>
+
+class QChartView;
+class QLabel;
+class QSpinBox;
+class QTableWidget;
+
+class frmOverview : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOverview(QWidget* parent = nullptr);
+
+    // The one window: brought forward when open, otherwise made and shown in the main window.
+    static frmOverview* Open();
+
+    // Shows the year's figures (also what changing the year box does).
+    void showYear(int year);
+    const report::OverviewData& data() const { return m_data; }
+    void exportPdf(const QString& file) const;
+
+private:
+    void Form_Load();
+    void spnYear_Changed(int year);
+    void cmdExportPdf_Click();
+    void cmdExit_Click();
+    void fillTable();
+
+    report::OverviewData m_data;
+    QSpinBox* m_year = nullptr;
+    QLabel* m_trips = nullptr;
+    QChartView* m_months = nullptr;
+    QChartView* m_travellers = nullptr;
+    QTableWidget* m_table = nullptr;
+};
+
+// The year an overview opens on: that of the newest trip's start, or this year without trips.
+int LatestTripYear();

@@ -1,0 +1,256 @@
+// Charts and the printed overview.
+#include "overviewchart.h"
+#include "exportfile.h"
+
+#include "platform/appinfo.h"
+#include "platform/error.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+namespace report {
+
+namespace {
+
+// Dollars, for the chart axes: the bars are drawn from cents.
+double dollars(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+void styleValueAxis(QValueAxis* axis, double largest)
+{
+    axis->setLabelFormat(QStringLiteral("$%.0f"));
+    axis->setMin(0);
+    axis->setMax(largest > 0 ? largest * 1.08 : 100);
+    axis->applyNiceNumbers();
+    axis->setMinorTickCount(0);
+}
+
+QChart* newChart(const QString& title)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    QFont font = chart->titleFont();
+    font.setBold(true);
+    font.setPointSizeF(11);
+    chart->setTitleFont(font);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+}  // namespace
+
+QColor kindColour(int kind)
+{
+    static const QColor colours[kOverviewKinds] = {
+        QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),  QColor(214, 39, 40),
+        QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(127, 127, 127),
+        QColor(188, 189, 34),  QColor(23, 190, 207), QColor(0, 0, 128)};
+    return colours[kind % kOverviewKinds];
+}
+
+QChart* buildMonthChart(const OverviewData& data)
+{
+    auto* series = new QStackedBarSeries;
+    for (int k = 0; k < kOverviewKinds; ++k) {
+        auto* set = new QBarSet(overviewKinds()[k]);
+        set->setColor(kindColour(k));
+        set->setBorderColor(kindColour(k).darker(130));
+        for (int m = 0; m < kMonths; ++m)
+            *set << dollars(data.cents[size_t(m)][size_t(k)]);
+        series->append(set);
+    }
+    series->setBarWidth(0.7);
+    QChart* chart = newChart(QStringLiteral("Costs per month, %1").arg(data.year));
+    chart->addSeries(series);
+    auto* months = new QBarCategoryAxis;
+    const QLocale locale;
+    for (int m = 1; m <= kMonths; ++m)
+        months->append(locale.monthName(m, QLocale::ShortFormat));
+    // Twelve names share the width; a smaller face keeps every one whole.
+    QFont small = months->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    months->setLabelsFont(small);
+    chart->addAxis(months, Qt::AlignBottom);
+    series->attachAxis(months);
+    qint64 largest = 0;
+    for (int m = 0; m < kMonths; ++m)
+        largest = std::max(largest, data.monthTotal(m));
+    auto* values = new QValueAxis;
+    styleValueAxis(values, dollars(largest));
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+QChart* buildTravellerChart(const OverviewData& data)
+{
+    auto* set = new QBarSet(QStringLiteral("Total costs"));
+    set->setColor(kindColour(0));
+    auto* names = new QBarCategoryAxis;
+    qint64 largest = 0;
+    // A horizontal chart draws its first category at the bottom; reversed, names read A to Z.
+    // Each name carries its total to the cent, as the table prints it.
+    for (auto it = data.travellers.rbegin(); it != data.travellers.rend(); ++it) {
+        *set << dollars(it->cents);
+        names->append(it->name + QStringLiteral("  $") + centsText(it->cents));
+        largest = std::max(largest, it->cents);
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    QChart* chart = newChart(QStringLiteral("Costs per traveller, %1").arg(data.year));
+    chart->addSeries(series);
+    chart->addAxis(names, Qt::AlignLeft);
+    series->attachAxis(names);
+    auto* values = new QValueAxis;
+    values->setTickCount(4);
+    styleValueAxis(values, dollars(largest));
+    chart->addAxis(values, Qt::AlignBottom);
+    series->attachAxis(values);
+    chart->legend()->hide();
+    return chart;
+}
+
+QStringList overviewColumnHeadings()
+{
+    return overviewKinds() + QStringList{QStringLiteral("Total")};
+}
+
+QStringList overviewRowHeadings(const QLocale& locale)
+{
+    QStringList rows;
+    for (int m = 1; m <= kMonths; ++m)
+        rows << locale.monthName(m, QLocale::LongFormat);
+    rows << QStringLiteral("Total");
+    return rows;
+}
+
+QString overviewCell(const OverviewData& data, int row, int column, const QLocale& locale)
+{
+    qint64 cents = 0;
+    if (row < kMonths && column < kOverviewKinds)
+        cents = data.cents[size_t(row)][size_t(column)];
+    else if (row < kMonths)
+        cents = data.monthTotal(row);
+    else if (column < kOverviewKinds)
+        cents = data.kindTotal(column);
+    else
+        cents = data.total();
+    return centsText(cents, locale);
+}
+
+namespace {
+
+// The table in a rectangle of the page, in device pixels of the PDF writer.
+void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
+{
+    const QStringList columns = overviewColumnHeadings();
+    const QStringList rows = overviewRowHeadings();
+    const int rowCount = rows.size() + 1;
+    const double rowHeight = area.height() / rowCount;
+    const double firstWidth = area.width() * 0.11;
+    const double cellWidth = (area.width() - firstWidth) / columns.size();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(rowHeight * 0.55));
+    QFont bold = font;
+    bold.setBold(true);
+    const double pad = cellWidth * 0.05;
+    auto cell = [&](int r, int c) {
+        const double left = c == 0 ? area.left() : area.left() + firstWidth + (c - 1) * cellWidth;
+        return QRectF(left, area.top() + r * rowHeight, c == 0 ? firstWidth : cellWidth, rowHeight);
+    };
+    painter.setPen(QPen(Qt::black, 0));
+    for (int c = 0; c <= columns.size(); ++c) {
+        painter.setFont(bold);
+        if (c > 0)
+            painter.drawText(cell(0, c).adjusted(pad, 0, -pad, 0), Qt::AlignRight | Qt::AlignVCenter, columns[c - 1]);
+        for (int r = 1; r < rowCount; ++r) {
+            const bool total = r == rowCount - 1 || c == columns.size();
+            painter.setFont(total || c == 0 ? bold : font);
+            const QString text = c == 0 ? rows[r - 1] : overviewCell(data, r - 1, c - 1);
+            painter.drawText(cell(r, c).adjusted(pad, 0, -pad, 0), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                             text);
+        }
+    }
+    const QPen thin(QColor(160, 160, 160), 0);
+    for (int r = 1; r <= rowCount; ++r) {
+        painter.setPen(r == 1 || r == rowCount - 1 || r == rowCount ? QPen(Qt::black, 0) : thin);
+        painter.drawLine(QPointF(area.left(), area.top() + r * rowHeight), QPointF(area.right(), area.top() + r * rowHeight));
+    }
+    painter.setPen(QPen(Qt::black, 0));
+    const double totalLeft = area.left() + firstWidth + (columns.size() - 1) * cellWidth;
+    painter.drawLine(QPointF(totalLeft, area.top()), QPointF(totalLeft, area.top() + rowCount * rowHeight));
+}
+
+// Draws a chart into the target through a scene of its own, laid out at `scale` times the
+// target's size, so its texts are legible whatever the device's resolution.
+void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double scale)
+{
+    QGraphicsScene scene;
+    scene.addItem(chart);  // the scene owns the chart from here on
+    const QSizeF size = target.size() * scale;
+    chart->resize(size);
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.render(&painter, target, scene.sceneRect());
+}
+
+}  // namespace
+
+void writeOverviewPdf(const OverviewData& data, const QString& file)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
+                                         QPageLayout::Point));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Overview %1").arg(data.year));
+        writer.setCreator(platform::appTitle());
+        QPainter painter(&writer);
+        const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution()).translated(
+            -writer.pageLayout().paintRectPixels(writer.resolution()).topLeft());
+        const double pointsPerPixel = 72.0 / writer.resolution();
+        QFont heading(QStringLiteral("Arial"));
+        heading.setBold(true);
+        heading.setPixelSize(int(16 / pointsPerPixel));
+        painter.setFont(heading);
+        const double headingHeight = 26 / pointsPerPixel;
+        painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignHCenter | Qt::AlignTop,
+                         QStringLiteral("TRAVEL  OVERVIEW  %1").arg(data.year));
+        QFont small(QStringLiteral("Arial"));
+        small.setPixelSize(int(8 / pointsPerPixel));
+        painter.setFont(small);
+        painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignRight | Qt::AlignTop,
+                         QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
+        const double chartsHeight = page.height() * 0.55;
+        const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
+        // The charts are laid out as on a screen (96 dots an inch), then drawn to the paper's
+        // size, so their texts keep the proportions the window shows.
+        const double screenPixelsPerPixel = 96.0 / writer.resolution();
+        paintChart(painter, buildMonthChart(data), QRectF(charts.left(), charts.top(), charts.width() * 0.62, charts.height()),
+                   screenPixelsPerPixel);
+        paintChart(painter, buildTravellerChart(data),
+                   QRectF(charts.left() + charts.width() * 0.63, charts.top(), charts.width() * 0.37, charts.height()),
+                   screenPixelsPerPixel);
+        const double gap = 10 / pointsPerPixel;
+        paintTable(painter, data, QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));
+        if (!painter.end())
+            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+    }
+    writeExport(file, buffer.data());
+}
+
+}  // namespace report

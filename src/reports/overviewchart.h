@@ -1,0 +1,34 @@
+// The overview's drawings: the two charts over a year's figures, and the whole overview
+// (charts and table) painted on paper for PDF export. Shared by the window and the tool.
+#pragma once
+
+#include "overviewdata.h"
+
+#include <QColor>
+#include <QString>
+
+class QChart;
+class QPainter;
+class QRectF;
+
+namespace report {
+
+// A distinct colour per kind, the same in both charts, the window and the PDF.
+QColor kindColour(int kind);
+
+// Costs per month, one stacked segment per kind, with a legend; the value axis in dollars.
+QChart* buildMonthChart(const OverviewData& data);
+// The year's total per traveller, one bar each.
+QChart* buildTravellerChart(const OverviewData& data);
+
+// The table's texts: row m (0..11 months, 12 the totals) and column k (0..10 kinds, 11 the
+// row total). Every total is the sum of the cents shown beside or above it.
+QString overviewCell(const OverviewData& data, int row, int column, const QLocale& locale = QLocale());
+QStringList overviewColumnHeadings();  // the kinds and "Total"
+QStringList overviewRowHeadings(const QLocale& locale = QLocale());  // month names and "Total"
+
+// One landscape page: heading, the two charts side by side, the table beneath. Error 75 when
+// the file cannot be written; the file is replaced whole or left as it was.
+void writeOverviewPdf(const OverviewData& data, const QString& file);
+
+}  // namespace report

@@ -1,0 +1,44 @@
+// The overview's figures for one year: costs per month by kind and per traveller, summed by
+// the database in whole cents, so they agree to the cent with the summaries of that year.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace report {
+
+
+constexpr int kOverviewKinds = 11;  // the mileage amount, then the ten expense kinds
+constexpr int kMonths = 12;
+
+// "Mileage", "Lodging", "Meals", "Fuel", "Phone", "Repairs", "Towing", "Tips", "Parking", "Misc",
+// "Rental": the column names of tblTrips they sum, in this order.
+const QStringList& overviewKinds();
+
+struct TravellerTotal {
+    QString name;
+    qint64 cents = 0;
+};
+
+struct OverviewData {
+    int year = 0;
+    int trips = 0;
+    std::array<std::array<qint64, kOverviewKinds>, kMonths> cents{};  // [month 0..11][kind]
+    std::vector<TravellerTotal> travellers;                            // in name order
+
+    qint64 monthTotal(int month) const;
+    qint64 kindTotal(int kind) const;
+    qint64 total() const;
+};
+
+// Reads the year's figures through conReport (read-only). Trips belong to a month by their
+// start date. An amount that is null or not a finite number counts as nothing.
+OverviewData LoadOverview(int year);
+
+// Cents as "#,##0.00" in the locale's separators.
+QString centsText(qint64 cents, const QLocale& locale = QLocale());
+
+}  // namespace report

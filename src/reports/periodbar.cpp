@@ -1,0 +1,178 @@
+// The period and traveller bar.
+#include "periodbar.h"
+
+#include "dataReport.h"
+#include "platform/error.h"
+#include "trips/triplist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int kChosenDates = 7;  // the entry after the quick choices: dates set by hand
+const QString kAllTravellers = QStringLiteral("All travellers");
+
+QDateEdit* dateBox(const char* name, QWidget* parent)
+{
+    auto* box = new QDateEdit(QDate::currentDate(), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(trips::ShortDateFormat());
+    box->setEnabled(false);
+    return box;
+}
+
+}  // namespace
+
+QStringList TravellersWithTrips()
+{
+    ReportDataSource source;
+    const auto rows = source.run(QStringLiteral("SELECT DISTINCT UserName FROM tblTrips WHERE UserName IS NOT NULL ORDER BY UserName COLLATE NAMES"));
+    QStringList names;
+    for (int r = 0; r < rows->recordCount(); ++r)
+        names << rows->value(r, 0).toString();
+    return names;
+}
+
+PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("barPeriod"));
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("cboPeriod"));
+    for (int q = 0; q <= int(report::QuickPeriod::LastMonth); ++q)
+        m_period->addItem(report::quickPeriodName(report::QuickPeriod(q)));
+    m_period->addItem(QStringLiteral("Chosen dates"));
+    m_period->setToolTip(QStringLiteral("Trips belong to a period by their start date"));
+    m_useFrom = new QCheckBox(QStringLiteral("&From"), this);
+    m_useFrom->setObjectName(QStringLiteral("chkFrom"));
+    m_from = dateBox("datFrom", this);
+    m_useTo = new QCheckBox(QStringLiteral("&To"), this);
+    m_useTo->setObjectName(QStringLiteral("chkTo"));
+    m_to = dateBox("datTo", this);
+    m_traveller = new QComboBox(this);
+    m_traveller->setObjectName(QStringLiteral("cboTraveller"));
+    m_traveller->addItem(kAllTravellers);
+    try {
+        m_traveller->addItems(TravellersWithTrips());
+    } catch (const platform::Error&) {
+        // Without the list the bar still chooses periods; the report says what is wrong.
+    }
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("lblPeriodNote"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Trips:"), this));
+    layout->addWidget(m_period);
+    layout->addWidget(m_useFrom);
+    layout->addWidget(m_from);
+    layout->addWidget(m_useTo);
+    layout->addWidget(m_to);
+    layout->addWidget(new QLabel(QStringLiteral("Traveller:"), this));
+    layout->addWidget(m_traveller);
+    layout->addWidget(m_note);
+    layout->addStretch();
+
+    connect(m_period, &QComboBox::currentIndexChanged, this, &PeriodBar::cboPeriod_Changed);
+    connect(m_useFrom, &QCheckBox::toggled, this, &PeriodBar::bound_Changed);
+    connect(m_useTo, &QCheckBox::toggled, this, &PeriodBar::bound_Changed);
+    connect(m_from, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
+    connect(m_to, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
+    connect(m_traveller, &QComboBox::currentIndexChanged, this, &PeriodBar::cboTraveller_Changed);
+}
+
+report::TripFilter PeriodBar::filter() const
+{
+    report::TripFilter f;
+    if (m_useFrom->isChecked())
+        f.from = m_from->date();
+    if (m_useTo->isChecked())
+        f.to = m_to->date();
+    if (m_traveller->currentIndex() > 0)
+        f.user = m_traveller->currentText();
+    return f;
+}
+
+void PeriodBar::setFilter(const report::TripFilter& filter)
+{
+    m_quiet = true;
+    showDates(filter.from, filter.to);
+    int index = 0;
+    for (int q = 1; q < kChosenDates; ++q) {
+        const auto [from, to] = report::quickPeriod(report::QuickPeriod(q), QDate::currentDate());
+        if (from == filter.from && to == filter.to)
+            index = q;
+    }
+    if (index == 0 && (filter.from.isValid() || filter.to.isValid()))
+        index = kChosenDates;
+    m_period->setCurrentIndex(index);
+    const int traveller = filter.user.isEmpty() ? 0 : m_traveller->findText(filter.user);
+    if (traveller < 0)
+        m_traveller->addItem(filter.user);
+    m_traveller->setCurrentIndex(traveller < 0 ? m_traveller->count() - 1 : traveller);
+    m_quiet = false;
+    announce();
+}
+
+void PeriodBar::setTripCount(int trips)
+{
+    m_note->setStyleSheet(QString());
+    m_note->setText(trips == 0 ? QStringLiteral("No trips in this choice.")
+                               : trips == 1 ? QStringLiteral("1 trip") : QStringLiteral("%1 trips").arg(trips));
+}
+
+void PeriodBar::showDates(QDate from, QDate to)
+{
+    m_useFrom->setChecked(from.isValid());
+    m_useTo->setChecked(to.isValid());
+    if (from.isValid())
+        m_from->setDate(from);
+    if (to.isValid())
+        m_to->setDate(to);
+    m_from->setEnabled(from.isValid());
+    m_to->setEnabled(to.isValid());
+}
+
+void PeriodBar::cboPeriod_Changed(int index)
+{
+    if (m_quiet || index == kChosenDates)
+        return;
+    m_quiet = true;
+    const auto [from, to] = report::quickPeriod(report::QuickPeriod(index), QDate::currentDate());
+    showDates(from, to);
+    m_quiet = false;
+    announce();
+}
+
+void PeriodBar::bound_Changed()
+{
+    m_from->setEnabled(m_useFrom->isChecked());
+    m_to->setEnabled(m_useTo->isChecked());
+    if (m_quiet)
+        return;
+    m_quiet = true;
+    m_period->setCurrentIndex(m_useFrom->isChecked() || m_useTo->isChecked() ? kChosenDates : 0);
+    m_quiet = false;
+    announce();
+}
+
+void PeriodBar::cboTraveller_Changed()
+{
+    if (!m_quiet)
+        announce();
+}
+
+void PeriodBar::announce()
+{
+    const report::TripFilter f = filter();
+    if (f.isBackwards()) {
+        m_note->setStyleSheet(QStringLiteral("color: #b00000"));
+        m_note->setText(QStringLiteral("From is after To."));
+        return;
+    }
+    emit changed(f);
+}

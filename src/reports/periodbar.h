@@ -1,0 +1,47 @@
+// PeriodBar: the choice of a period and a traveller above the summaries' preview and in the
+// CSV export's dialog. Left alone it chooses every trip.
+#pragma once
+
+#include "tripfilter.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+
+class PeriodBar : public QWidget {
+    Q_OBJECT
+public:
+    // Lists the travellers who have trips; a failure to read them leaves only "All travellers".
+    explicit PeriodBar(QWidget* parent = nullptr);
+
+    report::TripFilter filter() const;
+    void setFilter(const report::TripFilter& filter);
+    // Shown beside the choice after a rebuild: how many trips it holds.
+    void setTripCount(int trips);
+
+signals:
+    // A new, sound choice (From not after To); a backwards one only shows its problem.
+    void changed(const report::TripFilter& filter);
+
+private:
+    void cboPeriod_Changed(int index);
+    void bound_Changed();
+    void cboTraveller_Changed();
+    void announce();
+    void showDates(QDate from, QDate to);
+
+    QComboBox* m_period = nullptr;
+    QCheckBox* m_useFrom = nullptr;
+    QDateEdit* m_from = nullptr;
+    QCheckBox* m_useTo = nullptr;
+    QDateEdit* m_to = nullptr;
+    QComboBox* m_traveller = nullptr;
+    QLabel* m_note = nullptr;
+    bool m_quiet = false;  // while the bar sets its own controls
+};
+
+// The names of the travellers with trips, in name order.
+QStringList TravellersWithTrips();

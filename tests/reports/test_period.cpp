@@ -1,0 +1,408 @@
+// Summaries and the CSV export for a period and a traveller, through the preview's bar, the
+// export's dialog and the tool; and the overview's figures against the summaries.
+#include "app/frmMain.h"
+#include "common/csvread.h"
+#include "common/responder.h"
+#include "pagecheck.h"
+#include "reports/dataReport.h"
+#include "reports/frmOverview.h"
+#include "reports/frmReportPreview.h"
+#include "reports/overviewchart.h"
+#include "reports/periodbar.h"
+#include "reports/reportsmenu.h"
+#include "reports/rptTrips.h"
+#include "tripdata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+report::PageSetup usLetter()
+{
+    report::PageSetup setup;
+    setup.today = QDate(2025, 7, 14);
+    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return setup;
+}
+
+// Trips around the edges of 2024, two travellers, with amounts in odd cents.
+struct Stored {
+    const char* id;
+    const char* user;
+    QDate start;
+};
+const Stored kTrips[] = {
+    {"T-A", "Pat Traveler", {2023, 12, 31}}, {"T-B", "Pat Traveler", {2024, 1, 1}},  {"T-C", "Bo Ray", {2024, 3, 15}},
+    {"T-D", "Pat Traveler", {2024, 6, 30}},  {"T-E", "Bo Ray", {2024, 12, 31}},      {"T-F", "Bo Ray", {2025, 1, 1}},
+    {"T-G", "Pat Traveler", {2024, 3, 2}},
+};
+
+TripRow tripOf(const Stored& s, int n)
+{
+    TripRow t;
+    t.tripID = QLatin1String(s.id);
+    t.userName = QLatin1String(s.user);
+    t.start = s.start;
+    t.end = s.start.addDays(1);
+    t.totalMiles = 10 * n + 1;
+    t.mileage = 4.45 * n + 0.01;
+    double expense = 0;
+    for (int k = 0; k < 10; ++k) {
+        t.expenses[k] = 1.01 * (k + 1) + 0.07 * n;
+        expense += t.expenses[k];
+    }
+    t.totalExpense = std::round(expense * 100) / 100;
+    t.grandTotal = std::round((t.totalExpense + t.mileage) * 100) / 100;
+    return t;
+}
+
+class Period : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        int n = 1;
+        for (const Stored& s : kTrips)
+            insertTrip(folder, tripOf(s, n++));
+    }
+
+    report::Document render(ReportId id, const report::TripFilter& filter = {})
+    {
+        executeCommand(id, QString(), filter);
+        return reportObject(id).render(usLetter());
+    }
+
+    // The trip IDs a trips summary printed, in order.
+    static QStringList printedTrips(const report::Document& doc)
+    {
+        QStringList ids;
+        for (const report::Page& page : doc.pages)
+            for (const QString& text : pageTexts(page))
+                if (text.startsWith(QLatin1String("T-")))
+                    ids << text;
+        return ids;
+    }
+
+    QString out(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
+};
+
+// The text right of a label on the same line (a total beside its label).
+QString besides(const report::Page& page, const QString& label)
+{
+    const report::Primitive* l = itemWithText(page, label);
+    if (!l)
+        return QStringLiteral("<no %1>").arg(label);
+    const report::Primitive* best = nullptr;
+    for (const report::Primitive& p : page.items)
+        if (p.kind == report::Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
+            (!best || p.rect.left() < best->rect.left()))
+            best = &p;
+    return best ? best->text : QString();
+}
+
+struct ChoiceCase {
+    const char* name;
+    QStringList args;      // tool options
+    int exitCode;
+    QStringList trips;     // CSV rows, newest start first
+};
+
+TEST_F(Period, ToolChoosesTripsByStartDateBothBoundsIncludedAndTraveller)
+{
+    const ChoiceCase cases[] = {
+        {"year", {"--from", "2024-01-01", "--to", "2024-12-31"}, 0, {"T-E", "T-D", "T-C", "T-G", "T-B"}},
+        {"one day", {"--from", "2024-06-30", "--to", "2024-06-30"}, 0, {"T-D"}},
+        {"from only", {"--from", "2024-12-31"}, 0, {"T-F", "T-E"}},
+        {"to only", {"--to", "2024-01-01"}, 0, {"T-B", "T-A"}},
+        {"traveller", {"--user", "Bo Ray"}, 0, {"T-F", "T-E", "T-C"}},
+        {"traveller in year", {"--user", "Pat Traveler", "--from", "2024-01-01", "--to", "2024-12-31"}, 0, {"T-D", "T-G", "T-B"}},
+        {"empty period", {"--from", "2022-01-01", "--to", "2022-12-31"}, 1, {}},
+        {"traveller with none in period", {"--user", "Bo Ray", "--to", "2024-01-31"}, 1, {}},
+        {"unknown traveller", {"--user", "Nobody"}, 1, {}},
+        {"from after to", {"--from", "2024-02-01", "--to", "2024-01-31"}, 2, {}},
+        {"not a date", {"--from", "2024-13-01"}, 2, {}},
+        {"not iso", {"--to", "1/31/2024"}, 2, {}},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString csv = out(QStringLiteral("choice.csv"));
+        QFile::remove(csv);
+        const ToolRun r = runTool(QStringList{QStringLiteral("--folder"), folder.path()} + c.args + QStringList{QStringLiteral("csv"), csv});
+        EXPECT_EQ(r.code, c.exitCode) << r.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_FALSE(r.err.contains(QLatin1String("usage"))) << "a clear message, not the usage: " << r.err.toStdString();
+        }
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(QFile::exists(csv));
+            continue;
+        }
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(file.readAll()));
+        const int idColumn = int(rows.front().indexOf(QStringLiteral("TripID")));
+        QStringList ids;
+        for (size_t r = 1; r < rows.size(); ++r)
+            ids << rows[r][idColumn];
+        EXPECT_EQ(ids, c.trips);
+    }
+    // The summaries take the same choice; the trip report and the overview do not.
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"), QStringLiteral("2024-01-01"),
+                       QStringLiteral("users"), out(QStringLiteral("u.pdf"))}).code, 0);
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--user"), QStringLiteral("Bo Ray"),
+                       QStringLiteral("trip"), QStringLiteral("T-C"), out(QStringLiteral("t.pdf"))}).code, 2);
+}
+
+TEST_F(Period, UntouchedSummariesAndCsvAreThoseOfEveryTrip)
+{
+    // Without a choice the page header has no caption and every trip is printed, as always.
+    const report::Document all = render(ReportId::Trips);
+    EXPECT_EQ(printedTrips(all), (QStringList{"T-F", "T-E", "T-D", "T-C", "T-G", "T-B", "T-A"}));
+    for (const report::Page& page : all.pages)
+        for (const QString& text : pageTexts(page))
+            EXPECT_FALSE(text.startsWith(QLatin1String("Period")) || text.startsWith(QLatin1String("Traveller"))) << text.toStdString();
+    report::Definition plain = reportObject(ReportId::Trips).definition();
+    EXPECT_EQ(report::paginate(plain, boundRecords(ReportId::Trips).get(), usLetter()).pages.size(), all.pages.size());
+
+    const QString before = out(QStringLiteral("plain.csv"));
+    const QString chosen = out(QStringLiteral("all.csv"));
+    ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"), before}).code, 0);
+    ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"), QStringLiteral("1900-01-01"),
+                       QStringLiteral("csv"), chosen}).code, 0);
+    EXPECT_EQ(fileChecksum(before), fileChecksum(chosen)) << "a period holding every trip changes nothing";
+}
+
+TEST_F(Period, ChosenSummaryShowsItsChoiceAndTotalsOnlyItsTrips)
+{
+    const report::TripFilter year{QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("Pat Traveler")};
+    const report::Document doc = render(ReportId::Trips, year);
+    EXPECT_EQ(printedTrips(doc), (QStringList{"T-D", "T-G", "T-B"}));
+    ASSERT_FALSE(doc.pages.empty());
+    EXPECT_TRUE(itemWithText(doc.pages.front(), QStringLiteral("Period: 1/1/2024 to 12/31/2024   Traveller: Pat Traveler")));
+
+    double grand = 0;
+    for (int n : {2, 4, 7})
+        grand += tripOf(kTrips[n - 1], n).grandTotal;
+    EXPECT_EQ(besides(doc.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")),
+              QStringLiteral("$%1").arg(QLocale(QLocale::English).toString(grand, 'f', 2)));
+
+    const report::Document users = render(ReportId::UserTrips, {QDate(2024, 12, 31), {}, {}});
+    QStringList groups;
+    for (const report::Page& page : users.pages) {
+        EXPECT_TRUE(itemWithText(page, QStringLiteral("Period: from 12/31/2024")));
+        for (const QString& name : {QStringLiteral("Bo Ray"), QStringLiteral("Pat Traveler")})
+            if (itemWithText(page, name))
+                groups << name;
+    }
+    EXPECT_EQ(groups, QStringList{QStringLiteral("Bo Ray")});
+    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TRIPS:")), QStringLiteral("2"));
+}
+
+class PeriodWindows : public Period {
+protected:
+    void TearDown() override
+    {
+        frmMain::setOpener(QStringLiteral("mnuReportsExportCsv"), {});
+        setCsvExportChooser({});
+        delete frmMain::instance();
+        Period::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Responder responder;
+};
+
+TEST_F(PeriodWindows, PreviewBarRebuildsTheSummaryInPlace)
+{
+    OpenSummaryReport(ReportId::Trips);
+    frmReportPreview* preview = reportObject(ReportId::Trips).window();
+    ASSERT_TRUE(preview);
+    auto* bar = preview->findChild<PeriodBar*>(QStringLiteral("barPeriod"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(printedTrips(preview->document()).size(), 7) << "all trips until the bar is used";
+    auto* traveller = bar->findChild<QComboBox*>(QStringLiteral("cboTraveller"));
+    EXPECT_EQ(traveller->currentText(), QStringLiteral("All travellers"));
+
+    bar->findChild<QCheckBox*>(QStringLiteral("chkFrom"))->setChecked(true);
+    bar->findChild<QDateEdit*>(QStringLiteral("datFrom"))->setDate(QDate(2024, 3, 2));
+    bar->findChild<QCheckBox*>(QStringLiteral("chkTo"))->setChecked(true);
+    bar->findChild<QDateEdit*>(QStringLiteral("datTo"))->setDate(QDate(2024, 12, 31));
+    traveller->setCurrentText(QStringLiteral("Bo Ray"));
+    EXPECT_EQ(reportObject(ReportId::Trips).window(), preview) << "rebuilt in the same window";
+    EXPECT_EQ(printedTrips(preview->document()), (QStringList{"T-E", "T-C"}));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("lblPeriodNote"))->text(), QStringLiteral("2 trips"));
+
+    // From after To: the report stays as it was and the bar says why.
+    bar->findChild<QDateEdit*>(QStringLiteral("datFrom"))->setDate(QDate(2025, 1, 2));
+    EXPECT_EQ(printedTrips(preview->document()), (QStringList{"T-E", "T-C"}));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("lblPeriodNote"))->text(), QStringLiteral("From is after To."));
+
+    // An empty choice prints the empty report.
+    bar->findChild<QDateEdit*>(QStringLiteral("datFrom"))->setDate(QDate(2024, 12, 1));
+    bar->findChild<QDateEdit*>(QStringLiteral("datTo"))->setDate(QDate(2024, 12, 30));
+    EXPECT_TRUE(printedTrips(preview->document()).isEmpty());
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("lblPeriodNote"))->text(), QStringLiteral("No trips in this choice."));
+
+    // A quick choice sets both dates; "All trips" returns to everything.
+    auto* period = bar->findChild<QComboBox*>(QStringLiteral("cboPeriod"));
+    traveller->setCurrentIndex(0);
+    period->setCurrentText(QStringLiteral("Last year"));
+    const int lastYear = QDate::currentDate().year() - 1;
+    EXPECT_EQ(bar->filter().from, QDate(lastYear, 1, 1));
+    EXPECT_EQ(bar->filter().to, QDate(lastYear, 12, 31));
+    period->setCurrentText(QStringLiteral("All trips"));
+    EXPECT_TRUE(bar->filter().isEmpty());
+    EXPECT_EQ(printedTrips(preview->document()).size(), 7);
+    EXPECT_TRUE(responder.asked().empty());
+}
+
+TEST(QuickPeriods, BoundsRelativeToToday)
+{
+    using report::QuickPeriod;
+    const QDate today(2024, 5, 20);
+    const struct {
+        QuickPeriod choice;
+        QDate from, to;
+    } cases[] = {
+        {QuickPeriod::ThisYear, {2024, 1, 1}, {2024, 12, 31}},   {QuickPeriod::LastYear, {2023, 1, 1}, {2023, 12, 31}},
+        {QuickPeriod::ThisQuarter, {2024, 4, 1}, {2024, 6, 30}}, {QuickPeriod::LastQuarter, {2024, 1, 1}, {2024, 3, 31}},
+        {QuickPeriod::ThisMonth, {2024, 5, 1}, {2024, 5, 31}},   {QuickPeriod::LastMonth, {2024, 4, 1}, {2024, 4, 30}},
+        {QuickPeriod::AllTrips, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(report::quickPeriodName(c.choice).toStdString());
+        EXPECT_EQ(report::quickPeriod(c.choice, today), std::make_pair(c.from, c.to));
+    }
+    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastQuarter, QDate(2024, 2, 10)), std::make_pair(QDate(2023, 10, 1), QDate(2023, 12, 31)));
+    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastMonth, QDate(2024, 1, 10)), std::make_pair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
+}
+
+TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
+{
+    frmMain::Load();
+    RegisterReportCommands();
+    responder.clear();  // what start-up asked
+    const QString file = out(QStringLiteral("bo.csv"));
+    bool sawBar = false;
+    // The real dialog: choose a traveller in its bar, name the file, save.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* bar = dialog->findChild<PeriodBar*>(QStringLiteral("barPeriod"));
+        sawBar = bar != nullptr;
+        if (bar)
+            bar->findChild<QComboBox*>(QStringLiteral("cboTraveller"))->setCurrentText(QStringLiteral("Bo Ray"));
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    frmMain::instance()->findChild<QAction*>(QStringLiteral("mnuReportsExportCsv"))->trigger();
+    EXPECT_TRUE(sawBar);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parseCsv(QString::fromUtf8(written.readAll())).size(), 4u) << "the header and Bo Ray's three trips";
+    ASSERT_EQ(responder.texts().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("3 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
+
+    // A choice with no trips writes nothing and says so.
+    const QString none = out(QStringLiteral("none.csv"));
+    setCsvExportChooser([none](QWidget*) { return CsvExportChoice{none, {QDate(2020, 1, 1), QDate(2020, 12, 31), {}}}; });
+    frmMain::instance()->findChild<QAction*>(QStringLiteral("mnuReportsExportCsv"))->trigger();
+    EXPECT_FALSE(QFile::exists(none));
+    ASSERT_EQ(responder.texts().size(), 2u);
+    EXPECT_EQ(responder.texts()[1],
+              QStringLiteral("No Trip records were found for the chosen period and traveller. Nothing was exported. "));
+}
+
+TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
+{
+    // Amounts at half a cent, whose binary values lie just below it; the stored totals are the
+    // sums of the cents, as a save works them out.
+    TripRow halves = tripOf({"T-H", "Bo Ray", {2024, 3, 9}}, 8);
+    const double awkward[10] = {2.675, 0.285, 1.005, 1.115, 4.015, 0.145, 8.125, 2.675, 0.285, 1.005};
+    const int awkwardCents = 268 + 29 + 101 + 112 + 402 + 15 + 813 + 268 + 29 + 101;
+    std::copy(std::begin(awkward), std::end(awkward), halves.expenses);
+    halves.mileage = 10.005;
+    halves.totalExpense = awkwardCents / 100.0;
+    halves.grandTotal = (awkwardCents + 1001) / 100.0;
+    insertTrip(folder, halves);
+    const report::OverviewData data = report::LoadOverview(2024);
+    EXPECT_EQ(data.trips, 6);
+    EXPECT_EQ(data.cents[2][0], qRound64(tripOf(kTrips[2], 3).mileage * 100) + qRound64(tripOf(kTrips[6], 7).mileage * 100) + 1001)
+        << "March mileage: 10.005 counts 1001 cents";
+    const report::Document doc = render(ReportId::Trips, {QDate(2024, 1, 1), QDate(2024, 12, 31), {}});
+    const report::Page& last = doc.pages.back();
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* label;
+        const char* kind;
+    } totals[] = {{"TOTAL FUEL:", "Fuel"},       {"TOTAL MEALS:", "Meals"},   {"TOTAL LODGING:", "Lodging"},
+                  {"TOTAL PARKING:", "Parking"}, {"TOTAL REPAIRS:", "Repairs"}, {"TOTAL TOWING:", "Towing"},
+                  {"TOTAL MISC:", "Misc"},       {"TOTAL PHONE:", "Phone"},   {"TOTAL RENTAL:", "Rental"}};
+    for (const auto& t : totals) {
+        SCOPED_TRACE(t.kind);
+        const int kind = int(report::overviewKinds().indexOf(QLatin1String(t.kind)));
+        EXPECT_EQ(besides(last, QLatin1String(t.label)), QLatin1Char('$') + report::overviewCell(data, 12, kind, us));
+    }
+    EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")),
+              QLatin1Char('$') + report::overviewCell(data, 12, report::kOverviewKinds, us));
+    // March holds T-C and T-G; every row total is the sum of its cells.
+    for (int m = 0; m < report::kMonths; ++m) {
+        qint64 row = 0;
+        for (int k = 0; k < report::kOverviewKinds; ++k)
+            row += data.cents[size_t(m)][size_t(k)];
+        EXPECT_EQ(row, data.monthTotal(m));
+    }
+    EXPECT_GT(data.monthTotal(2), 0);
+    EXPECT_EQ(data.monthTotal(1), 0);
+    ASSERT_EQ(data.travellers.size(), 2u);
+    EXPECT_EQ(data.travellers[0].name, QStringLiteral("Bo Ray"));
+    EXPECT_EQ(data.travellers[0].cents + data.travellers[1].cents, data.total());
+}
+
+TEST_F(Period, OverviewWindowAndTool)
+{
+    frmOverview* window = frmOverview::Open();
+    std::unique_ptr<frmOverview> owner(window);
+    EXPECT_EQ(window->findChild<QSpinBox*>(QStringLiteral("spnYear"))->value(), 2025) << "the newest trip's year";
+    window->findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(2024);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tblOverview"));
+    ASSERT_EQ(table->rowCount(), 13);
+    ASSERT_EQ(table->columnCount(), 12);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Mileage"));
+    EXPECT_EQ(table->horizontalHeaderItem(11)->text(), QStringLiteral("Total"));
+    EXPECT_EQ(table->item(12, 11)->text(), report::centsText(report::LoadOverview(2024).total()));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblTrips"))->text(), QStringLiteral("5 trips in 2024"));
+    auto* months = window->findChild<QChartView*>(QStringLiteral("chvMonths"));
+    ASSERT_TRUE(months && months->chart());
+    EXPECT_EQ(months->chart()->series().size(), 1);
+    EXPECT_TRUE(months->chart()->legend()->isVisible());
+
+    const QString pdf = out(QStringLiteral("overview.pdf"));
+    window->exportPdf(pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    const QString toolPdf = out(QStringLiteral("tool.pdf"));
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2024"), toolPdf}).code, 0);
+    EXPECT_TRUE(QFile::exists(toolPdf));
+    const ToolRun empty = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2019"),
+                                   out(QStringLiteral("none.pdf"))});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("No Trip records were found! ")));
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("twenty"),
+                       out(QStringLiteral("x.pdf"))}).code, 2);
+}
+
+}  // namespace
