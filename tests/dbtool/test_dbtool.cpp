@@ -475,7 +475,8 @@ TEST(Tool, SaysHowToUseItAndFailsClearly)
         EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
     }
+    // A folder without its travel.ini is named, not taken for an empty installation.
     const ToolRun missing = runTool(folder.path() + QStringLiteral("/nowhere"), {QStringLiteral("check")});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("was not found"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("travel.ini could not be read"))) << missing.err.toStdString();
 }
