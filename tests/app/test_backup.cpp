@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
 #include "app/modMain.h"
+#include "common/programrun.h"
 #include "common/responder.h"
 #include "common/testfolder.h"
 #include "dbtool_core.h"
@@ -42,29 +43,11 @@ struct Installed : TestFolder {
 
 void startProgram()
 {
-    const frmSplash::Pace previous = frmSplash::setPace([](qint16) { return true; });
-    Main();
-    frmSplash::setPace(previous);
-    ASSERT_TRUE(frmMain::instance() && frmMain::instance()->isVisible());
+    ASSERT_TRUE(programrun::startProgram());
 }
 
-void closeProgram()
-{
-    delete frmMain::instance();
-    releaseAllReports();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    objTravel.reset();
-    CloseRecordset();
-}
-
-void trigger(const QString& action)
-{
-    QAction* item = frmMain::instance() ? frmMain::instance()->findChild<QAction*>(action) : nullptr;
-    ASSERT_NE(item, nullptr) << action.toStdString();
-    item->trigger();
-}
+using programrun::closeProgram;
+using programrun::trigger;
 
 // Runs `drive` on the modal dialog named `name` once it shows; a dialog left open is rejected.
 void whenModal(const QString& name, const std::function<void(QDialog*)>& drive)

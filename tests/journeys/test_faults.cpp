@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
 #include "app/modMain.h"
+#include "common/programrun.h"
 #include "common/responder.h"
 #include "common/testfolder.h"
 #include "platform/keycache.h"
@@ -44,35 +45,9 @@ const QString kPassword = QStringLiteral("kx7352");
 
 // ---- the program, as a user runs it ----
 
-// Starts the program the way main() does, without the splash's eight seconds. True when the
-// main window came up.
-bool startProgram()
-{
-    const frmSplash::Pace previous = frmSplash::setPace([](qint16) { return true; });
-    Main();
-    frmSplash::setPace(previous);
-    return frmMain::instance() && frmMain::instance()->isVisible();
-}
-
-// Closes whatever the program left open, so that the next case starts clean.
-void closeProgram()
-{
-    delete frmMain::instance();
-    delete frmAbout::instance();
-    releaseAllReports();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    objTravel.reset();
-    CloseRecordset();
-}
-
-void trigger(const QString& action)
-{
-    QAction* item = frmMain::instance() ? frmMain::instance()->findChild<QAction*>(action) : nullptr;
-    ASSERT_NE(item, nullptr) << action.toStdString();
-    item->trigger();
-}
+using programrun::closeProgram;
+using programrun::startProgram;
+using programrun::trigger;
 
 QWidget* childWindow(const QString& name)
 {

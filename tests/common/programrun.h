@@ -1,0 +1,47 @@
+// Running the whole program inside a test: start it as main() does (without the splash's eight
+// seconds), choose its menu commands, and close everything it left open.
+#pragma once
+
+#include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "app/modGlobal.h"
+#include "app/modMain.h"
+#include "reports/reportobjects.h"
+
+#include <QAction>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace programrun {
+
+// True when the main window came up.
+inline bool startProgram()
+{
+    const frmSplash::Pace previous = frmSplash::setPace([](qint16) { return true; });
+    Main();
+    frmSplash::setPace(previous);
+    return frmMain::instance() && frmMain::instance()->isVisible();
+}
+
+inline void trigger(const QString& action)
+{
+    QAction* item = frmMain::instance() ? frmMain::instance()->findChild<QAction*>(action) : nullptr;
+    ASSERT_NE(item, nullptr) << action.toStdString();
+    item->trigger();
+}
+
+// Closes whatever the program left open, so that the next case starts clean.
+inline void closeProgram()
+{
+    delete frmMain::instance();
+    delete frmAbout::instance();
+    releaseAllReports();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    objTravel.reset();
+    CloseRecordset();
+}
+
+}  // namespace programrun
