@@ -183,15 +183,3 @@ BENCHMARK(BM_FilterPrepare100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorOverviewSql100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverviewShown100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearSummary)->Args({1000, 1})->Args({10000, 10})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    releaseAllReports();
-    return 0;
-}

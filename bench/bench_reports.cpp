@@ -156,14 +156,3 @@ BENCHMARK(BM_EngineSummaryToPdf)->Args({10000, 0})->Args({10000, 200})->Unit(ben
 BENCHMARK(BM_FloorSummaryBarePainterToPdf)->Args({10000, 0})->Args({10000, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

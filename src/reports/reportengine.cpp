@@ -505,8 +505,8 @@ private:
 
     TextMetrics& metricsOf(const FontSpec& font) const
     {
-        for (auto& [spec, metrics] : m_metrics)
-            if (spec.family == font.family && spec.points == font.points && spec.bold == font.bold)
+        for (auto& [known, metrics] : m_metrics)
+            if (known.family == font.family && known.points == font.points && known.bold == font.bold)
                 return metrics;
         return m_metrics.emplace_back(font, TextMetrics(reportFont(font))).second;
     }
