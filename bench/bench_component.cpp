@@ -1,5 +1,6 @@
 // One component query call against two floors measured in the same run: the same open, select
 // and close on an unencrypted copy, and on the encrypted file opened with the passphrase.
+#include "benchdata.h"
 #include "initdb_core.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
@@ -23,7 +24,7 @@ struct Fixture {
     Fixture()
     {
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path(), nullptr, initdb::Key::AsConfigured);
+        createSampleFolder(dir.path());
         encrypted = dir.path() + QStringLiteral("/mdb/travel.mdb");
         plain = dir.path() + QStringLiteral("/plain.db");
         Travel travel;

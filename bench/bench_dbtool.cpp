@@ -2,6 +2,7 @@
 // run: the backup goes page by page through the database library and the safe writer.
 #include "dbtool_core.h"
 #include "initdb_core.h"
+#include "benchdata.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 
@@ -25,7 +26,7 @@ struct Folder {
     Folder()
     {
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path(), nullptr, initdb::Key::AsConfigured);
+        createSampleFolder(dir.path());
         database = dir.path() + QStringLiteral("/mdb/travel.mdb");
         platform::Connection con;
         con.setConnectionString(QStringLiteral("Data Source=%1;").arg(database));
@@ -33,14 +34,7 @@ struct Folder {
         con.open();
         con.beginTrans();
         con.execute(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', OneUse = 1;"));
-        for (int i = 1; i <= kTrips; ++i)
-            con.execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, "
-                                       "OdometerStart, OdometerEnd, TotalMiles, MileageRate, TotalMileage, Lodging, R0X, "
-                                       "Meals, R1X, TotalExpense, GrandTotal, Notes) VALUES "
-                                       "('Pat Lee', 'Des Moines by the long road', ?, ?, ?, 1000, 1234, 234, 0.445, "
-                                       "104.13, 89.5, 'YES', 42.25, 'NO', 131.75, 235.88, 'Client visit');"),
-                        {QStringLiteral("T-%1").arg(i), QDate(2020, 1, 1).addDays(i % 2000),
-                         QDate(2020, 1, 3).addDays(i % 2000)});
+        insertSampleTrips(con, kTrips);
         con.commitTrans();
         con.close();
     }

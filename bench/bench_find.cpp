@@ -10,6 +10,7 @@
 #include "reports/overviewdata.h"
 #include "reports/reportobjects.h"
 #include "trips/triplist.h"
+#include "benchdata.h"
 #include "initdb_core.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ struct Folder {
     Folder(int trips, int years)
     {
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path());
+        createSampleFolder(dir.path());
         platform::Connection con;
         con.setConnectionString(QStringLiteral("Data Source=%1/mdb/travel.mdb;").arg(dir.path()));
         con.setPassword(QStringLiteral("kx7352"));

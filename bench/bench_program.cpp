@@ -7,6 +7,7 @@
 #include "app/modGlobal.h"
 #include "app/modMain.h"
 #include "initdb_core.h"
+#include "benchdata.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
 #include "platform/msgbox.h"
@@ -39,20 +40,13 @@ struct Folder {
     {
         copyProgramFiles();
         platform::setProgramFolder(dir.path());
-        initdb::createProgramDatabase(dir.path(), nullptr, initdb::Key::AsConfigured);
+        createSampleFolder(dir.path());
         database = dir.path() + QStringLiteral("/mdb/travel.mdb");
         auto con = open();
         con->beginTrans();
         con->execute(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', OneUse = 1;"));
         con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Pat', 'Lee', 'Pat Lee');"));
-        for (int i = 1; i <= trips; ++i)
-            con->execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, "
-                                        "OdometerStart, OdometerEnd, TotalMiles, MileageRate, TotalMileage, Lodging, R0X, "
-                                        "Meals, R1X, TotalExpense, GrandTotal, Notes) VALUES "
-                                        "('Pat Lee', 'Des Moines by the long road', ?, ?, ?, 1000, 1234, 234, 0.445, "
-                                        "104.13, 89.5, 'YES', 42.25, 'NO', 131.75, 235.88, 'Client visit');"),
-                         {QStringLiteral("T-%1").arg(i), QDate(2020, 1, 1).addDays(i % 2000),
-                          QDate(2020, 1, 3).addDays(i % 2000)});
+        insertSampleTrips(*con, trips);
         con->commitTrans();
         con->close();
     }
