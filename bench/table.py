@@ -19,7 +19,11 @@ ROWS = [
     ("Backup, 100,000 trips (online backup, synced)", "BM_Backup100k",
      ["BM_FloorPlainCopy", "BM_FloorPlainCopySynced"]),
     ("Check, 100,000 trips", "BM_Check100k", []),
-    ("About text reader, 4 MB of formatted runs", "BM_RtfRead4MB", ["BM_FloorPlainRead4MB"]),
+    ("About text, 128 KB of short formatted runs, shown", "BM_RtfReadAndShow/0", ["BM_FloorPlainRead"]),
+    ("About text, 128 KB of one-letter paragraphs, shown", "BM_RtfReadAndShow/1", ["BM_FloorPlainRead"]),
+    ("About text, 128 KB unbroken word, shown", "BM_RtfReadAndShow/2", ["BM_FloorPlainRead"]),
+    ("About text, 128 KB of prose, shown", "BM_RtfReadAndShow/3", ["BM_FloorPlainRead"]),
+    ("About text, 128 KB of escapes and hard spaces, shown", "BM_RtfReadAndShow/4", ["BM_FloorPlainRead"]),
 ]
 
 FLOOR_NAMES = {
@@ -34,7 +38,7 @@ FLOOR_NAMES = {
     "BM_FloorBareWindowShown": "bare QMainWindow shown",
     "BM_FloorPlainCopy": "plain copy of the file",
     "BM_FloorPlainCopySynced": "plain copy, synced to disk",
-    "BM_FloorPlainRead4MB": "plain read of the file",
+    "BM_FloorPlainRead": "plain read of the file",
 }
 
 

@@ -19,7 +19,6 @@ namespace rtf {
 namespace {
 
 constexpr int kMaxDepth = 100;
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kLongestUnbrokenRun = 200;  // wider than any window shows on one line
 
@@ -38,6 +37,13 @@ struct State {
     int spaceBefore = 0;  // twips
     int spaceAfter = 0;
     int leftIndent = 0;
+};
+
+// The part of a group's state that decides how its characters look.
+struct CharLook {
+    bool bold, italic, underline;
+    int halfPoints, color, font;
+    bool operator==(const CharLook&) const = default;
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
@@ -71,6 +77,12 @@ int hexValue(char c)
     return -1;
 }
 
+// A place where the text box may end a line. Non-breaking spaces and hyphens are not.
+bool breaksLine(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'-' || c == QChar::LineSeparator || c == u'\u200B';
+}
+
 const QSet<QByteArray>& skippedDestinations()
 {
     static const QSet<QByteArray> names = {
@@ -95,7 +107,7 @@ private:
     void closeGroup();
     void flush();
     void paragraph();
-    QTextCharFormat charFormat() const;
+    QTextCharFormat charFormat();
     QTextBlockFormat blockFormat() const;
 
     State& state() { return m_stack.back(); }
@@ -117,6 +129,8 @@ private:
     bool m_emptyLastBlock = false;
     int m_unbroken = 0;  // characters since the last place a line may break
     std::optional<QTextBlockFormat> m_blockFormat;  // the one the current paragraph has
+    std::optional<CharLook> m_look;                 // what m_charFormat was built for
+    QTextCharFormat m_charFormat;
 };
 
 bool Reader::run()
@@ -198,6 +212,8 @@ void Reader::closeGroup()
         // A font entry without its closing semicolon still names its font.
         m_fonts.insert(m_tableFont, m_fontName.trimmed());
     }
+    if (closing.mode == Mode::FontTable || closing.mode == Mode::ColorTable)
+        m_look.reset();  // the tables the formats are built from have changed
     if (closing.mode == Mode::FontTable)
         m_fontName.clear();
     m_stack.pop_back();
@@ -373,7 +389,7 @@ void Reader::character(char16_t c)
         m_pending += QChar(c);
         // The text box breaks an overlong word by measuring it again from its start for every
         // line, which is quadratic; an invisible break opportunity now and then keeps it linear.
-        m_unbroken = QChar::isSpace(c) || c == u'-' ? 0 : m_unbroken + 1;
+        m_unbroken = breaksLine(c) ? 0 : m_unbroken + 1;
         if (m_unbroken >= kLongestUnbrokenRun) {
             m_pending += QChar(u'\u200B');
             m_unbroken = 0;
@@ -400,16 +416,24 @@ void Reader::paragraph()
     if (state().mode != Mode::Text)
         return;
     flush();
-    m_cursor.setBlockFormat(blockFormat());
-    m_cursor.insertBlock(blockFormat(), charFormat());
-    m_blockFormat = blockFormat();
+    const QTextBlockFormat format = blockFormat();
+    if (m_blockFormat != format)
+        m_cursor.setBlockFormat(format);  // a paragraph with no text has not set it yet
+    m_cursor.insertBlock(format, charFormat());
+    m_blockFormat = format;
     m_emptyLastBlock = true;
     m_unbroken = 0;
 }
 
-QTextCharFormat Reader::charFormat() const
+// Short runs alternate between few looks; building a format for each run cost more than
+// inserting its text.
+QTextCharFormat Reader::charFormat()
 {
     const State& s = m_stack.back();
+    const int font = s.font >= 0 ? s.font : m_defaultFont;
+    const CharLook look{s.bold, s.italic, s.underline, s.halfPoints, s.color, font};
+    if (m_look && *m_look == look)
+        return m_charFormat;
     QTextCharFormat format;
     format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(s.italic);
@@ -417,9 +441,10 @@ QTextCharFormat Reader::charFormat() const
     format.setFontPointSize(s.halfPoints / 2.0);
     if (s.color > 0 && s.color < int(m_colors.size()) && m_colors[s.color].isValid())
         format.setForeground(m_colors[s.color]);
-    const int font = s.font >= 0 ? s.font : m_defaultFont;
     if (m_fonts.contains(font) && !m_fonts.value(font).isEmpty())
         format.setFontFamilies({m_fonts.value(font)});
+    m_look = look;
+    m_charFormat = format;
     return format;
 }
 
@@ -466,9 +491,10 @@ bool readFile(const QString& path, QTextDocument* document)
         return false;
     document->clear();
     QFile file(path);
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
+    if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
         return false;
-    return read(file.readAll(), document);
+    const QByteArray text = file.read(kLargestFile + 1);  // the file may have grown since
+    return text.size() <= kLargestFile && read(text, document);
 }
 
 }  // namespace rtf

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -115,24 +116,91 @@ TEST(RtfFile, MissingUnreadableAndOurOwnAboutFile)
 
 }  // namespace
 
-// Short formatted runs in one long unbroken paragraph once took quadratic time (10 s for 100 KB
-// before the window appeared); now 256 KB of them reads and shows in moments, even under the
-// sanitizers, and reads back as the same text.
-TEST(RtfFile, ALongParagraphOfShortRunsOpensQuickly)
+namespace {
+
+struct Shape {
+    const char* name;
+    QByteArray piece;  // repeated until the file is as large as the reader accepts
+    QString text;      // what one piece reads as
+};
+
+// The longest stretch of text in which the box finds no place to end a line.
+int longestUnbroken(const QString& text)
 {
-    QByteArray text = "{\\rtf1\\ansi ";
-    while (text.size() < 256 * 1024 - 16)
-        text += "{\\b a}{\\i b}";
-    text += '}';
-    const int runs = int((text.size() - 13) / 12);
-    QTextEdit box;
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(rtf::read(text, box.document()));
-    box.resize(600, 400);
-    box.show();
-    QCoreApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 60000);
-    EXPECT_EQ(box.document()->toPlainText().remove(QChar(0x200B)), QStringLiteral("ab").repeated(runs));
-    EXPECT_FALSE(box.document()->isUndoAvailable());
+    int longest = 0, run = 0;
+    for (const QChar c : text) {
+        const bool breaks = c == u' ' || c == u'\t' || c == u'-' || c == QChar::LineSeparator ||
+                            c == QChar::ParagraphSeparator || c == u'\u200B' || c == u'\n';
+        run = breaks ? 0 : run + 1;
+        longest = qMax(longest, run);
+    }
+    return longest;
+}
+
+}  // namespace
+
+// The shapes of text that once made the About window take quadratic time: short formatted
+// runs in one paragraph (10 s for 100 KB), and non-breaking spaces, which gave the box a line
+// it could not break anywhere (53 s for 4 MB). The largest file the reader accepts now reads
+// and shows in moments even under the sanitizers, reads back as the same text, and never
+// leaves the box a long line without a place to break it.
+TEST(RtfFile, TheLargestAcceptedFileOfEveryCostlyShapeOpensQuickly)
+{
+    const Shape shapes[] = {
+        {"short runs", "{\\b a}{\\i b}", QStringLiteral("ab")},
+        {"one-letter paragraphs", "a\\par ", QStringLiteral("a\n")},
+        {"one unbroken word", "abcdefghij", QStringLiteral("abcdefghij")},
+        {"non-breaking spaces and escapes", "\\u8364?\\'e9\\~", QStringLiteral("\u20AC\u00E9\u00A0")},
+    };
+    TestFolder folder(false);
+    const QString path = folder.path() + QStringLiteral("/About.rtf");
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        QByteArray text = "{\\rtf1\\ansi ";
+        int pieces = 0;
+        for (; text.size() + shape.piece.size() + 1 <= rtf::kLargestFile; ++pieces)
+            text += shape.piece;
+        text += '}';
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+
+        QTextEdit box;
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(rtf::readFile(path, box.document()));
+        box.resize(600, 400);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_LT(timer.elapsed(), 20000);
+        // Raw text, because plain text turns non-breaking spaces into ordinary ones.
+        const QString shown = box.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+        QString expected = shape.text.repeated(pieces);
+        if (expected.endsWith(u'\n'))
+            expected.chop(1);  // the closing \par ends the last paragraph, it opens no new one
+        EXPECT_EQ(QString(shown).remove(QChar(0x200B)), expected);
+        EXPECT_LE(longestUnbroken(shown), 200);
+        EXPECT_FALSE(box.document()->isUndoAvailable());
+    }
+}
+
+// A file larger than the reader accepts shows an empty box, as a missing one does.
+TEST(RtfFile, ALargerFileIsRefused)
+{
+    TestFolder folder(false);
+    const QString path = folder.path() + QStringLiteral("/About.rtf");
+    QByteArray text = "{\\rtf1 Roadfarer";
+    text += QByteArray(rtf::kLargestFile - text.size() - 1, ' ') + '}';
+    for (const bool larger : {false, true}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(larger ? text + ' ' : text);
+        file.close();
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("old"));
+        EXPECT_EQ(rtf::readFile(path, &document), !larger);
+        EXPECT_EQ(document.toPlainText().startsWith(QStringLiteral("Roadfarer")), !larger);
+        EXPECT_EQ(document.isEmpty(), larger);
+    }
 }
