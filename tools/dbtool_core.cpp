@@ -465,22 +465,6 @@ void keepAside(const QString& file, const QString& kept)
     platform::writeFileAtomically(kept, current.readAll(), platform::FileAccess::OwnerOnly);
 }
 
-// The folder given on the command line need not be the program's own, so its database and
-// travel.ini are refused here as well as the program's.
-void refuseFolderFiles(const QString& folder, const QString& out)
-{
-    platform::refuseProtectedTarget(out);
-    const QString target = QFileInfo(out).canonicalFilePath();
-    if (target.isEmpty())
-        return;
-    const QString database = databaseFile(folder);
-    for (const QString& own : {database, database + QStringLiteral("-journal"),
-                               folder + QLatin1Char('/') + platform::settingsFileName()})
-        if (QFileInfo(own).canonicalFilePath() == target)
-            throw Error(platform::err::PathFileAccess,
-                        QStringLiteral("%1 is one of the program's own files; choose another name.").arg(native(out)));
-}
-
 void writeLine(const std::function<void(const QString&)>& to, const QString& line)
 {
     if (to)
@@ -533,7 +517,7 @@ void backupDatabase(const QString& folder, const QString& out)
     const platform::DatabaseSettings settings = settingsOf(folder);
     const QString file = databaseFile(folder);
     requireDatabase(file);
-    refuseFolderFiles(folder, out);
+    platform::refuseProtectedTarget(out, folder);  // the folder need not be the program's own
     KeyedFile source(file, settings.password, SQLITE_OPEN_READONLY);
     platform::AtomicFile target(out, platform::FileAccess::OwnerOnly);
     copyFileBytes(source, target);

@@ -101,10 +101,8 @@ QString folderOfThisLibrary()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-QList<Protected> protectedFiles()
+void appendDataFiles(QList<Protected>& files, const QString& data)
 {
-    QList<Protected> files;
-    const QString data = dataFolder();
     const QString settingsName = settingsFileName();
     files.append({data + QLatin1Char('/') + settingsName, settingsName + QStringLiteral(", the program's settings")});
 
@@ -119,6 +117,14 @@ QList<Protected> protectedFiles()
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             files.append({database + QLatin1String(suffix), QStringLiteral("a working file of the program's database")});
     }
+}
+
+QList<Protected> protectedFiles(const QString& otherDataFolder)
+{
+    QList<Protected> files;
+    appendDataFiles(files, dataFolder());
+    if (!otherDataFolder.isEmpty())
+        appendDataFiles(files, QDir(otherDataFolder).absolutePath());
 
     QStringList folders{programFolder(), componentFolder(), folderOfThisLibrary()};
     if (QCoreApplication::instance()) {
@@ -238,12 +244,12 @@ void writeFileAtomically(const QString& target, const QByteArray& bytes, FileAcc
     file.commit();
 }
 
-void refuseProtectedTarget(const QString& target)
+void refuseProtectedTarget(const QString& target, const QString& otherDataFolder)
 {
     struct stat targetStat {};
     const bool exists = ::stat(native(target).constData(), &targetStat) == 0;
     const QString targetPath = canonicalPath(target);
-    for (const Protected& file : protectedFiles()) {
+    for (const Protected& file : protectedFiles(otherDataFolder)) {
         struct stat fileStat {};
         const bool same = exists ? ::stat(native(file.path).constData(), &fileStat) == 0 && sameFile(targetStat, fileStat)
                                  : canonicalPath(file.path) == targetPath;

@@ -39,8 +39,8 @@ void writeFileAtomically(const QString& target, const QByteArray& bytes, FileAcc
 
 // Error 75 with a clear message when the target resolves (symbolic links followed, same device
 // and inode, so hard links too) to the database, travel.ini, or the program's own executables
-// and libraries.
-void refuseProtectedTarget(const QString& target);
+// and libraries. A tool working on another data folder names it, and its files are guarded too.
+void refuseProtectedTarget(const QString& target, const QString& otherDataFolder = {});
 
 // With a file size limit, a write past it raises SIGXFSZ, which ends the process unreported;
 // ignored, the write fails with EFBIG and is reported. AtomicFile does this itself; programs

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -197,12 +198,17 @@ TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
     writer.join();
 }
 
+// The folder backed up need not be the program's own (--folder): its files are guarded all
+// the same, by name and through a hard link.
 TEST(Backup, RefusesToWriteOverTheDatabaseOrItsSettings)
 {
     TestFolder folder;
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=kx7352\n");
+    const TestFolder programFolder;
+    const QString hardLink = programFolder.path() + QStringLiteral("/copy.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(folder.databaseFile()).constData(), QFile::encodeName(hardLink).constData()), 0);
     const QByteArray before = fileChecksum(folder.databaseFile());
-    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini")}) {
+    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink}) {
         EXPECT_THROW(dbtool::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
     }
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
@@ -401,8 +407,9 @@ TEST_P(RekeyFails, LeavesBothAsTheyWere)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_FALSE(run.err.isEmpty());
     EXPECT_EQ(fileChecksum(folder.databaseFile()), database);
-    if (QFileInfo(ini).isFile())
+    if (QFileInfo(ini).isFile()) {
         EXPECT_EQ(readAll(ini), settings);
+    }
     EXPECT_TRUE(opensWith(folder.databaseFile(), kPassword));
 }
 

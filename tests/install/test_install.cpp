@@ -282,11 +282,13 @@ TEST_F(AsUser, ProgramFolderOfItsOwnKeepsTheDataWhenWritable)
     expectPrefixUntouched();
 }
 
-// The owner row that every new database starts with, read through the folder's own settings.
+// The owner row that every new database starts with, read through the folder's own settings;
+// -1 while the folder is not yet whole.
 int ownerRows(const QString& folder)
 {
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
     try {
+        // Until the program has written it there is no travel.ini to read.
+        const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
         platform::Connection con;
         con.setConnectionString(QStringLiteral("Data Source=%1;").arg(folder + settings.path));
         con.setPassword(settings.password);
