@@ -124,4 +124,10 @@ void closeWindow(QWidget* window)
         window->close();
 }
 
+Changes& changes()
+{
+    static Changes hub;
+    return hub;
+}
+
 }  // namespace kit

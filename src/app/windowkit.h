@@ -2,6 +2,7 @@
 // label and buttons, the Travel object it calls, and how it words errors, asks and closes.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 
@@ -38,5 +39,15 @@ QString errorText(const QString& context, const std::exception& e, const QString
 bool askAnother(const QString& question);
 // Closes the window, and with it the MDI sub-window that frames it.
 void closeWindow(QWidget* window);
+
+// What a window changed in the stored data, told to the other open windows so that the lists
+// they offer follow it.
+class Changes : public QObject {
+    Q_OBJECT
+signals:
+    // A user was added, renamed or deleted.
+    void usersChanged();
+};
+Changes& changes();
 
 }  // namespace kit

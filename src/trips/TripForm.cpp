@@ -98,6 +98,7 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
     divider->setLineWidth(2);
     setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
     buildRightHalf(textPoints);
+    connect(&kit::changes(), &kit::Changes::usersChanged, this, &TripForm::followUserChanges);
     // The totals are the buttons' to fill: Tab passes them by, a click still reaches them to copy.
     for (QLineEdit* edit : m_txtBox)
         if (edit && edit->isReadOnly())
@@ -267,9 +268,9 @@ void TripForm::setEntry(const trips::TripEntry& e)
     setTextIfChanged(m_rtBox, e.rtBox);
 }
 
-void TripForm::LoadUserList()
+QStringList TripForm::readUserNames()
 {
-    setWindowPointer(m_window, Pointer::Hourglass);
+    QStringList names;
     try {
         rsShared = kit::travel().LoadUsers();
         if (!rsShared)
@@ -281,19 +282,54 @@ void TripForm::LoadUserList()
             // A user without a name cannot be chosen; it is left out of the list.
             const QVariant name = rsShared->field(QStringLiteral("UserName"));
             if (!name.isNull())
-                m_cboBox->addItem(name.toString());
+                names << name.toString();
             rsShared->moveNext();
         }
+    } catch (...) {
         CloseRecordset();
+        throw;
+    }
+    CloseRecordset();
+    return names;
+}
+
+void TripForm::LoadUserList()
+{
+    setWindowPointer(m_window, Pointer::Hourglass);
+    try {
+        m_cboBox->addItems(readUserNames());
         setWindowPointer(m_window, Pointer::Arrow);
         chooseFirstUser();
         QCoreApplication::processEvents();
     } catch (const std::exception& e) {
-        CloseRecordset();
         setWindowPointer(m_window, Pointer::Arrow);
         platform::MsgBox(kit::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
                          QMessageBox::Critical);
     }
+}
+
+void TripForm::followUserChanges()
+{
+    QStringList names;
+    try {
+        names = readUserNames();
+    } catch (const platform::Error& e) {
+        if (e.number() != platform::err::NoCurrentRecord)
+            return;  // unreadable just now: the list stays as it was
+    } catch (const std::exception&) {
+        return;
+    }
+    const QString chosen = m_cboBox->currentText();
+    const QString tripUser = m_tripUser;
+    m_cboBox->clear();
+    m_storedOnlyUser.clear();
+    m_cboBox->addItems(names);
+    if (names.contains(chosen))
+        chooseUser(chosen);
+    else if (!tripUser.isEmpty())
+        chooseStoredUser(tripUser);
+    else
+        chooseFirstUser();
 }
 
 void TripForm::chooseUser(const QString& userName)
@@ -307,6 +343,7 @@ void TripForm::chooseUser(const QString& userName)
 void TripForm::chooseStoredUser(const QString& userName)
 {
     forgetStoredUser();
+    m_tripUser = userName;
     if (m_cboBox->findText(userName, Qt::MatchExactly) < 0) {
         m_cboBox->addItem(userName);
         m_cboBox->setItemData(m_cboBox->count() - 1,
@@ -331,6 +368,7 @@ void TripForm::forgetStoredUser()
 void TripForm::chooseFirstUser()
 {
     forgetStoredUser();
+    m_tripUser.clear();
     // An empty list has no first entry; the list then stays without a choice.
     if (m_cboBox->count() > 0)
         m_cboBox->setCurrentIndex(0);

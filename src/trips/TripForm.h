@@ -5,6 +5,7 @@
 #include "trips/tripcalc.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -50,6 +51,9 @@ public:
     void chooseStoredUser(const QString& userName);
     // Chooses the first user; a stored name added for the trip last shown leaves the list.
     void chooseFirstUser();
+    // Reads the user list again after another window changed the users, without a word: the
+    // chosen user stays chosen while listed, and the trip being corrected keeps its user.
+    void followUserChanges();
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();
 
@@ -66,6 +70,8 @@ public:
 
 private:
     void forgetStoredUser();
+    // The names of the users LoadUsers lists; error 3021 when there is none.
+    QStringList readUserNames();
     void buildLeftHalf(qreal textPoints);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
@@ -88,4 +94,5 @@ private:
     std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};
     QTextEdit* m_rtBox = nullptr;
     QString m_storedOnlyUser;  // in the user list only for the trip being corrected
+    QString m_tripUser;        // the user the trip being corrected was stored with
 };

@@ -75,6 +75,7 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateUser::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmUpdateUser::cmdExit_Click);
+    connect(&kit::changes(), &kit::Changes::usersChanged, this, &frmUpdateUser::followUserChanges);
     Form_Load();
 }
 
@@ -112,6 +113,22 @@ void frmUpdateUser::FillUserList()
     CloseRecordset();
     setWindowPointer(this, Pointer::Arrow);
     QCoreApplication::processEvents();
+}
+
+void frmUpdateUser::followUserChanges()
+{
+    std::unique_ptr<Recordset> users;
+    try {
+        users = kit::travel().LoadUsers();
+    } catch (const std::exception&) {
+        return;  // unreadable just now: the list stays as it was
+    }
+    if (!users)
+        return;
+    m_users->setRecordset(std::move(users));
+    const int row = m_lblID->text().isEmpty() ? -1 : m_users->rowOfKey(m_lblID->text());
+    if (row >= 0)
+        m_lvUsers->setCurrentIndex(m_users->index(row, 0));
 }
 
 bool frmUpdateUser::eventFilter(QObject* watched, QEvent* event)
@@ -163,6 +180,7 @@ void frmUpdateUser::cmdSave_Click()
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
+        emit kit::changes().usersChanged();
         if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
             cmdClear_Click();
             FillUserList();
@@ -187,6 +205,7 @@ void frmUpdateUser::cmdDelete_Click()
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
+        emit kit::changes().usersChanged();
         if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();

@@ -4,10 +4,13 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "platform/recordlistmodel.h"
+#include "trips/frmAddTrip.h"
+#include "trips/frmUpdateTrip.h"
 #include "users/frmAddUser.h"
 #include "users/frmUpdateUser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -364,6 +367,62 @@ TEST_F(UpdateUser, RequiredFieldsAreCheckedBeforeAnUpdate)
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{"City name is missing! "}));
     EXPECT_EQ(storedUser(QStringLiteral("U-3"))[3], QStringLiteral("Tupelo"));
+}
+
+// Users added, renamed or deleted in one window reach the lists of the others at once: the
+// trip windows' user lists and Update User's own list keep what is chosen and typed there.
+TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
+{
+    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate) "
+                               "VALUES ('T-1', 'Ann Zeller', '2024-03-06', '2024-03-08');"));
+    auto addTrip = open<frmAddTrip>();
+    auto updateTrip = open<frmUpdateTrip>();
+    auto* addTripUsers = addTrip->findChild<QComboBox*>(QStringLiteral("cboBox"));
+    auto* updateTripUsers = updateTrip->findChild<QComboBox*>(QStringLiteral("cboBox"));
+    const auto listed = [](QComboBox* users) {
+        QStringList names;
+        for (int i = 0; i < users->count(); ++i)
+            names << users->itemText(i);
+        return names;
+    };
+    addTripUsers->setCurrentIndex(addTripUsers->findText(QStringLiteral("Bob Adams")));
+    auto* trips = updateTrip->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    QTest::mouseClick(trips->viewport(), Qt::LeftButton, {}, trips->visualRect(trips->model()->index(0, 0)).center());
+    ASSERT_EQ(updateTripUsers->currentText(), QStringLiteral("Ann Zeller"));
+
+    // Renamed: the trip being corrected keeps the name it was stored with.
+    pick(QStringLiteral("U-1"));
+    box(window.get(), 1)->clear();
+    QTest::keyClicks(box(window.get(), 1), QStringLiteral("O'Hara"));
+    responder.answer(QMessageBox::Yes);
+    click(window.get(), "cmdSave");
+    const QStringList renamed{"Al Adams", "Bob Adams", "Ann O'Hara"};
+    EXPECT_EQ(listed(addTripUsers), renamed);
+    EXPECT_EQ(addTripUsers->currentText(), QStringLiteral("Bob Adams"));
+    EXPECT_EQ(listed(updateTripUsers), renamed + QStringList{"Ann Zeller"});
+    EXPECT_EQ(updateTripUsers->currentText(), QStringLiteral("Ann Zeller"));
+
+    // Added while Bob is being corrected here: his row stays picked and the typing stays.
+    pick(QStringLiteral("U-2"));
+    box(window.get(), 2)->clear();
+    QTest::keyClicks(box(window.get(), 2), QStringLiteral("9 Unsaved Rd"));
+    auto addUser = open<frmAddUser>();
+    type(addUser.get(), {"Cy", "Moss", "4 Pine", "Oxford", "MS", "38655", ""});
+    responder.answer(QMessageBox::No);
+    click(addUser.get(), "cmdSave");
+    EXPECT_EQ(listed(addTripUsers), (QStringList{"Al Adams", "Bob Adams", "Cy Moss", "Ann O'Hara"}));
+    EXPECT_EQ(column(0), (QStringList{"U-3", "U-2", "U-4", "U-1"}));
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(id->text(), QStringLiteral("U-2"));
+    EXPECT_EQ(box(window.get(), 2)->text(), QStringLiteral("9 Unsaved Rd"));
+
+    // Deleted: a trip window that had the user chosen moves to the first.
+    responder.answer(QMessageBox::Yes);  // delete
+    responder.answer(QMessageBox::No);   // no other
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(listed(addTripUsers), (QStringList{"Al Adams", "Cy Moss", "Ann O'Hara"}));
+    EXPECT_EQ(addTripUsers->currentText(), QStringLiteral("Al Adams"));
+    EXPECT_EQ(updateTripUsers->currentText(), QStringLiteral("Ann Zeller"));
 }
 
 }  // namespace
