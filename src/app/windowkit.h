@@ -45,8 +45,10 @@ void closeWindow(QWidget* window);
 class Changes : public QObject {
     Q_OBJECT
 signals:
-    // A user was added, renamed or deleted.
-    void usersChanged();
+    // A user was added, renamed or deleted by the window `by`, which refreshes its own lists.
+    void usersChanged(const QObject* by);
+    // A trip was added, corrected or deleted by the window `by`.
+    void tripsChanged(const QObject* by);
 };
 Changes& changes();
 

@@ -45,6 +45,8 @@ public:
     const std::vector<ListColumn>& listColumns() const { return m_columns; }
     // The row whose key is `key` (the first one when keys repeat), or -1.
     int rowOfKey(const QString& key) const;
+    // Whether a stored row has the key, shown or filtered out.
+    bool hasKey(const QString& key) const { return m_keyRows.contains(key); }
     QString key(int row) const;
     // The text a cell shows; empty outside the table.
     QString text(int row, int column) const;

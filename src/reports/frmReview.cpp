@@ -97,6 +97,7 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     connect(review, &QPushButton::clicked, this, &frmReview::cmdReview_Click);
     connect(clear, &QPushButton::clicked, this, &frmReview::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmReview::cmdExit_Click);
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
     for (QWidget* below : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (below != m_lblHeader && below != m_lvTrips)
             m_below.push_back({below, below->pos()});
@@ -174,14 +175,30 @@ void frmReview::lvTrips_Click()
         const QModelIndexList picked = m_lvTrips->selectionModel()->selectedRows();
         if (picked.isEmpty())
             throw platform::Error(platform::err::ObjectNotSet);
-        const int row = picked.first().row();
-        for (int i = 0; i < 6; ++i)
-            m_lblData[size_t(i)]->setText(m_trips->text(row, kSlots[i].column));
+        showPicked(picked.first().row());
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         trips::ReportListError(QStringLiteral("LoadTrips Click Error "), e);
     }
     setWindowPointer(this, Pointer::Arrow);
+}
+
+void frmReview::showPicked(int row)
+{
+    for (int i = 0; i < 6; ++i)
+        m_lblData[size_t(i)]->setText(m_trips->text(row, kSlots[i].column));
+}
+
+void frmReview::followTripChanges()
+{
+    const QString picked = m_lblData[0]->text();
+    if (!trips::FollowTripChanges(m_lvTrips, m_trips, picked) || picked.isEmpty())
+        return;
+    if (const int row = m_trips->rowOfKey(picked); row >= 0)
+        showPicked(row);
+    else if (!m_trips->hasKey(picked))
+        for (QLabel* value : m_lblData)
+            value->clear();  // the focus stays in the window the owner works in
 }
 
 void frmReview::cmdReview_Click()

@@ -33,6 +33,11 @@ private:
     void buildValueStrip();
     void Form_Load();
     void lvTrips_Click();
+    // The values of one listed trip in the strip below the list.
+    void showPicked(int row);
+    // After a window changed the trips: the list follows; the strip shows the picked trip as
+    // it is now, or nothing once it is gone.
+    void followTripChanges();
     void cmdReview_Click();
     void cmdClear_Click();
     void cmdExit_Click();

@@ -98,7 +98,7 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
     divider->setLineWidth(2);
     setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
     buildRightHalf(textPoints);
-    connect(&kit::changes(), &kit::Changes::usersChanged, this, &TripForm::followUserChanges);
+    connect(&kit::changes(), &kit::Changes::usersChanged, this, [this] { followUserChanges(); });
     // The totals are the buttons' to fill: Tab passes them by, a click still reaches them to copy.
     for (QLineEdit* edit : m_txtBox)
         if (edit && edit->isReadOnly())

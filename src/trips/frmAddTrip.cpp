@@ -75,6 +75,7 @@ void frmAddTrip::cmdSave_Click()
             MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
             return;
         }
+        emit kit::changes().tripsChanged(this);
         const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
         if (kit::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
             cmdClear_Click();

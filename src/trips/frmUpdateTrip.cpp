@@ -82,6 +82,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &frmUpdateTrip::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateTrip::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmUpdateTrip::cmdExit_Click);
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &frmUpdateTrip::followTripChanges);
     Form_Load();
 }
 
@@ -108,6 +109,12 @@ void frmUpdateTrip::Form_Load()
 void frmUpdateTrip::LoadTripList()
 {
     trips::LoadTripList(this, m_trips);
+}
+
+void frmUpdateTrip::followTripChanges(const QObject* by)
+{
+    if (by != this)
+        trips::FollowTripChanges(m_lvTrips, m_trips, m_lblID->text());
 }
 
 bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)
@@ -198,6 +205,7 @@ void frmUpdateTrip::cmdSave_Click()
             MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
+        emit kit::changes().tripsChanged(this);
         const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
         if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
             cmdClear_Click();
@@ -226,6 +234,7 @@ void frmUpdateTrip::cmdDelete_Click()
             MsgBox(QStringLiteral("Trip record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
+        emit kit::changes().tripsChanged(this);
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();

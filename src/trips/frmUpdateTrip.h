@@ -18,6 +18,8 @@ public:
 
     // Fills lvTrips with every stored trip, in the component's order.
     void LoadTripList();
+    // After another window changed the trips: the list follows, the fields keep what is typed.
+    void followTripChanges(const QObject* by);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTreeView>
 
 using platform::Pointer;
@@ -186,6 +187,26 @@ void LoadTripList(QWidget* window, platform::RecordListModel* model)
     CloseRecordset();
     setWindowPointer(window, Pointer::Arrow);
     QCoreApplication::processEvents();
+}
+
+bool FollowTripChanges(QTreeView* view, platform::RecordListModel* model, const QString& picked)
+{
+    std::unique_ptr<Recordset> trips;
+    try {
+        trips = kit::travel().LoadTrips();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!trips)
+        return false;
+    const int scrolled = view->verticalScrollBar()->value();
+    model->setRecordset(std::move(trips));
+    const int row = picked.isEmpty() ? -1 : model->rowOfKey(picked);
+    if (row >= 0)
+        view->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->verticalScrollBar()->setValue(scrolled);
+    return true;
 }
 
 }  // namespace trips

@@ -63,4 +63,9 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
 // (both critical); the list then stays empty. `window` shows the hourglass meanwhile.
 void LoadTripList(QWidget* window, platform::RecordListModel* model);
 
+// Reads the list again after another window changed the trips, without a word: the filter,
+// the order and the scroll position stay, and the trip `picked` stays the current row while it
+// is shown. A list that cannot be read just now stays as it was; returns whether it was read.
+bool FollowTripChanges(QTreeView* view, platform::RecordListModel* model, const QString& picked);
+
 }  // namespace trips

@@ -65,7 +65,7 @@ void frmAddUser::cmdSave_Click()
             MsgBox(QStringLiteral("User Record was NOT saved! "), QMessageBox::Critical);
             return;
         }
-        emit kit::changes().usersChanged();
+        emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
             cmdClear_Click();
         else

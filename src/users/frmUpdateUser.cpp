@@ -115,8 +115,10 @@ void frmUpdateUser::FillUserList()
     QCoreApplication::processEvents();
 }
 
-void frmUpdateUser::followUserChanges()
+void frmUpdateUser::followUserChanges(const QObject* by)
 {
+    if (by == this)
+        return;
     std::unique_ptr<Recordset> users;
     try {
         users = kit::travel().LoadUsers();
@@ -180,7 +182,7 @@ void frmUpdateUser::cmdSave_Click()
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
-        emit kit::changes().usersChanged();
+        emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
             cmdClear_Click();
             FillUserList();
@@ -205,7 +207,7 @@ void frmUpdateUser::cmdDelete_Click()
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
-        emit kit::changes().usersChanged();
+        emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();

@@ -19,9 +19,9 @@ public:
 
     // Fills lvUsers with every user, in the component's order.
     void FillUserList();
-    // Reads the list again after a window changed the users, without a word; the user being
-    // corrected stays picked while listed, and the fields keep what was typed.
-    void followUserChanges();
+    // Reads the list again after another window changed the users, without a word; the user
+    // being corrected stays picked while listed, and the fields keep what was typed.
+    void followUserChanges(const QObject* by);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

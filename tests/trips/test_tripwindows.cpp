@@ -580,6 +580,54 @@ TEST_F(TripWindows, TripListsKeepOneLineRows)
     EXPECT_TRUE(responder.asked().empty());
 }
 
+// Trips added, corrected or deleted in one window reach the other open lists at once; the
+// picked trip stays picked and what is typed stays in the fields.
+TEST_F(TripWindows, OpenTripListsFollowTripChanges)
+{
+    storeTrip(1, StoredTrip{});
+    auto update = open<frmUpdateTrip>();
+    std::unique_ptr<frmReview> review(frmReview::Open());
+    review->show();
+    const auto model = [](QWidget* window) { return qobject_cast<platform::RecordListModel*>(list(window)->model()); };
+    const auto current = [&](QWidget* window) { return model(window)->key(list(window)->currentIndex().row()); };
+    clickRow(update.get(), 0);
+    clickRow(review.get(), 0);
+    type(update.get(), 6, QStringLiteral("150"));
+
+    auto add = open<frmAddTrip>();
+    enterTrip(add.get());
+    responder.answer(QMessageBox::No);  // no other trip
+    responder.answer(QMessageBox::No);  // no report
+    click(add.get(), "cmdSave");
+    ASSERT_EQ(tripCount(), 2);
+    for (QWidget* window : {static_cast<QWidget*>(update.get()), static_cast<QWidget*>(review.get())}) {
+        EXPECT_EQ(model(window)->rowCount(), 2);
+        EXPECT_EQ(current(window), QStringLiteral("T-1"));
+    }
+    EXPECT_EQ(find<QLabel>(update.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
+    EXPECT_EQ(box(update.get(), 6)->text(), QStringLiteral("150")) << "the correction being typed stays";
+    EXPECT_EQ(review->lblData(0)->text(), QStringLiteral("T-1"));
+
+    // Corrected: the review strip shows the trip as it is now.
+    auto* destination = find<QPlainTextEdit>(update.get(), QStringLiteral("txtBox_0"));
+    destination->clear();
+    QTest::keyClicks(destination, QStringLiteral("Nashville"));
+    responder.answer(QMessageBox::Yes);  // update another
+    responder.answer(QMessageBox::No);   // no report
+    click(update.get(), "cmdSave");
+    EXPECT_EQ(review->lblData(2)->text(), QStringLiteral("Nashville"));
+
+    // Deleted: the strip forgets it.
+    clickRow(update.get(), model(update.get())->rowOfKey(QStringLiteral("T-1")));
+    responder.answer(QMessageBox::Yes);  // the component's own question
+    responder.answer(QMessageBox::No);   // no other deletion
+    click(update.get(), "cmdDelete");
+    EXPECT_EQ(tripCount(), 1);
+    EXPECT_EQ(model(review.get())->rowCount(), 1);
+    EXPECT_TRUE(review->lblData(0)->text().isEmpty());
+    EXPECT_EQ(current(review.get()), QString()) << "no row stands for the deleted trip";
+}
+
 // Tab passes through the fields in screen order, skipping the four totals the buttons fill.
 TEST_F(TripWindows, TabSkipsTheTotalBoxes)
 {
