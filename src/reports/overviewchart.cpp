@@ -49,6 +49,47 @@ QChart* newChart(const QString& title)
     return chart;
 }
 
+// A name in lines of at most `width` characters, broken between words where it can be, and
+// no more than `lines` lines; a name that needs more ends its last line with "…".
+QStringList wrapName(const QString& name, int width, int lines)
+{
+    QStringList wrapped;
+    QString line;
+    for (QString word : name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        while (!word.isEmpty()) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (joined.size() <= width) {
+                line = joined;
+                word.clear();
+            } else if (!line.isEmpty()) {
+                wrapped << line;
+                line.clear();
+            } else {
+                wrapped << word.left(width);  // a word longer than a line is cut across lines
+                word.remove(0, width);
+            }
+        }
+    }
+    if (!line.isEmpty())
+        wrapped << line;
+    if (wrapped.size() > lines) {
+        wrapped = wrapped.mid(0, lines);
+        wrapped.last() = wrapped.last().left(width - 1) + QChar(0x2026);
+    }
+    return wrapped;
+}
+
+// A traveller's label: the name on one or two short lines, then the total to the cent. Left to
+// itself the chart shortens a long label to the width of its axis and drops the total with it.
+QString travellerLabel(const QString& name, qint64 cents)
+{
+    QStringList lines;
+    for (const QString& line : wrapName(name, 14, 2))
+        lines << line.toHtmlEscaped();
+    lines << QStringLiteral("$") + centsText(cents);
+    return lines.join(QStringLiteral("<br>"));
+}
+
 }  // namespace
 
 QColor kindColour(int kind)
@@ -105,7 +146,7 @@ QChart* buildTravellerChart(const OverviewData& data)
     // Each name carries its total to the cent, as the table prints it.
     for (auto it = data.travellers.rbegin(); it != data.travellers.rend(); ++it) {
         *set << dollars(it->cents);
-        names->append(it->name + QStringLiteral("  $") + centsText(it->cents));
+        names->append(travellerLabel(it->name, it->cents));
         largest = std::max(largest, it->cents);
     }
     auto* series = new QHorizontalBarSeries;

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -368,6 +370,29 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
     ASSERT_EQ(data.travellers.size(), 2u);
     EXPECT_EQ(data.travellers[0].name, QStringLiteral("Bo Ray"));
     EXPECT_EQ(data.travellers[0].cents + data.travellers[1].cents, data.total());
+}
+
+// Every traveller's total shows to the cent whatever the name: a long name is wrapped and cut
+// by us rather than by the chart, which would drop the total with it; a name is never markup.
+TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    report::OverviewData data;
+    data.year = 2024;
+    data.travellers = {{QStringLiteral("Ann Lee"), 8188098},
+                       {QStringLiteral("Bartholomew Featherstonehaugh-Smythe"), 12345},
+                       {QStringLiteral("Jo <b>& Al"), 5},
+                       {QStringLiteral("Maximiliansupercalifragilistic Von Habsburg"), 100}};
+    std::unique_ptr<QChart> chart(report::buildTravellerChart(data));
+    QStringList labels;
+    for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+        if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
+            labels = names->categories();
+    std::reverse(labels.begin(), labels.end());  // drawn bottom up
+    EXPECT_EQ(labels, (QStringList{"Ann Lee<br>$81,880.98", "Bartholomew<br>Featherstoneh\u2026<br>$123.45",
+                                   "Jo &lt;b&gt;&amp; Al<br>$0.05",
+                                   "Maximiliansupe<br>rcalifragilis\u2026<br>$1.00"}));
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Period, OverviewWindowAndTool)
