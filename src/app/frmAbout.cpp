@@ -122,6 +122,7 @@ void frmAbout::buildWindow()
 
     lblDataFolder = new QLabel(this);
     lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    lblDataFolder->setTextFormat(Qt::PlainText);  // a folder name may hold anything
     lblDataFolder->setFont(look::arial(8.25));
     lblDataFolder->setAlignment(Qt::AlignCenter);
     lblDataFolder->setWordWrap(true);

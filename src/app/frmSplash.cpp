@@ -41,6 +41,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);  // the owner's name and city as typed, never markup
     label->setFont(font);
     label->setCursor(Qt::WaitCursor);
     return label;

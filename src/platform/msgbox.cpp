@@ -109,6 +109,7 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon,
     QWidget* owner = messageOwner();
     QMessageBox box(request.icon, request.title, shown, request.buttons, owner ? owner->window() : nullptr);
     box.installEventFilter(new Centerer(owner, &box));
+    box.setTextFormat(Qt::PlainText);  // messages quote what was typed and stored, never markup
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);

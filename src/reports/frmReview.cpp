@@ -55,6 +55,7 @@ QLabel* blueLabel(QWidget* window, const QString& name)
 {
     auto* label = new QLabel(window);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);  // values as stored, never read as markup
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);

@@ -54,7 +54,7 @@ protected:
         TripRow second;
         second.tripID = QStringLiteral("T-2");
         second.userName = QStringLiteral("Bo Ray");
-        second.destination = QStringLiteral("Capital City, \"Old Town\"");
+        second.destination = QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>");
         second.totalMiles = 87;
         second.totalExpense = 1250;
         second.grandTotal = 1288.7;
@@ -112,8 +112,10 @@ TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
 
     pick(window.get(), QStringLiteral("T-2"));
     const QString start = list->model()->index(1, 2).data().toString();
-    EXPECT_EQ(values(window.get()), (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\""),
+    EXPECT_EQ(values(window.get()), (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"),
                                                  QStringLiteral("87"), QStringLiteral("1250.00"), QStringLiteral("1288.70")}));
+    for (int i = 0; i < 6; ++i)  // a stored text is shown as it is, never read as markup
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(i))->textFormat(), Qt::PlainText);
     pick(window.get(), QStringLiteral("T-1"));  // empty destination and notes: empty values, no message
     EXPECT_EQ(values(window.get())[2], QString());
     EXPECT_TRUE(responder.asked().empty());
@@ -264,7 +266,7 @@ TEST_F(Review, FilterAndSortingPickTheShownTrip)
     ASSERT_EQ(list->model()->rowCount(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     EXPECT_EQ(values(window.get())[0], QStringLiteral("T-2"));
-    EXPECT_EQ(values(window.get())[2], QStringLiteral("Capital City, \"Old Town\""));
+    EXPECT_EQ(values(window.get())[2], QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"));
 
     filter->clear();
     QHeaderView* header = list->header();
