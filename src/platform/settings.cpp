@@ -11,9 +11,6 @@
 namespace platform {
 
 namespace {
-// The installed database's password; travel.ini carries the same value and overrides it.
-constexpr const char* kDefaultPassword = "kx7352";
-
 [[noreturn]] void refuse(int number, const QString& text)
 {
     throw Error(number, text);
@@ -106,7 +103,7 @@ DatabaseSettings readDatabaseSettings(const QString& folder)
     }
     DatabaseSettings s;
     s.path = path.line ? checkedPath(folder, path) : defaultDatabasePath();
-    s.password = password.line ? password.value : QString::fromLatin1(kDefaultPassword);
+    s.password = password.line ? password.value : QString::fromLatin1(kShippedPassword);
     return s;
 }
 

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The password an installation's travel.ini ships with, and the one used when travel.ini names
+// none; initdb gives each new database a key of its own in its place.
+inline constexpr const char* kShippedPassword = "kx7352";
+
 struct DatabaseSettings {
     QString path;      // below the data folder, starting with a separator
     QString password;  // never logged or shown

@@ -4,6 +4,7 @@
 
 #include "error.h"
 #include "safewriter.h"
+#include "settings.h"
 
 #include <openssl/rand.h>
 
@@ -21,7 +22,7 @@ bool fitsOnOneLine(const QString& value)
 
 bool isShippedPassword(const QString& password)
 {
-    return password == QLatin1String("kx7352");
+    return password == QLatin1String(kShippedPassword);
 }
 
 QString newDatabaseKey()
