@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <memory>
 #include <QLocale>
 #include <functional>
 #include <vector>
@@ -140,6 +142,30 @@ bool SettingsReadable()
     }
 }
 
+// Two copies working on one trip log would each issue the same next trip number and keep lists
+// the other has changed, so the copy that starts second leaves the log to the first. The lock
+// belongs to the process: a copy that ended without closing it leaves nothing in the way.
+std::unique_ptr<QLockFile> g_copyLock;
+
+bool OnlyCopy()
+{
+    g_copyLock.reset();  // a program started again in this same process takes the lock anew
+    auto lock = std::make_unique<QLockFile>(platform::dataFolder() + QStringLiteral("/roadfarer.lock"));
+    lock->setStaleLockTime(0);  // held as long as the program runs, however long that is
+    if (lock->tryLock(0)) {
+        g_copyLock = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
+                                        "it at a time: switch to the window that is open."),
+                         QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        return false;
+    }
+    return true;  // a folder the lock cannot be written in is read-only for every copy alike
+}
+
 // Runs a step and forgets its failure.
 void ignoring(const std::function<void()>& step)
 {
@@ -177,7 +203,7 @@ void Main()
         if (QGuiApplication::clipboard())
             QGuiApplication::clipboard()->clear();
     });
-    if (!OwnDatabaseReady() || !SettingsReadable()) {
+    if (!OwnDatabaseReady() || !SettingsReadable() || !OnlyCopy()) {
         ShutDown();
         return;
     }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -302,6 +303,47 @@ TEST(DatabaseIsAFolder, StartUpSaysNotFoundAndTheToolRefuses)
     ASSERT_EQ(responder.asked().size(), 1u) << joined(responder.texts());
     EXPECT_TRUE(responder.texts()[0].startsWith(QStringLiteral("Database Not Found.")));
     EXPECT_TRUE(QFileInfo(folder.databaseFile()).isDir());
+    closeProgram();
+}
+
+// ---- two copies at once ----
+
+// A second copy started on the same trip log leaves it to the first and says so; the lock of
+// a copy that was killed does not keep the program out afterwards.
+TEST(SecondCopy, LeavesTheTripLogToTheFirst)
+{
+    TestFolder folder;
+    seed(folder);
+    const QString lockFile = folder.path() + QStringLiteral("/roadfarer.lock");
+    QByteArray heldByUs;
+    {
+        QLockFile first(lockFile);  // the copy that is open: this very process, so alive
+        ASSERT_TRUE(first.tryLock(0));
+        QFile f(lockFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        heldByUs = f.readAll();
+        const QByteArray before = fileChecksum(folder.databaseFile());
+        Responder responder;
+        EXPECT_FALSE(startProgram());
+        ASSERT_EQ(responder.asked().size(), 1u) << joined(responder.texts());
+        EXPECT_TRUE(responder.texts()[0].startsWith(QStringLiteral("Roadfarer is already open on this trip log.")));
+        EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Information);
+        EXPECT_TRUE(ProgramEnded());
+        EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+        closeProgram();
+    }
+
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QByteArray left = heldByUs;
+    left.replace(0, left.indexOf('\n'), QByteArray::number(deadPid));
+    folder.writeFile(QStringLiteral("roadfarer.lock"), left);
+    Responder responder;
+    EXPECT_TRUE(startProgram()) << joined(responder.texts());
+    EXPECT_TRUE(responder.asked().empty()) << joined(responder.texts());
     closeProgram();
 }
 
