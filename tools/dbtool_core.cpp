@@ -2,6 +2,7 @@
 // leaves the database and travel.ini exactly as they were.
 #include "dbtool_core.h"
 
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/keycache.h"
 #include "platform/safewriter.h"
@@ -677,6 +678,13 @@ int runTool(const QStringList& args, const ToolIo& io)
         return 2;
     }
     try {
+        const bool replacesDatabase = command == QLatin1String("restore") || command == QLatin1String("rekey");
+        if (replacesDatabase && platform::programRunsOn(folder)) {
+            // The open program's windows hold what they read from the database it has now, and
+            // its next save would go into the restored file or fail on the new key.
+            throw Error(platform::err::PathFileAccess,
+                        QStringLiteral("Roadfarer is open on %1; close it first.").arg(native(folder)));
+        }
         if (command == QLatin1String("check"))
             return runCheck(folder, io);
         if (command == QLatin1String("backup")) {

@@ -26,6 +26,8 @@
 #include <memory>
 #include <QLocale>
 #include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::Error;
@@ -150,7 +152,9 @@ std::unique_ptr<QLockFile> g_copyLock;
 bool OnlyCopy()
 {
     g_copyLock.reset();  // a program started again in this same process takes the lock anew
-    auto lock = std::make_unique<QLockFile>(platform::dataFolder() + QStringLiteral("/roadfarer.lock"));
+    if (::faccessat(AT_FDCWD, QFile::encodeName(platform::dataFolder()).constData(), W_OK, AT_EACCESS) != 0)
+        return true;  // a read-only folder is read-only for every copy alike
+    auto lock = std::make_unique<QLockFile>(platform::programLockFile(platform::dataFolder()));
     lock->setStaleLockTime(0);  // held as long as the program runs, however long that is
     if (lock->tryLock(0)) {
         g_copyLock = std::move(lock);
@@ -163,7 +167,7 @@ bool OnlyCopy()
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
         return false;
     }
-    return true;  // a folder the lock cannot be written in is read-only for every copy alike
+    return true;  // the lock could not be written: nothing can be saved there either
 }
 
 // Runs a step and forgets its failure.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -99,6 +100,20 @@ bool prepareDataFolder(const QString& folder, QString* message)
         return false;
     }
     return true;
+}
+
+QString programLockFile(const QString& folder)
+{
+    return folder + QStringLiteral("/roadfarer.lock");
+}
+
+bool programRunsOn(const QString& folder)
+{
+    QLockFile lock(programLockFile(folder));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return false;
+    return lock.error() == QLockFile::LockFailedError;
 }
 
 }  // namespace platform

@@ -25,4 +25,10 @@ bool dataFolderIsUsers();
 // has none. False, with a message, when either cannot be made.
 bool prepareDataFolder(const QString& folder, QString* message = nullptr);
 
+// The lock file the running program holds in its data folder (QLockFile, owned by the process:
+// a copy that was killed leaves a stale one that the next taker replaces).
+QString programLockFile(const QString& folder);
+// Whether a running program holds the folder's lock.
+bool programRunsOn(const QString& folder);
+
 }  // namespace platform

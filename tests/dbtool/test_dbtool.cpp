@@ -3,12 +3,14 @@
 #include "common/testfolder.h"
 #include "dbtool_core.h"
 #include "initdb_core.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <atomic>
@@ -486,4 +488,33 @@ TEST(Tool, SaysHowToUseItAndFailsClearly)
     const ToolRun missing = runTool(folder.path() + QStringLiteral("/nowhere"), {QStringLiteral("check")});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("travel.ini could not be read"))) << missing.err.toStdString();
+}
+
+// While the program is open on the folder, restore and rekey leave the database to it: its
+// windows hold what they read, and its next save would land in the swapped file or fail on the
+// new key. Backup and check read only and go on.
+TEST(Tool, RestoreAndRekeyWaitForTheProgramToClose)
+{
+    TestFolder folder;
+    const QString backup = folder.path() + QStringLiteral("/copy.mdb");
+    dbtool::backupDatabase(folder.path(), backup);
+    const QString ini = folder.path() + QStringLiteral("/travel.ini");
+    const QByteArray database = fileChecksum(folder.databaseFile());
+    const QByteArray settings = readAll(ini);
+    {
+        QLockFile program(platform::programLockFile(folder.path()));
+        ASSERT_TRUE(program.tryLock(0));
+        for (const QStringList& args : {QStringList{QStringLiteral("restore"), backup},
+                                        QStringList{QStringLiteral("rekey"), QStringLiteral("--password-stdin")}}) {
+            const ToolRun run = runTool(folder.path(), args, "new one\n");
+            EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("close it first"))) << run.err.toStdString();
+        }
+        EXPECT_EQ(fileChecksum(folder.databaseFile()), database);
+        EXPECT_EQ(readAll(ini), settings);
+        EXPECT_EQ(runTool(folder.path(), {QStringLiteral("check")}).exitCode, 0);
+        EXPECT_EQ(runTool(folder.path(), {QStringLiteral("backup"), folder.path() + QStringLiteral("/b.mdb")}).exitCode, 0);
+    }
+    const ToolRun restored = runTool(folder.path(), {QStringLiteral("restore"), backup});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
 }
