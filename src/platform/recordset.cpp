@@ -74,6 +74,11 @@ const QVariant& Recordset::value(int row, int column) const
     return m_rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(column));
 }
 
+void Recordset::setValue(int row, int column, const QVariant& value)
+{
+    m_rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)) = value;
+}
+
 void Recordset::setChild(int row, const QString& name, std::unique_ptr<Recordset> child)
 {
     m_children[{row, name.toLower()}] = std::move(child);

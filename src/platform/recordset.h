@@ -33,6 +33,8 @@ public:
     int columnIndex(const QString& column) const;  // -1 when absent
     // Direct access for list models: row r, column c, no cursor involved.
     const QVariant& value(int row, int column) const;
+    // For whoever shapes a result before handing it on (the report data source).
+    void setValue(int row, int column, const QVariant& value);
 
     // A grouped set carries, for each of its rows, child sets under a name.
     void setChild(int row, const QString& name, std::unique_ptr<Recordset> child);

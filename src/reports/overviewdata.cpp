@@ -9,18 +9,15 @@ namespace report {
 
 namespace {
 
-const char* const kColumns[kOverviewKinds] = {"TotalMileage", "Lodging", "Meals",   "Fuel", "Phone", "Repairs",
-                                              "Towing",       "Tips",    "Parking", "Misc", "Rental"};
-
 // One amount in whole cents, rounded as the reports print it: half a cent away from zero on
 // the amount's decimal form, so 2.675 (2.67499... in binary) is 268 cents. Stored amounts have
 // few digits, so a hair beyond the half decides it as their decimals do. Infinities and nulls
 // count as nothing, as in the printed totals.
-QString cents(const char* column)
+QString cents(const QString& column)
 {
     return QStringLiteral("CASE WHEN abs(%1) < 1e13 THEN CAST(round(%1 * 100 + CASE WHEN %1 < 0 THEN -5e-7 ELSE 5e-7 END) "
                           "AS INTEGER) ELSE 0 END")
-        .arg(QLatin1String(column));
+        .arg(column);
 }
 
 qint64 number(const QVariant& value)
@@ -37,6 +34,15 @@ const QStringList& overviewKinds()
                                       QStringLiteral("Towing"),  QStringLiteral("Tips"),    QStringLiteral("Parking"),
                                       QStringLiteral("Misc"),    QStringLiteral("Rental")};
     return kinds;
+}
+
+const QStringList& overviewColumns()
+{
+    static const QStringList columns = {QStringLiteral("TotalMileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),
+                                        QStringLiteral("Fuel"),         QStringLiteral("Phone"),   QStringLiteral("Repairs"),
+                                        QStringLiteral("Towing"),       QStringLiteral("Tips"),    QStringLiteral("Parking"),
+                                        QStringLiteral("Misc"),         QStringLiteral("Rental")};
+    return columns;
 }
 
 qint64 OverviewData::monthTotal(int month) const
@@ -74,7 +80,7 @@ OverviewData LoadOverview(int year)
     // One pass over the year's trips: a row per month and traveller, summed in cents; the
     // months and the travellers are added up from those rows.
     QStringList sums;
-    for (const char* column : kColumns)
+    for (const QString& column : overviewColumns())
         sums << QStringLiteral("SUM(%1)").arg(cents(column));
     ::ReportDataSource source;
     const auto rows = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, UserName, COUNT(*), ") +

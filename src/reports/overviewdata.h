@@ -17,6 +17,8 @@ constexpr int kMonths = 12;
 // "Mileage", "Lodging", "Meals", "Fuel", "Phone", "Repairs", "Towing", "Tips", "Parking", "Misc",
 // "Rental": the column names of tblTrips they sum, in this order.
 const QStringList& overviewKinds();
+// The columns of tblTrips the kinds sum: TotalMileage, then the ten expenses.
+const QStringList& overviewColumns();
 
 struct TravellerTotal {
     QString name;

@@ -167,7 +167,9 @@ TEST_F(Csv, AmountsAreTheFiguresTheSummaryPrints)
     EXPECT_EQ(at("Fuel"), QStringLiteral("1.00"));
     EXPECT_EQ(at("Tips"), QStringLiteral("12345.68"));
     EXPECT_EQ(at("Rental"), QStringLiteral("-0.01"));
-    EXPECT_EQ(at("GrandTotal"), QStringLiteral("-2.68"));
+    // The stored totals disagree with the amounts; both carry the totals of the amounts as printed.
+    EXPECT_EQ(at("TotalExpense"), QStringLiteral("13588.32"));
+    EXPECT_EQ(at("GrandTotal"), QStringLiteral("14137.45"));
 }
 
 TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)

@@ -259,9 +259,11 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
     // The continued heading stands above the page's first trip.
     const Primitive* continued = itemWithText(doc.pages[groupPage[3]], QStringLiteral("Cy Young (continued)"));
     ASSERT_TRUE(continued);
-    for (const Primitive& p : doc.pages[groupPage[3]].items)
-        if (p.kind == Primitive::Text && p.text.startsWith(QStringLiteral("T-")))
+    for (const Primitive& p : doc.pages[groupPage[3]].items) {
+        if (p.kind == Primitive::Text && p.text.startsWith(QStringLiteral("T-"))) {
             EXPECT_GT(p.rect.top(), continued->rect.bottom()) << p.text.toStdString();
+        }
+    }
     // Cy's 14 trips need a second page; the summary totals stand on a page of their own.
     ASSERT_EQ(doc.pages.size(), 5u);
     const QString pageCount = QString::number(doc.pages.size());
@@ -298,8 +300,10 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
 TEST_F(Summaries, UsersInReadingOrderOneGroupPerExactName)
 {
     int n = 0;
-    for (const QString& name : NamesAsEntered())
-        insertTrip(folder, tripNo(++n, name, QDate(2024, 1, 1).addDays(n)));
+    for (const QString& name : NamesAsEntered()) {
+        ++n;
+        insertTrip(folder, tripNo(n, name, QDate(2024, 1, 1).addDays(n)));
+    }
     const report::Document doc = render(ReportId::UserTrips);
     EXPECT_EQ(cells(doc, 144, 7056), NamesInReadingOrder());
 }
@@ -370,38 +374,44 @@ TEST_F(Summaries, RealisticYearFitsEveryFigureInItsBox)
 }
 
 // Rows stored before amounts were kept to the cent print rounded; every total adds the figures
-// as printed, so the footers never disagree with their columns by a cent.
+// as printed, so the footers never disagree with their columns by a cent. A stored total that
+// disagrees with the amounts printed beside it (T-1's expense total, changed by hand; its grand
+// total, the unrounded sum) prints as the total of those amounts.
 TEST_F(Summaries, FootersAddThePrintedFiguresOfLegacySubCentRows)
 {
     TripRow a = tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 2));
     TripRow b = tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1));
+    std::fill(std::begin(a.expenses), std::end(a.expenses), 0.0);
+    std::fill(std::begin(b.expenses), std::end(b.expenses), 0.0);
     a.expenses[1] = 2.675;  // Meals
     b.expenses[1] = 112.35;
     a.mileage = 2.675;
     b.mileage = 112.35;
     a.totalExpense = 0.005;
-    b.totalExpense = 0.005;
-    a.grandTotal = 1.005;
-    b.grandTotal = 1.005;
+    b.totalExpense = 112.35;
+    a.grandTotal = 5.35;
+    b.grandTotal = 224.70;
     insertTrip(folder, a);
     insertTrip(folder, b);
 
     const report::Document trips = render(ReportId::Trips);
     EXPECT_EQ(cells(trips, 6336, 585), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
+    EXPECT_EQ(cells(trips, 12384, 864), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
+    EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("5.36"), QStringLiteral("224.70")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL MEALS:")), QStringLiteral("$115.03"));
-    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$0.02"));
-    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$2.02"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$115.03"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$230.06"));
 
     const report::Document users = render(ReportId::UserTrips);
     for (const report::Page& page : users.pages) {
         if (itemWithText(page, QStringLiteral("TOTAL COSTS:"))) {
             EXPECT_EQ(besides(page, QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$115.03"));
-            EXPECT_EQ(besides(page, QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$0.02"));
-            EXPECT_EQ(besides(page, QStringLiteral("TOTAL COSTS:")), QStringLiteral("$2.02"));
+            EXPECT_EQ(besides(page, QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$115.03"));
+            EXPECT_EQ(besides(page, QStringLiteral("TOTAL COSTS:")), QStringLiteral("$230.06"));
         }
     }
     EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$115.03"));
-    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$2.02"));
+    EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$230.06"));
 }
 
 // A figure too wide for its narrow column prints whole on one line, running into the gap on
