@@ -8,7 +8,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QPainter>
@@ -26,13 +28,25 @@ double dollars(qint64 cents)
     return double(cents) / 100.0;
 }
 
-void styleValueAxis(QValueAxis* axis, double largest)
+// A dollar axis from 0 past the largest amount, ticked at round numbers. Its labels are written
+// out here ("$50,000"): the axis's own label format has no thousands separator.
+QCategoryAxis* dollarAxis(double largest, int ticks)
 {
-    axis->setLabelFormat(QStringLiteral("$%.0f"));
-    axis->setMin(0);
-    axis->setMax(largest > 0 ? largest * 1.08 : 100);
-    axis->applyNiceNumbers();
-    axis->setMinorTickCount(0);
+    QValueAxis nice;
+    nice.setRange(0, largest > 0 ? largest * 1.08 : 100);
+    nice.setTickCount(ticks);
+    nice.applyNiceNumbers();
+    auto* axis = new QCategoryAxis;
+    axis->setRange(nice.min(), nice.max());
+    axis->setStartValue(nice.min());
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int count = nice.tickCount();
+    const double step = (nice.max() - nice.min()) / std::max(1, count - 1);
+    for (int i = 0; i < count; ++i) {
+        const double value = nice.min() + i * step;
+        axis->append(QStringLiteral("$") + QLocale().toString(qRound64(value)), value);
+    }
+    return axis;
 }
 
 QChart* newChart(const QString& title)
@@ -128,8 +142,7 @@ QChart* buildMonthChart(const OverviewData& data)
     qint64 largest = 0;
     for (int m = 0; m < kMonths; ++m)
         largest = std::max(largest, data.monthTotal(m));
-    auto* values = new QValueAxis;
-    styleValueAxis(values, dollars(largest));
+    QCategoryAxis* values = dollarAxis(dollars(largest), 5);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignRight);
@@ -155,10 +168,11 @@ QChart* buildTravellerChart(const OverviewData& data)
     chart->addSeries(series);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
-    auto* values = new QValueAxis;
-    values->setTickCount(4);
-    styleValueAxis(values, dollars(largest));
+    QCategoryAxis* values = dollarAxis(dollars(largest), 4);
     chart->addAxis(values, Qt::AlignBottom);
+    // The last amount is centred on the plot's right edge; half of it lies beyond.
+    chart->setMargins(chart->margins() + QMargins(0, 0, QFontMetrics(values->labelsFont()).horizontalAdvance(
+                                                          values->categoriesLabels().constLast()) / 2, 0));
     series->attachAxis(values);
     chart->legend()->hide();
     return chart;

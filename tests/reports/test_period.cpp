@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,6 +375,7 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
 
 // Every traveller's total shows to the cent whatever the name: a long name is wrapped and cut
 // by us rather than by the chart, which would drop the total with it; a name is never markup.
+// The dollar axis groups its thousands.
 TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -392,6 +394,12 @@ TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
     EXPECT_EQ(labels, (QStringList{"Ann Lee<br>$81,880.98", "Bartholomew<br>Featherstoneh\u2026<br>$123.45",
                                    "Jo &lt;b&gt;&amp; Al<br>$0.05",
                                    "Maximiliansupe<br>rcalifragilis\u2026<br>$1.00"}));
+    // The amounts along the bars are written in dollars with thousands separated.
+    const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
+    ASSERT_EQ(across.size(), 1);
+    ASSERT_TRUE(qobject_cast<QCategoryAxis*>(across[0]));
+    EXPECT_EQ(qobject_cast<QCategoryAxis*>(across[0])->categoriesLabels(),
+              (QStringList{"$0", "$50,000", "$100,000"}));
     QLocale::setDefault(QLocale::c());
 }
 
