@@ -678,13 +678,11 @@ int runTool(const QStringList& args, const ToolIo& io)
         return 2;
     }
     try {
-        const bool replacesDatabase = command == QLatin1String("restore") || command == QLatin1String("rekey");
-        if (replacesDatabase && platform::programRunsOn(folder)) {
-            // The open program's windows hold what they read from the database it has now, and
-            // its next save would go into the restored file or fail on the new key.
-            throw Error(platform::err::PathFileAccess,
-                        QStringLiteral("Roadfarer is open on %1; close it first.").arg(native(folder)));
-        }
+        // An open program's windows hold what they read from the database it has now, and its
+        // next save would go into the restored file or fail on the new key.
+        std::unique_ptr<QLockFile> programKeptOut;
+        if (command == QLatin1String("restore") || command == QLatin1String("rekey"))
+            programKeptOut = platform::lockOutProgram(folder);
         if (command == QLatin1String("check"))
             return runCheck(folder, io);
         if (command == QLatin1String("backup")) {

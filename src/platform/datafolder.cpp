@@ -4,6 +4,7 @@
 #include "datafolder.h"
 
 #include "appinfo.h"
+#include "error.h"
 #include "settings.h"
 
 #include <QDir>
@@ -107,13 +108,14 @@ QString programLockFile(const QString& folder)
     return folder + QStringLiteral("/roadfarer.lock");
 }
 
-bool programRunsOn(const QString& folder)
+std::unique_ptr<QLockFile> lockOutProgram(const QString& folder)
 {
-    QLockFile lock(programLockFile(folder));
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        return false;
-    return lock.error() == QLockFile::LockFailedError;
+    auto lock = std::make_unique<QLockFile>(programLockFile(folder));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("Roadfarer is open on %1; close it first.").arg(QDir::toNativeSeparators(folder)));
+    return lock;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // program and every tool.
 #pragma once
 
+#include <QLockFile>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -28,7 +30,9 @@ bool prepareDataFolder(const QString& folder, QString* message = nullptr);
 // The lock file the running program holds in its data folder (QLockFile, owned by the process:
 // a copy that was killed leaves a stale one that the next taker replaces).
 QString programLockFile(const QString& folder);
-// Whether a running program holds the folder's lock.
-bool programRunsOn(const QString& folder);
+// For a tool that replaces the database: holds the folder's lock until the returned object goes,
+// so that the program cannot start meanwhile. Error 75 while a running program holds it. Where
+// the lock cannot be written, nothing is held: no program can save there either.
+std::unique_ptr<QLockFile> lockOutProgram(const QString& folder);
 
 }  // namespace platform
