@@ -154,20 +154,16 @@ bool OnlyCopy()
     g_copyLock.reset();  // a program started again in this same process takes the lock anew
     if (::faccessat(AT_FDCWD, QFile::encodeName(platform::dataFolder()).constData(), W_OK, AT_EACCESS) != 0)
         return true;  // a read-only folder is read-only for every copy alike
-    auto lock = std::make_unique<QLockFile>(platform::programLockFile(platform::dataFolder()));
-    lock->setStaleLockTime(0);  // held as long as the program runs, however long that is
-    if (lock->tryLock(0)) {
-        g_copyLock = std::move(lock);
+    platform::ProgramLock taken = platform::takeProgramLock(platform::dataFolder());
+    if (!taken.heldElsewhere) {
+        g_copyLock = std::move(taken.lock);  // none where it cannot be written: nothing can be saved there
         return true;
     }
-    if (lock->error() == QLockFile::LockFailedError) {
-        setAppPointer(Pointer::Default);
-        platform::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
-                                        "it at a time: switch to the window that is open."),
-                         QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
-        return false;
-    }
-    return true;  // the lock could not be written: nothing can be saved there either
+    setAppPointer(Pointer::Default);
+    platform::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
+                                    "it at a time: switch to the window that is open."),
+                     QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    return false;
 }
 
 // Runs a step and forgets its failure.

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,14 +109,35 @@ QString programLockFile(const QString& folder)
     return folder + QStringLiteral("/roadfarer.lock");
 }
 
-std::unique_ptr<QLockFile> lockOutProgram(const QString& folder)
+ProgramLock takeProgramLock(const QString& folder)
 {
     auto lock = std::make_unique<QLockFile>(programLockFile(folder));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+    lock->setStaleLockTime(0);  // held as long as its process runs, however long that is
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (lock->tryLock(0))
+            return {std::move(lock), false};
+        if (lock->error() != QLockFile::LockFailedError)
+            return {};
+        // Qt takes a lock that names a process no longer running; one that names none is ours
+        // to clear, once it is clearly not being written this moment.
+        const QFileInfo file(programLockFile(folder));
+        qint64 pid = 0;
+        QString host, program;
+        const bool namesNoProcess = !lock->getLockInfo(&pid, &host, &program) && file.isFile() &&
+                                    file.lastModified().secsTo(QDateTime::currentDateTime()) >= 3;
+        if (!namesNoProcess || !lock->removeStaleLockFile())
+            break;
+    }
+    return {nullptr, true};
+}
+
+std::unique_ptr<QLockFile> lockOutProgram(const QString& folder)
+{
+    ProgramLock taken = takeProgramLock(folder);
+    if (taken.heldElsewhere)
         throw Error(err::PathFileAccess,
                     QStringLiteral("Roadfarer is open on %1; close it first.").arg(QDir::toNativeSeparators(folder)));
-    return lock;
+    return std::move(taken.lock);
 }
 
 }  // namespace platform

@@ -30,6 +30,14 @@ bool prepareDataFolder(const QString& folder, QString* message = nullptr);
 // The lock file the running program holds in its data folder (QLockFile, owned by the process:
 // a copy that was killed leaves a stale one that the next taker replaces).
 QString programLockFile(const QString& folder);
+// The folder's lock, taken for as long as `lock` lives; or heldElsewhere when a running copy
+// holds it. A lock file that names no process (left half-written by a crash or a full disk) is
+// stale once a few seconds old. Where no lock can be written, nothing is held.
+struct ProgramLock {
+    std::unique_ptr<QLockFile> lock;
+    bool heldElsewhere = false;
+};
+ProgramLock takeProgramLock(const QString& folder);
 // For a tool that replaces the database: holds the folder's lock until the returned object goes,
 // so that the program cannot start meanwhile. Error 75 while a running program holds it. Where
 // the lock cannot be written, nothing is held: no program can save there either.

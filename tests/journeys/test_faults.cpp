@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -309,7 +310,8 @@ TEST(DatabaseIsAFolder, StartUpSaysNotFoundAndTheToolRefuses)
 // ---- two copies at once ----
 
 // A second copy started on the same trip log leaves it to the first and says so; the lock of
-// a copy that was killed does not keep the program out afterwards.
+// a copy that was killed, or one left empty by a crash or a full disk, does not keep the
+// program out afterwards.
 TEST(SecondCopy, LeavesTheTripLogToTheFirst)
 {
     TestFolder folder;
@@ -340,11 +342,19 @@ TEST(SecondCopy, LeavesTheTripLogToTheFirst)
     ASSERT_TRUE(gone.waitForFinished());
     QByteArray left = heldByUs;
     left.replace(0, left.indexOf('\n'), QByteArray::number(deadPid));
-    folder.writeFile(QStringLiteral("roadfarer.lock"), left);
-    Responder responder;
-    EXPECT_TRUE(startProgram()) << joined(responder.texts());
-    EXPECT_TRUE(responder.asked().empty()) << joined(responder.texts());
-    closeProgram();
+    for (const QByteArray& contents : {left, QByteArray()}) {
+        TestFolder again;  // a folder of its own: the program holds the lock of the one before
+        seed(again);
+        again.writeFile(QStringLiteral("roadfarer.lock"), contents);
+        QFile lock(again.path() + QStringLiteral("/roadfarer.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+        Responder responder;
+        EXPECT_TRUE(startProgram()) << joined(responder.texts()) << " with a lock of " << contents.size() << " bytes";
+        EXPECT_TRUE(responder.asked().empty()) << joined(responder.texts());
+        closeProgram();
+    }
 }
 
 // ---- the database opens but cannot be written: reading goes on, saving says why ----
