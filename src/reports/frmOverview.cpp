@@ -4,6 +4,7 @@
 #include "exportfolder.h"
 
 #include "app/frmMain.h"
+#include "app/windowkit.h"
 #include "dataReport.h"
 #include "overviewchart.h"
 #include "platform/appinfo.h"
@@ -116,6 +117,7 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     connect(m_year, &QSpinBox::valueChanged, this, &frmOverview::spnYear_Changed);
     connect(exportPdf, &QPushButton::clicked, this, &frmOverview::cmdExportPdf_Click);
     connect(exit, &QPushButton::clicked, this, &frmOverview::cmdExit_Click);
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
     resize(1150, 820);
 }
 
@@ -195,6 +197,15 @@ void frmOverview::spnYear_Changed(int year)
         platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
     }
     platform::setWindowPointer(this, platform::Pointer::Arrow);
+}
+
+void frmOverview::followTripChanges()
+{
+    try {
+        showYear(m_year->value());
+    } catch (const platform::Error&) {
+        // unreadable just now: the figures shown stay until the year is chosen again
+    }
 }
 
 void frmOverview::cmdExportPdf_Click()

@@ -27,6 +27,8 @@ public:
 private:
     void Form_Load();
     void spnYear_Changed(int year);
+    // After a window changed the trips: the year shown is read again, without a word.
+    void followTripChanges();
     void cmdExportPdf_Click();
     void cmdExit_Click();
     void fillTable();

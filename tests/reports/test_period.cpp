@@ -1,6 +1,7 @@
 // Summaries and the CSV export for a period and a traveller, through the preview's bar, the
 // export's dialog and the tool; and the overview's figures against the summaries.
 #include "app/frmMain.h"
+#include "app/windowkit.h"
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "pagecheck.h"
@@ -416,6 +417,11 @@ TEST_F(Period, OverviewWindowAndTool)
     EXPECT_EQ(table->horizontalHeaderItem(11)->text(), QStringLiteral("Total"));
     EXPECT_EQ(table->item(12, 11)->text(), report::centsText(report::LoadOverview(2024).total()));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblTrips"))->text(), QStringLiteral("5 trips in 2024"));
+    // A trip saved in another window shows at once in the year on view.
+    insertTrip(folder, tripOf({"T-N", "Bo Ray", {2024, 7, 1}}, 9));
+    emit kit::changes().tripsChanged(nullptr);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblTrips"))->text(), QStringLiteral("6 trips in 2024"));
+    EXPECT_EQ(table->item(12, 11)->text(), report::centsText(report::LoadOverview(2024).total()));
     auto* months = window->findChild<QChartView*>(QStringLiteral("chvMonths"));
     ASSERT_TRUE(months && months->chart());
     EXPECT_EQ(months->chart()->series().size(), 1);
