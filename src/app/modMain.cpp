@@ -26,8 +26,6 @@
 #include <memory>
 #include <QLocale>
 #include <functional>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 using platform::Error;
@@ -152,8 +150,6 @@ std::unique_ptr<QLockFile> g_copyLock;
 bool OnlyCopy()
 {
     g_copyLock.reset();  // a program started again in this same process takes the lock anew
-    if (::faccessat(AT_FDCWD, QFile::encodeName(platform::dataFolder()).constData(), W_OK, AT_EACCESS) != 0)
-        return true;  // a read-only folder is read-only for every copy alike
     platform::ProgramLock taken = platform::takeProgramLock(platform::dataFolder());
     if (!taken.heldElsewhere) {
         g_copyLock = std::move(taken.lock);  // none where it cannot be written: nothing can be saved there

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -111,6 +112,9 @@ QString programLockFile(const QString& folder)
 
 ProgramLock takeProgramLock(const QString& folder)
 {
+    // Checked first, as the effective user: a lock that cannot be created is no lock to try.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+        return {};
     auto lock = std::make_unique<QLockFile>(programLockFile(folder));
     lock->setStaleLockTime(0);  // held as long as its process runs, however long that is
     for (int attempt = 0; attempt < 2; ++attempt) {

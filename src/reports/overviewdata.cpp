@@ -27,15 +27,6 @@ qint64 number(const QVariant& value)
 
 }  // namespace
 
-const QStringList& overviewKinds()
-{
-    static const QStringList kinds = {QStringLiteral("Mileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),
-                                      QStringLiteral("Fuel"),    QStringLiteral("Phone"),   QStringLiteral("Repairs"),
-                                      QStringLiteral("Towing"),  QStringLiteral("Tips"),    QStringLiteral("Parking"),
-                                      QStringLiteral("Misc"),    QStringLiteral("Rental")};
-    return kinds;
-}
-
 const QStringList& overviewColumns()
 {
     static const QStringList columns = {QStringLiteral("TotalMileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),
@@ -43,6 +34,17 @@ const QStringList& overviewColumns()
                                         QStringLiteral("Towing"),       QStringLiteral("Tips"),    QStringLiteral("Parking"),
                                         QStringLiteral("Misc"),         QStringLiteral("Rental")};
     return columns;
+}
+
+// The kinds are named as their columns are, the mileage amount without its "Total".
+const QStringList& overviewKinds()
+{
+    static const QStringList kinds = [] {
+        QStringList names = overviewColumns();
+        names.first() = QStringLiteral("Mileage");
+        return names;
+    }();
+    return kinds;
 }
 
 qint64 OverviewData::monthTotal(int month) const
