@@ -1,7 +1,7 @@
 // One component query call against two floors measured in the same run: the same open, select
 // and close on an unencrypted copy, and on the encrypted file opened with the passphrase.
 #include "benchdata.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
 #include "travel/travel.h"

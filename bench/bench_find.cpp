@@ -11,7 +11,7 @@
 #include "reports/reportobjects.h"
 #include "trips/triplist.h"
 #include "benchdata.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 
 #include <QApplication>
 #include <QDir>

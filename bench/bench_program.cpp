@@ -6,7 +6,7 @@
 #include "app/frmSplash.h"
 #include "app/modGlobal.h"
 #include "app/modMain.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "benchdata.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"

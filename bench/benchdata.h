@@ -2,7 +2,7 @@
 // and one traveller's identical trips over about five and a half years, numbered T-1 to T-n.
 #pragma once
 
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/connection.h"
 
 #include <QDate>

@@ -2,13 +2,19 @@
 // leaves the database and travel.ini exactly as they were.
 #include "dbtool_core.h"
 
+#include "dbcare/housekeeping.h"
+#include "dbcare/initdb.h"
+#include "dbcare/keyedfile.h"
+#include "dbcare/rekey.h"
 #include "platform/datafolder.h"
+#include "platform/faultpoint.h"
 #include "platform/error.h"
 #include "platform/keycache.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/settingswriter.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QTime>
 #include <QDir>
@@ -40,124 +46,28 @@ QString native(const QString& file)
     return QDir::toNativeSeparators(file);
 }
 
-QByteArray readSalt(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(platform::err::FileNotFound, QStringLiteral("%1 cannot be read").arg(native(file)));
-    const QByteArray salt = f.read(platform::kSaltSize);
-    if (salt.size() < platform::kSaltSize)
-        throw Error(SQLITE_NOTADB, QStringLiteral("file is not a database"));
-    return salt;
-}
-
-// One SQLite handle keyed the way the program keys its files: the raw key derived from the
-// password and the file's salt. A new file takes the salt it is given.
-class KeyedFile {
-public:
-    KeyedFile(const QString& file, const QString& password, int flags, std::optional<QByteArray> salt = {})
-    {
-        m_salt = salt ? *salt : readSalt(file);
-        const QByteArray name = QFile::encodeName(file);
-        const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
-        try {
-            if (rc != SQLITE_OK)
-                fail();
-            sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-            const QByteArray key = keyFor(password);
-            if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-                fail();
-            // A wrong key, or a file that is no database, shows on the first read.
-            exec("SELECT count(*) FROM sqlite_master;");
-        } catch (...) {
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw;
-        }
-    }
-    ~KeyedFile()
-    {
-        if (m_db)
-            sqlite3_close_v2(m_db);
-    }
-    KeyedFile(const KeyedFile&) = delete;
-    KeyedFile& operator=(const KeyedFile&) = delete;
-
-    sqlite3* db() const { return m_db; }
-    const QByteArray& salt() const { return m_salt; }
-    QByteArray keyFor(const QString& password) const
-    {
-        return platform::rawKeyLiteral(platform::derivedKey(m_salt, password), m_salt);
-    }
-
-    void exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail();
-    }
-
-    // The rows of a one-column query, as text.
-    QStringList column(const char* sql)
-    {
-        sqlite3_stmt* stmt = prepare(sql);
-        QStringList rows;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            fail();
-        return rows;
-    }
-
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            fail();
-        return stmt;
-    }
-
-    void close()
-    {
-        sqlite3* db = m_db;
-        m_db = nullptr;
-        if (sqlite3_close_v2(db) != SQLITE_OK)
-            throw Error(SQLITE_ERROR, QStringLiteral("the database could not be closed"));
-    }
-
-    [[noreturn]] void fail() const
-    {
-        throw Error(m_db ? sqlite3_errcode(m_db) : SQLITE_ERROR,
-                    m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database error"));
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    QByteArray m_salt;
-};
+using dbcare::KeyedFile;
+using Access = dbcare::KeyedFile::Access;
 
 platform::DatabaseSettings settingsOf(const QString& folder)
 {
     return platform::readDatabaseSettings(folder);
 }
 
-void requireDatabase(const QString& file)
-{
-    if (!QFileInfo(file).isFile())
-        throw Error(platform::err::FileNotFound, QStringLiteral("The database %1 was not found.").arg(native(file)));
-}
+using dbcare::requireDatabase;
 
-// Copies a keyed database page by page into a new file with the same key and salt, so the copy
-// opens with the same travel.ini. The copy holds one consistent state even while others write.
+// Copies a keyed database page by page through the library into an empty file, with the same
+// key and salt, so the copy opens with the same travel.ini. The online backup copies the
+// committed state in any journal mode (rows still in a write-ahead log included), consistent
+// even while others write.
 void copyKeyed(KeyedFile& source, const QString& target, const QString& password)
 {
-    KeyedFile copy(target, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, source.salt());
+    auto copy = KeyedFile::fromEmptyFile(target, password, source.salt());
     // The copy is a temporary file until it is complete and synced: it needs no journal.
-    copy.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
-    sqlite3_backup* backup = sqlite3_backup_init(copy.db(), "main", source.db(), "main");
+    copy->exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+    sqlite3_backup* backup = sqlite3_backup_init(copy->db(), "main", source.db(), "main");
     if (!backup)
-        copy.fail();
+        copy->fail();
     int rc;
     int waited = 0;
     while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -170,21 +80,44 @@ void copyKeyed(KeyedFile& source, const QString& target, const QString& password
     if (rc != SQLITE_DONE) {
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw Error(rc, QStringLiteral("the database stayed busy; try again in a moment"));
-        copy.fail();
+        copy->fail();
     }
+    copy->close();
+}
+
+bool inWalMode(KeyedFile& db)
+{
+    return db.column("PRAGMA journal_mode;").value(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// A copy made from a file in write-ahead-log mode carries that mode in its first page; the
+// program's files keep a rollback journal, which a copy on its own can always roll back.
+void useRollbackJournal(const QString& file, const QString& password)
+{
+    KeyedFile copy(file, password, Access::ReadWrite);
+    if (inWalMode(copy))
+        copy.exec("PRAGMA journal_mode = DELETE;");
+    if (inWalMode(copy))
+        throw Error(SQLITE_ERROR, QStringLiteral("the copy could not be given a rollback journal"));
     copy.close();
+}
+
+qint64 pageCount(KeyedFile& db)
+{
+    return db.column("PRAGMA page_count;").value(0).toLongLong();
 }
 
 // The file's own encrypted bytes, read through the database library's handle while a read
 // transaction keeps every writer from committing: a consistent copy at the speed of a file copy.
 // (Copying page by page through the library decrypts and encrypts every page, over ten times
 // slower.) No file descriptor of our own is opened on the database: closing one would drop the
-// locks the library holds on it.
-void copyFileBytes(KeyedFile& source, platform::AtomicFile& target)
+// locks the library holds on it. Returns the number of pages copied.
+qint64 copyFileBytes(KeyedFile& source, platform::AtomicFile& target)
 {
     source.exec("BEGIN;");
+    qint64 pages = 0;
     try {
-        source.exec("SELECT count(*) FROM sqlite_master;");
+        pages = pageCount(source);
         sqlite3_file* file = nullptr;
         if (sqlite3_file_control(source.db(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
             !file->pMethods)
@@ -205,6 +138,22 @@ void copyFileBytes(KeyedFile& source, platform::AtomicFile& target)
         throw;
     }
     source.exec("COMMIT;");
+    return pages;
+}
+
+// The copy as written reads back with the key and is as long as what was copied.
+void verifyCopy(const QString& copyFile, const QString& password, qint64 pages)
+{
+    try {
+        KeyedFile copy(copyFile, password, Access::ReadOnly);
+        const qint64 copied = pageCount(copy);
+        copy.close();
+        if (copied == pages)
+            return;
+    } catch (const Error& e) {
+        throw Error(e.number(), QStringLiteral("the copy does not read back (%1)").arg(e.description()));
+    }
+    throw Error(SQLITE_CORRUPT, QStringLiteral("the copy does not read back whole"));
 }
 
 QString stamp(const QDateTime& now)
@@ -420,6 +369,18 @@ void checkTrips(KeyedFile& db, QStringList& findings)
         findings << QStringLiteral("The trips could not be read to the end: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
 }
 
+// The objects a file holds that the program never makes: a trigger that deletes every trip on
+// insert runs inside the program's own saves.
+QStringList foreignObjects(KeyedFile& db)
+{
+    const QStringList known = initdb::schemaObjects();
+    QStringList foreign;
+    for (const QString& object : db.column("SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name;"))
+        if (!known.contains(object) && !object.startsWith(QLatin1String("index sqlite_autoindex_")))
+            foreign << object;
+    return foreign;
+}
+
 // Why a file cannot be restored, or empty when it can.
 QString unrestorable(KeyedFile& db)
 try {
@@ -429,47 +390,88 @@ try {
     const QStringList missing = missingTables(db);
     if (!missing.isEmpty())
         return QStringLiteral("it lacks the table(s) %1").arg(missing.join(QStringLiteral(", ")));
+    const QStringList foreign = foreignObjects(db);
+    if (!foreign.isEmpty())
+        return QStringLiteral("it holds %1, which the program does not make").arg(foreign.join(QStringLiteral(", ")));
     return {};
 } catch (const Error& e) {
     return QStringLiteral("it is damaged (%1)").arg(e.description());
 }
 
-// Holds the current database still while it is replaced: no writer can be half way through.
-// A database that its key does not open (the usual reason to restore) cannot be locked this way;
-// then no one can be writing it either.
-std::unique_ptr<KeyedFile> lockForReplacing(const QString& file, const QString& password)
+// The file a restore replaces: the end of a symbolic link, so that the link stays and the file
+// it names is restored.
+QString fileBehind(const QString& file)
 {
-    std::unique_ptr<KeyedFile> current;
-    try {
-        current = std::make_unique<KeyedFile>(file, password, SQLITE_OPEN_READWRITE);
-    } catch (const Error& e) {
-        if (e.number() == SQLITE_BUSY || e.number() == SQLITE_LOCKED)
-            throw;
-        return nullptr;
-    }
-    // Taking the lock also rolls back what a killed writer left in the journal.
-    current->exec("BEGIN EXCLUSIVE;");
-    current->exec("SELECT count(*) FROM sqlite_master;");
-    return current;
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty())
+        throw Error(platform::err::PathFileAccess,
+                    QStringLiteral("%1 is a symbolic link to %2, which does not exist; nothing was changed.")
+                        .arg(native(file), native(info.symLinkTarget())));
+    return target;
 }
 
+bool sameInode(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QByteArray bytesDigest(const QString& file)
+{
+    QFile f(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        throw Error(platform::err::PathFileAccess, QStringLiteral("%1 cannot be read").arg(native(file)));
+    return hash.result();
+}
+
+// Keeps the database that is about to be replaced as a file of its own beside it, and proves
+// it: a second name for the same file (no moment without a database, no bytes copied), or,
+// across file systems, a synced copy with the same bytes.
 void keepAside(const QString& file, const QString& kept)
 {
-    if (QFileInfo::exists(kept))
+    if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
         throw Error(platform::err::PathFileAccess, QStringLiteral("%1 already exists").arg(native(kept)));
-    // A second name for the same file keeps it without a moment in which the database is missing.
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) == 0)
-        return;
-    QFile current(file);
-    if (!current.open(QIODevice::ReadOnly))
-        throw Error(platform::err::PathFileAccess, QStringLiteral("%1 cannot be read").arg(native(file)));
-    platform::writeFileAtomically(kept, current.readAll(), platform::FileAccess::OwnerOnly);
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0) {
+        QFile current(file);
+        if (!current.open(QIODevice::ReadOnly))
+            throw Error(platform::err::PathFileAccess, QStringLiteral("%1 cannot be read").arg(native(file)));
+        platform::writeFileAtomically(kept, current.readAll(), platform::FileAccess::OwnerOnly);
+    }
+    if (!sameInode(kept, file) && bytesDigest(kept) != bytesDigest(file))
+        throw Error(platform::err::PathFileAccess,
+                    QStringLiteral("the previous database could not be kept as %1").arg(native(kept)));
 }
 
 void writeLine(const std::function<void(const QString&)>& to, const QString& line)
 {
     if (to)
         to(line);
+}
+
+// Writes a copy of the database to `out` through the safe writer and reads it back.
+void writeBackup(const QString& folder, const QString& out)
+{
+    const platform::DatabaseSettings settings = settingsOf(folder);
+    const QString file = databaseFile(folder);
+    requireDatabase(file);
+    KeyedFile source(file, settings.password, Access::ReadOnly);
+    platform::AtomicFile target(out, platform::FileAccess::OwnerOnly);
+    qint64 pages = 0;
+    if (inWalMode(source)) {
+        // Committed rows may still be in the log beside the file: only the library sees them.
+        copyKeyed(source, target.temporaryPath(), settings.password);
+        pages = pageCount(source);
+        useRollbackJournal(target.temporaryPath(), settings.password);
+    } else {
+        pages = copyFileBytes(source, target);
+    }
+    verifyCopy(target.temporaryPath(), settings.password, pages);
+    target.commit();
 }
 
 }  // namespace
@@ -486,9 +488,9 @@ QStringList checkDatabase(const QString& folder)
     requireDatabase(file);
     std::unique_ptr<KeyedFile> db;
     try {
-        db = std::make_unique<KeyedFile>(file, settings.password, SQLITE_OPEN_READONLY);
+        db = std::make_unique<KeyedFile>(file, settings.password, Access::ReadOnly);
     } catch (const Error& e) {
-        if (e.number() == platform::err::FileNotFound)
+        if (e.number() != SQLITE_NOTADB)
             throw;
         return {QStringLiteral("The key in travel.ini does not open %1 (%2).").arg(native(file), e.description())};
     }
@@ -502,6 +504,8 @@ QStringList checkDatabase(const QString& folder)
         const QStringList missing = missingTables(*db);
         for (const QString& table : missing)
             findings << QStringLiteral("The table %1 is missing.").arg(table);
+        for (const QString& object : foreignObjects(*db))
+            findings << QStringLiteral("The database holds the %1, which the program does not make.").arg(object);
         if (!missing.contains(QStringLiteral("tblConfig")) &&
             db->column("SELECT count(*) FROM tblConfig WHERE ConfigID = 'C-0';").value(0).toInt() == 0)
             findings << QStringLiteral("The owner row (C-0) is missing from tblConfig.");
@@ -515,29 +519,25 @@ QStringList checkDatabase(const QString& folder)
 
 void backupDatabase(const QString& folder, const QString& out)
 {
-    const platform::DatabaseSettings settings = settingsOf(folder);
-    const QString file = databaseFile(folder);
-    requireDatabase(file);
     platform::refuseProtectedTarget(out, folder);  // the folder need not be the program's own
-    KeyedFile source(file, settings.password, SQLITE_OPEN_READONLY);
-    platform::AtomicFile target(out, platform::FileAccess::OwnerOnly);
-    copyFileBytes(source, target);
-    target.commit();
+    writeBackup(folder, out);
 }
 
 QString restoreDatabase(const QString& folder, const QString& in, const QDateTime& now)
 {
     const platform::DatabaseSettings settings = settingsOf(folder);
     const QString file = databaseFile(folder);
+    platform::refuseOddDatabaseFile(file);
+    const QString real = fileBehind(file);
     const QFileInfo source(in);
     if (!source.isFile())
         throw Error(platform::err::FileNotFound, QStringLiteral("%1 was not found.").arg(native(in)));
-    if (QFileInfo::exists(file) && source.canonicalFilePath() == QFileInfo(file).canonicalFilePath())
+    if (QFileInfo::exists(real) && source.canonicalFilePath() == QFileInfo(real).canonicalFilePath())
         throw Error(platform::err::PathFileAccess, QStringLiteral("%1 is the database itself.").arg(native(in)));
 
     std::unique_ptr<KeyedFile> restored;
     try {
-        restored = std::make_unique<KeyedFile>(in, settings.password, SQLITE_OPEN_READONLY);
+        restored = std::make_unique<KeyedFile>(in, settings.password, Access::ReadOnly);
     } catch (const Error& e) {
         const QString why = e.number() == SQLITE_NOTADB ? QStringLiteral("does not open with this installation's key")
                                                         : QStringLiteral("cannot be restored: it is damaged");
@@ -548,64 +548,40 @@ QString restoreDatabase(const QString& folder, const QString& in, const QDateTim
         throw Error(platform::err::PathFileAccess,
                     QStringLiteral("%1 cannot be restored: %2; nothing was changed.").arg(native(in), problem));
 
-    platform::AtomicFile target(file, platform::FileAccess::OwnerOnly);
-    copyKeyed(*restored, target.temporaryPath(), settings.password);
-    restored.reset();
-
-    const QString kept = file + QStringLiteral(".before-restore-") + stamp(now);
-    std::unique_ptr<KeyedFile> current;
-    if (QFileInfo::exists(file)) {
-        current = lockForReplacing(file, settings.password);
-        keepAside(file, kept);
-        const QString journal = file + QStringLiteral("-journal");
-        // Unlocked, a journal beside it belongs to the old file; left there it would be played into the new one.
-        if (!current && QFileInfo::exists(journal))
-            QFile::rename(journal, kept + QStringLiteral("-journal"));
-    }
-    target.commit();
-    current.reset();
-    return QFileInfo::exists(kept) ? kept : QString();
-}
-
-QString passwordProblem(const QString& password)
-{
-    if (password.isEmpty())
-        return QStringLiteral("The new password is empty.");
-    if (password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')) || password.contains(QChar(0)))
-        return QStringLiteral("The new password cannot hold a line break.");
-    return {};
-}
-
-void rekeyDatabase(const QString& folder, const QString& password)
-{
-    const QString problem = passwordProblem(password);
-    if (!problem.isEmpty())
-        throw Error(platform::err::InvalidProcedureCall, problem);
-    platform::DatabaseSettings settings = settingsOf(folder);
-    const QString file = databaseFile(folder);
-    requireDatabase(file);
-    KeyedFile db(file, settings.password, SQLITE_OPEN_READWRITE);
-    const QByteArray oldKey = db.keyFor(settings.password);
-    const QByteArray newKey = db.keyFor(password);
-    settings.password = password;
-    const QByteArray text = platform::databaseSettingsText(settings);
-    // A travel.ini that cannot be written at all stops the rekey before the database is touched.
-    platform::AtomicFile ini(folder + QLatin1Char('/') + platform::settingsFileName(), platform::FileAccess::OwnerOnly);
-
-    if (sqlite3_rekey(db.db(), newKey.constData(), static_cast<int>(newKey.size())) != SQLITE_OK)
-        db.fail();
     try {
-        ini.write(text);
-        ini.commit();
+        const QByteArray digest = dbcare::contentDigest(*restored);
+        platform::AtomicFile target(real, platform::FileAccess::OwnerOnly);
+        copyKeyed(*restored, target.temporaryPath(), settings.password);
+        restored.reset();
+        useRollbackJournal(target.temporaryPath(), settings.password);
+        {
+            KeyedFile copy(target.temporaryPath(), settings.password, Access::ReadOnly);
+            if (dbcare::contentDigest(copy) != digest)
+                throw Error(SQLITE_CORRUPT, QStringLiteral("the copy does not read back as the backup"));
+        }
+        platform::faultPoint("restore:copy-written");
+
+        QString kept;
+        if (QFileInfo::exists(real)) {
+            // Opening it for writing undoes what a save cut off at its commit left in its journal.
+            if (dbcare::opensWith(real, settings.password))
+                KeyedFile(real, settings.password, Access::ReadWrite).close();
+            kept = file + QStringLiteral(".before-restore-") + stamp(now);
+            keepAside(real, kept);
+            const QString journal = real + QStringLiteral("-journal");
+            // A journal the key could not undo belongs to the old file; left there it would be
+            // played into the new one.
+            if (QFileInfo::exists(journal))
+                QFile::rename(journal, kept + QStringLiteral("-journal"));
+            platform::faultPoint("restore:previous-kept");
+        }
+        target.commit();
+        platform::faultPoint("restore:swapped");
+        return kept;
     } catch (const Error& e) {
-        if (sqlite3_rekey(db.db(), oldKey.constData(), static_cast<int>(oldKey.size())) != SQLITE_OK)
-            throw Error(e.number(), QStringLiteral("travel.ini could not be written (%1), and the database could not "
-                                                   "be given its old password back: it now opens only with the new one.")
-                                        .arg(e.description()));
-        throw Error(e.number(), QStringLiteral("travel.ini could not be written (%1); the database keeps its old password.")
-                                    .arg(e.description()));
+        throw Error(e.number(), QStringLiteral("%1 was not restored: %2; the database was left as it was.")
+                                    .arg(native(in), e.description()));
     }
-    db.close();
 }
 
 QString backupFolder(const QString& folder)
@@ -617,10 +593,19 @@ QStringList automaticBackups(const QString& folder)
 {
     static const QRegularExpression name(QStringLiteral("^travel-\\d{8}-\\d{6}\\.mdb$"));
     const QDir dir(backupFolder(folder));
+    QFileInfoList found;
+    for (const QFileInfo& entry : dir.entryInfoList({QStringLiteral("travel-*.mdb")}, QDir::Files | QDir::NoSymLinks))
+        if (name.match(entry.fileName()).hasMatch())
+            found << entry;
+    // By the files' own times: a name carries the clock of the day it was written, which may
+    // have been wrong.
+    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime ta = a.lastModified(), tb = b.lastModified();
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
     QStringList files;
-    for (const QString& entry : dir.entryList({QStringLiteral("travel-*.mdb")}, QDir::Files, QDir::Name | QDir::Reversed))
-        if (name.match(entry).hasMatch())
-            files << dir.filePath(entry);
+    for (const QFileInfo& entry : found)
+        files << entry.absoluteFilePath();
     return files;
 }
 
@@ -632,10 +617,12 @@ QString automaticBackup(const QString& folder, const QDateTime& now)
     if ((!QFileInfo(dir).isDir() && ::mkdir(name.constData(), 0700) != 0) || ::chmod(name.constData(), 0700) != 0)
         throw Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be made").arg(native(dir)));
     const QString out = dir + QStringLiteral("/travel-") + stamp(now) + QStringLiteral(".mdb");
-    backupDatabase(folder, out);
-    // Only the automatic backups are counted and removed; anything else in the folder stays.
-    const QStringList kept = automaticBackups(folder);
-    for (qsizetype i = kKeptBackups; i < kept.size(); ++i)
+    writeBackup(folder, out);
+    // Only the automatic backups are counted and removed; anything else in the folder stays,
+    // and so does the one just written, whatever the other files' times say.
+    QStringList kept = automaticBackups(folder);
+    kept.removeAll(QFileInfo(out).absoluteFilePath());
+    for (qsizetype i = kKeptBackups - 1; i < kept.size(); ++i)
         QFile::remove(kept[i]);
     return out;
 }
@@ -643,8 +630,8 @@ QString automaticBackup(const QString& folder, const QDateTime& now)
 // --- roadfarer-db ------------------------------------------------------------------------------
 
 namespace {
-const QString kUsage = QStringLiteral(
-    "usage: roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]");
+const QString kUsage = QStringLiteral("usage: roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|"
+                                      "rekey [--password-stdin]|unlock [--force]");
 
 int runCheck(const QString& folder, const ToolIo& io)
 {
@@ -658,6 +645,79 @@ int runCheck(const QString& folder, const ToolIo& io)
     writeLine(io.err, QStringLiteral("%1 problem(s) found in %2.").arg(findings.size()).arg(native(databaseFile(folder))));
     return 1;
 }
+
+// A lock that a copy on another machine, or before this machine last started, left behind:
+// only the owner can say that no copy runs there any more.
+int runUnlock(const QString& folder, bool force, const ToolIo& io)
+{
+    const platform::ProgramLock taken = platform::takeProgramLock(folder);
+    if (!taken.heldElsewhere) {
+        writeLine(io.out, QStringLiteral("No copy of Roadfarer holds %1; nothing to remove.").arg(native(folder)));
+        return 0;
+    }
+    if (!taken.holder.foreign)
+        throw Error(platform::err::PathFileAccess,
+                    QStringLiteral("Roadfarer is open on %1 %2; close it instead.")
+                        .arg(native(folder), platform::describeHolder(taken.holder)));
+    const QString question = QStringLiteral("%1 is locked by a copy of Roadfarer %2. Is no copy of Roadfarer open "
+                                            "there any more?")
+                                 .arg(native(folder), platform::describeHolder(taken.holder));
+    if (!force && !(io.confirm && io.confirm(question))) {
+        writeLine(io.err, QStringLiteral("roadfarer-db unlock: the lock was left as it is."));
+        return 2;
+    }
+    if (!platform::removeProgramLock(folder))
+        throw Error(platform::err::PathFileAccess,
+                    QStringLiteral("%1 could not be removed").arg(native(platform::programLockFile(folder))));
+    writeLine(io.out, QStringLiteral("The lock on %1 was removed.").arg(native(folder)));
+    return 0;
+}
+
+bool knownCommand(const QStringList& rest)
+{
+    const QString command = rest.value(0);
+    const QString option = rest.value(1);
+    if (command == QLatin1String("check"))
+        return rest.size() == 1;
+    if (command == QLatin1String("backup") || command == QLatin1String("restore"))
+        return rest.size() == 2;
+    if (command == QLatin1String("rekey"))
+        return rest.size() == 1 || (rest.size() == 2 && option == QLatin1String("--password-stdin"));
+    if (command == QLatin1String("unlock"))
+        return rest.size() == 1 || (rest.size() == 2 && option == QLatin1String("--force"));
+    return false;
+}
+
+int runCommand(const QString& folder, const QStringList& rest, const ToolIo& io)
+{
+    const QString command = rest[0];
+    if (command == QLatin1String("unlock"))
+        return runUnlock(folder, rest.size() == 2, io);
+    // An open program's windows hold what they read from the database it has now, and its
+    // next save would go into the restored file or fail on the new key.
+    std::unique_ptr<QLockFile> programKeptOut;
+    if (command == QLatin1String("restore") || command == QLatin1String("rekey"))
+        programKeptOut = platform::lockOutProgram(folder);
+    for (const QString& note : dbcare::tidyDataFolder(folder))
+        writeLine(io.err, note);
+    if (command == QLatin1String("check"))
+        return runCheck(folder, io);
+    if (command == QLatin1String("backup")) {
+        backupDatabase(folder, rest[1]);
+        writeLine(io.out, QStringLiteral("Backed up %1 to %2.").arg(native(databaseFile(folder)), native(rest[1])));
+    } else if (command == QLatin1String("restore")) {
+        const QString kept = restoreDatabase(folder, rest[1]);
+        writeLine(io.out, QStringLiteral("Restored %1 from %2.").arg(native(databaseFile(folder)), native(rest[1])));
+        if (!kept.isEmpty())
+            writeLine(io.out, QStringLiteral("The previous database is kept as %1.").arg(native(kept)));
+    } else {
+        const QString password = io.readPassword(rest.size() == 2);
+        dbcare::rekeyDatabase(folder, password);
+        writeLine(io.out, QStringLiteral("The database has its new password, and travel.ini holds it."));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runTool(const QStringList& args, const ToolIo& io)
@@ -668,39 +728,14 @@ int runTool(const QStringList& args, const ToolIo& io)
         folder = rest[1];
         rest = rest.mid(2);
     }
-    const QString command = rest.value(0);
-    const bool known = (command == QLatin1String("check") && rest.size() == 1) ||
-                       ((command == QLatin1String("backup") || command == QLatin1String("restore")) && rest.size() == 2) ||
-                       (command == QLatin1String("rekey") &&
-                        (rest.size() == 1 || (rest.size() == 2 && rest[1] == QLatin1String("--password-stdin"))));
-    if (!known) {
+    if (!knownCommand(rest)) {
         writeLine(io.err, kUsage);
         return 2;
     }
     try {
-        // An open program's windows hold what they read from the database it has now, and its
-        // next save would go into the restored file or fail on the new key.
-        std::unique_ptr<QLockFile> programKeptOut;
-        if (command == QLatin1String("restore") || command == QLatin1String("rekey"))
-            programKeptOut = platform::lockOutProgram(folder);
-        if (command == QLatin1String("check"))
-            return runCheck(folder, io);
-        if (command == QLatin1String("backup")) {
-            backupDatabase(folder, rest[1]);
-            writeLine(io.out, QStringLiteral("Backed up %1 to %2.").arg(native(databaseFile(folder)), native(rest[1])));
-        } else if (command == QLatin1String("restore")) {
-            const QString kept = restoreDatabase(folder, rest[1]);
-            writeLine(io.out, QStringLiteral("Restored %1 from %2.").arg(native(databaseFile(folder)), native(rest[1])));
-            if (!kept.isEmpty())
-                writeLine(io.out, QStringLiteral("The previous database is kept as %1.").arg(native(kept)));
-        } else {
-            const QString password = io.readPassword(rest.size() == 2);
-            rekeyDatabase(folder, password);
-            writeLine(io.out, QStringLiteral("The database has its new password, and travel.ini holds it."));
-        }
-        return 0;
+        return runCommand(folder, rest, io);
     } catch (const Error& e) {
-        writeLine(io.err, QStringLiteral("roadfarer-db %1: %2").arg(command, e.description()));
+        writeLine(io.err, QStringLiteral("roadfarer-db %1: %2").arg(rest[0], e.description()));
         return 2;
     }
 }

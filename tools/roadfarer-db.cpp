@@ -1,8 +1,10 @@
-// roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]
+// roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]|unlock [--force]
 #include "dbtool_core.h"
 
+#include "dbcare/rekey.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/safewriter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,13 +15,14 @@
 
 namespace {
 
-std::string readLine()
+// One line, as bytes: the password is kept exactly as given.
+QByteArray readLine()
 {
     std::string line;
     std::getline(std::cin, line);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return line;
+    return QByteArray::fromStdString(line);
 }
 
 // One line from the terminal, not shown while it is typed.
@@ -31,16 +34,16 @@ QString askHidden(const char* prompt)
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    const std::string line = readLine();
+    const QByteArray line = readLine();
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
     std::cerr << '\n';
-    return QString::fromStdString(line);
+    return dbcare::passwordFromBytes(line);
 }
 
 QString readPassword(bool fromStdin)
 {
     if (fromStdin)
-        return QString::fromStdString(readLine());
+        return dbcare::passwordFromBytes(readLine());
     if (!isatty(STDIN_FILENO))
         throw platform::Error(platform::err::InvalidProcedureCall,
                               QStringLiteral("standard input is no terminal; give --password-stdin to read the "
@@ -53,10 +56,23 @@ QString readPassword(bool fromStdin)
     return first;
 }
 
+// Only a person at a terminal can say yes.
+bool confirm(const QString& question)
+{
+    if (!isatty(STDIN_FILENO)) {
+        std::cerr << question.toLocal8Bit().constData() << "\nStandard input is no terminal; give --force to answer yes.\n";
+        return false;
+    }
+    std::cerr << question.toLocal8Bit().constData() << " [y/N] " << std::flush;
+    const QByteArray answer = readLine().trimmed().toLower();
+    return answer == "y" || answer == "yes";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -64,6 +80,7 @@ int main(int argc, char** argv)
     io.out = [&out](const QString& line) { out << line << '\n' << Qt::flush; };
     io.err = [&err](const QString& line) { err << line << '\n' << Qt::flush; };
     io.readPassword = readPassword;
+    io.confirm = confirm;
     io.defaultFolder = platform::dataFolder();
     return dbtool::runTool(app.arguments().mid(1), io);
 }

@@ -1,6 +1,6 @@
 // roadfarer-initdb [FOLDER]: creates the program's database; never overwrites one. Without a
 // folder it initialises the data folder the program itself uses.
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/datafolder.h"
 #include "platform/safewriter.h"
 

@@ -1,5 +1,6 @@
 // roadfarer-report: writes a report to a PDF file, or the trips to a CSV file, without opening
 // the program, through the same data source, layouts and engine as the preview.
+#include "dbcare/housekeeping.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
@@ -160,6 +161,8 @@ int run(const Request& request)
         // before any work is done.
         platform::readDatabaseSettings(platform::dataFolder());
         platform::refuseProtectedTarget(output);
+        for (const QString& note : dbcare::tidyDataFolder(folder))
+            say(note);
         if (request.overviewYear)
             return writeOverview(request.overviewYear, output);
         executeCommand(request.report, request.tripID, request.filter);

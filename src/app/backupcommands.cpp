@@ -8,12 +8,15 @@
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "app/modMain.h"
 #include "platform/pointer.h"
+#include "platform/termination.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -195,14 +198,23 @@ void RestoreDatabase(frmMain* main)
 void WatchSessionForBackup()
 {
     noteSessionStart();
+    // A shutdown, a logout or `kill` ends the session as eXit does, with its backup; nobody may
+    // be there to answer a message then.
+    platform::onTerminationSignal([] {
+        BackUpAfterSession(Tell::ErrorLogOnly);
+        ShutDown();
+    });
     if (g_watching)
         return;
     g_watching = true;
     // The event loop ends only at a normal exit: File, eXit or the last window closed.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { BackUpAfterSession(); });
+    // The desktop's session manager asks before it logs out; the backup is written then.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, [] { BackUpAfterSession(Tell::ErrorLogOnly); });
 }
 
-bool BackUpAfterSession()
+bool BackUpAfterSession(Tell tell)
 {
     const QString folder = dataFolder();
     QString file;
@@ -219,8 +231,11 @@ bool BackUpAfterSession()
         g_sessionStart = now;
         return true;
     } catch (const Error& e) {
-        MsgBox(QStringLiteral("This session's automatic backup could not be written.\r\n\r\n") + e.description(),
-               QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
+        const QString text = QStringLiteral("This session's automatic backup could not be written.\r\n\r\n") + e.description();
+        if (tell == Tell::ErrorLogOnly)
+            WriteErrorLog(e.number(), text);
+        else
+            MsgBox(text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
         return false;
     }
 }

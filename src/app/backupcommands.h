@@ -1,5 +1,5 @@
 // The File menu's Back Up Database... and Restore Database..., and the backup a session that
-// saved anything leaves behind when the program ends normally.
+// saved anything leaves behind when the program ends.
 #pragma once
 
 class frmMain;
@@ -11,8 +11,11 @@ void BackUpDatabase(QWidget* parent);
 // putting the chosen one in place, and reloads the program's data from it.
 void RestoreDatabase(frmMain* main);
 
-// Notes the database as it is now; when the program ends normally and the database has changed
-// since, a backup goes into the automatic backups.
+// Notes the database as it is now; when the program ends normally, by SIGTERM or SIGHUP, or at
+// the session manager's logout, and the database has changed since, a backup goes into the
+// automatic backups.
 void WatchSessionForBackup();
-// The end-of-session backup itself; true when one was written.
-bool BackUpAfterSession();
+// The end-of-session backup itself; true when one was written. A failure is shown, or with
+// ErrorLogOnly (nobody may be there to answer) written to error.log.
+enum class Tell { Owner, ErrorLogOnly };
+bool BackUpAfterSession(Tell tell = Tell::Owner);

@@ -7,7 +7,8 @@
 #include "app/modGlobal.h"
 #include "app/openers.h"
 #include "app/windowkit.h"
-#include "initdb_core.h"
+#include "dbcare/housekeeping.h"
+#include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/safewriter.h"
@@ -89,13 +90,17 @@ bool DatabaseOpens()
         return true;
     } catch (const Error& e) {
         setAppPointer(Pointer::Default);
-        const QString text = e.number() == kNotADatabase
-                                 ? QStringLiteral("The database could not be opened with the configured password.")
-                                 : QStringLiteral("The database could not be opened: ") + e.description();
-        platform::MsgBox(text + QStringLiteral("\r\n\r\nNothing was changed. Check the Password in ") +
-                             platform::settingsFileName() + QStringLiteral(" and the database file ") +
-                             QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral("."),
-                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        // Only a file the key does not open sends the owner to the password.
+        const QString text =
+            e.number() == kNotADatabase
+                ? QStringLiteral("The database could not be opened with the configured password.\r\n\r\nNothing was "
+                                 "changed. Check the Password in ") +
+                      platform::settingsFileName() + QStringLiteral(" and the database file ") +
+                      QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".")
+                : QStringLiteral("The database could not be opened: ") + e.description() +
+                      QStringLiteral("\r\n\r\nNothing was changed. The database file is ") +
+                      QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".");
+        platform::MsgBox(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
         return false;
     }
 }
@@ -111,7 +116,9 @@ bool OwnDatabaseReady()
     QString message;
     if (platform::prepareDataFolder(folder, &message)) {
         try {
-            if (QFileInfo::exists(platform::databaseFile(folder)))
+            // A file of no bytes is what a first start that was killed leaves: it holds nothing.
+            const QFileInfo database(platform::databaseFile(folder));
+            if (database.exists() && !(database.isFile() && database.size() == 0))
                 return true;
         } catch (const Error&) {
             return true;  // a travel.ini that cannot be read is said by the next step, with its line
@@ -147,19 +154,52 @@ bool SettingsReadable()
 // belongs to the process: a copy that ended without closing it leaves nothing in the way.
 std::unique_ptr<QLockFile> g_copyLock;
 
+// A lock from another machine, or from before this one last started, names no process that can
+// be asked; the owner can tell whether a copy still runs there.
+bool ForeignLockRemoved(const platform::LockHolder& holder)
+{
+    setAppPointer(Pointer::Default);
+    const QString question =
+        QStringLiteral("This trip log is locked by a copy of Roadfarer %1.\r\n\r\nThat copy may have ended without "
+                       "closing (a crash, a power cut, or a data folder copied while it ran). Remove the lock only if "
+                       "no copy of Roadfarer is open there or on any other machine that uses this folder.\r\n\r\n"
+                       "Remove the lock and start?")
+            .arg(platform::describeHolder(holder));
+    if (platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                         platform::appTitle()) != QMessageBox::Yes)
+        return false;
+    return platform::removeProgramLock(platform::dataFolder());
+}
+
 bool OnlyCopy()
 {
     g_copyLock.reset();  // a program started again in this same process takes the lock anew
     platform::ProgramLock taken = platform::takeProgramLock(platform::dataFolder());
+    if (taken.heldElsewhere && taken.holder.foreign && ForeignLockRemoved(taken.holder))
+        taken = platform::takeProgramLock(platform::dataFolder());
     if (!taken.heldElsewhere) {
         g_copyLock = std::move(taken.lock);  // none where it cannot be written: nothing can be saved there
         return true;
     }
+    if (taken.holder.foreign)
+        return false;
     setAppPointer(Pointer::Default);
     platform::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
                                     "it at a time: switch to the window that is open."),
                      QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
     return false;
+}
+
+// A rekey that a killed tool left half done is finished or undone before anything opens the
+// database, so that travel.ini's key opens it; old temporary files of ours go.
+void TidyDataFolder()
+{
+    const QStringList said = dbcare::tidyDataFolder(platform::dataFolder());
+    if (said.isEmpty())
+        return;
+    setAppPointer(Pointer::Default);
+    platform::MsgBox(said.join(QStringLiteral("\r\n\r\n")), QMessageBox::Information, QMessageBox::Ok,
+                     QMessageBox::NoButton, platform::appTitle());
 }
 
 // Runs a step and forgets its failure.
@@ -203,6 +243,7 @@ void Main()
         ShutDown();
         return;
     }
+    TidyDataFolder();
 
     ignoring([] { RenewTravel(); });
     ignoring([] { RegisterChildWindows(); });

@@ -4,9 +4,11 @@
 
 #include "error.h"
 #include "keycache.h"
+#include "settings.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@ namespace platform {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+constexpr int kUnfinishedSave = SQLITE_READONLY_ROLLBACK;
 
 QByteArray readSalt(const QString& file)
 {
@@ -160,20 +163,52 @@ void Connection::openFile(int flags, const QByteArray& salt)
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     m_db = db;
+    m_salt = salt;
     try {
         if (rc != SQLITE_OK)
             throwDbError();
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         registerNameCollation(m_db);
-        const QByteArray key = rawKeyLiteral(derivedKey(salt, m_password), salt);
+        const QByteArray key = keyFor(m_password);
         if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
             throwDbError();
         // A wrong key or a file that is no database shows on the first read of the schema.
         exec("SELECT count(*) FROM sqlite_master;");
-    } catch (...) {
+    } catch (const Error& e) {
+        // Reading alone cannot undo a save that was cut off at its commit; say so apart from
+        // the other reasons, so that the caller can undo it and a user is not sent to the key.
+        const bool unfinished = m_db && sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        if (unfinished)
+            throw Error(kUnfinishedSave, e.description());
         throw;
+    }
+}
+
+QByteArray Connection::keyFor(const QString& password) const
+{
+    return rawKeyLiteral(derivedKey(m_salt, password), m_salt);
+}
+
+// Opening the file for writing plays back the journal a killed save left, as SQLite does for
+// every writer; a folder that cannot be written keeps that from happening.
+void Connection::rollBackUnfinishedSave()
+{
+    Connection writer;
+    writer.setDatabaseFile(dataSource());
+    writer.setPassword(m_password);
+    try {
+        writer.open();
+        writer.close();
+    } catch (const Error& e) {
+        if (e.number() == SQLITE_NOTADB)
+            throw;
+        const QFileInfo file(dataSource());
+        throw Error(SQLITE_READONLY,
+                    QStringLiteral("a save that was cut off left %1-journal beside the database; it is undone the next "
+                                   "time the database is opened with the folder %2 writable (%3)")
+                        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()), e.description()));
     }
 }
 
@@ -185,8 +220,19 @@ void Connection::open()
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists() || info.isDir())
         throw Error(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const int flags = m_mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    openFile(flags, readSalt(file));
+    refuseOddDatabaseFile(file);
+    if (m_mode == Mode::ReadWrite) {
+        openFile(SQLITE_OPEN_READWRITE, readSalt(file));
+        return;
+    }
+    try {
+        openFile(SQLITE_OPEN_READONLY, readSalt(file));
+    } catch (const Error& e) {
+        if (e.number() != kUnfinishedSave)
+            throw;
+        rollBackUnfinishedSave();
+        openFile(SQLITE_OPEN_READONLY, readSalt(file));
+    }
 }
 
 void Connection::close()
@@ -264,13 +310,29 @@ std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVarian
     return std::make_unique<Recordset>(std::move(columns), std::move(rows));
 }
 
+std::unique_ptr<Connection> Connection::openEmptyFile(const QString& file, const QString& password,
+                                                      const QByteArray& salt)
+{
+    auto con = std::make_unique<Connection>();
+    con->setDatabaseFile(file);
+    con->setPassword(password);
+    con->openFile(SQLITE_OPEN_READWRITE, salt);
+    return con;
+}
+
+QByteArray Connection::newSalt()
+{
+    QByteArray salt(kSaltSize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1)
+        throw Error(SQLITE_ERROR, QStringLiteral("no random salt could be made"));
+    return salt;
+}
+
 std::unique_ptr<Connection> Connection::createDatabase(const QString& file, const QString& password)
 {
     if (QFileInfo::exists(file))
         throw Error(SQLITE_CANTOPEN, QStringLiteral("%1 already exists").arg(file));
-    QByteArray salt(kSaltSize, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1)
-        throw Error(SQLITE_ERROR, QStringLiteral("no random salt could be made"));
+    const QByteArray salt = newSalt();
     // The file exists, empty and private to the owner, before SQLite opens it: the user's umask
     // would leave it readable by everyone, and its journals copy its mode.
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -32,6 +32,8 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
 
     // Opens an existing database file; never creates one. Errors carry the SQLite code and text.
+    // Read-only, it first undoes what a save cut off at its commit left in the journal, which
+    // takes a writable folder; without one the error says so.
     void open();
     void close();  // error 3704 when not open
     bool isOpen() const { return m_db != nullptr; }
@@ -43,18 +45,33 @@ public:
     // Runs one statement. Parameters bind in order to '?': a float is written as its shortest
     // decimal, a QDate as ISO text (with the time only when it is not midnight for QDateTime).
     std::unique_ptr<Recordset> execute(const QString& sql, const QVariantList& params = {});
+    // Runs statements that return nothing, several at once.
+    void exec(const char* sql);
 
     // Creates a new encrypted database file; refuses an existing one. Returns it opened.
     static std::unique_ptr<Connection> createDatabase(const QString& file, const QString& password);
+    // Opens an existing empty file (a copy being made) as a database keyed with `salt`.
+    static std::unique_ptr<Connection> openEmptyFile(const QString& file, const QString& password,
+                                                     const QByteArray& salt);
+
+    // A new file's salt, from the system's random generator.
+    static QByteArray newSalt();
+
+    // For the tools that need the library itself (the online backup, a new key).
+    sqlite3* handle() const { return m_db; }
+    const QByteArray& salt() const { return m_salt; }
+    // The key statement's argument for `password` with this file's salt.
+    QByteArray keyFor(const QString& password) const;
 
 private:
     void openFile(int flags, const QByteArray& salt);
+    void rollBackUnfinishedSave();
     [[noreturn]] void throwDbError();
-    void exec(const char* sql);
 
     QString m_connect;
     QString m_file;
     QString m_password;
+    QByteArray m_salt;
     Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;
 };

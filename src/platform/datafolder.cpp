@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -110,6 +111,58 @@ QString programLockFile(const QString& folder)
     return folder + QStringLiteral("/roadfarer.lock");
 }
 
+namespace {
+
+// When this machine last started, from the kernel; 0 when it cannot be told.
+qint64 bootTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+LockHolder holderOf(QLockFile& lock, const QString& file)
+{
+    LockHolder holder;
+    QString program;
+    lock.getLockInfo(&holder.pid, &holder.host, &program);
+    const QDateTime written = QFileInfo(file).lastModified();
+    holder.ageSeconds = qMax<qint64>(0, written.secsTo(QDateTime::currentDateTime()));
+    const bool otherMachine = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
+    const bool earlierBoot = written.isValid() && written.toSecsSinceEpoch() < bootTime();
+    holder.foreign = otherMachine || earlierBoot;
+    return holder;
+}
+
+QString ageText(qint64 seconds)
+{
+    if (seconds < 120)
+        return QStringLiteral("%1 seconds").arg(seconds);
+    if (seconds < 2 * 3600)
+        return QStringLiteral("%1 minutes").arg(seconds / 60);
+    if (seconds < 2 * 86400)
+        return QStringLiteral("%1 hours").arg(seconds / 3600);
+    return QStringLiteral("%1 days").arg(seconds / 86400);
+}
+
+}  // namespace
+
+QString describeHolder(const LockHolder& holder)
+{
+    const QString host = holder.host.isEmpty() ? QStringLiteral("an unknown machine") : holder.host;
+    return QStringLiteral("on the machine %1 (process %2), taken %3 ago").arg(host).arg(holder.pid).arg(ageText(holder.ageSeconds));
+}
+
+bool removeProgramLock(const QString& folder)
+{
+    const QString file = programLockFile(folder);
+    return QFile::remove(file) || !QFileInfo::exists(file);
+}
+
 ProgramLock takeProgramLock(const QString& folder)
 {
     // Checked first, as the effective user: a lock that cannot be created is no lock to try.
@@ -132,12 +185,17 @@ ProgramLock takeProgramLock(const QString& folder)
         if (!namesNoProcess || !lock->removeStaleLockFile())
             break;
     }
-    return {nullptr, true};
+    return {nullptr, true, holderOf(*lock, programLockFile(folder))};
 }
 
 std::unique_ptr<QLockFile> lockOutProgram(const QString& folder)
 {
     ProgramLock taken = takeProgramLock(folder);
+    if (taken.heldElsewhere && taken.holder.foreign)
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("%1 is locked by a copy of Roadfarer %2. If no copy is open there any more, "
+                                   "remove the lock with roadfarer-db unlock.")
+                        .arg(QDir::toNativeSeparators(folder), describeHolder(taken.holder)));
     if (taken.heldElsewhere)
         throw Error(err::PathFileAccess,
                     QStringLiteral("Roadfarer is open on %1; close it first.").arg(QDir::toNativeSeparators(folder)));

@@ -33,13 +33,27 @@ QString programLockFile(const QString& folder);
 // The folder's lock, taken for as long as `lock` lives; or heldElsewhere when a running copy
 // holds it. A lock file that names no process (left half-written by a crash or a full disk) is
 // stale once a few seconds old. Where no lock can be written, nothing is held.
+struct LockHolder {
+    QString host;            // the machine it names
+    qint64 pid = 0;
+    qint64 ageSeconds = 0;   // since the lock file was written
+    // Written on another machine, or on this one before it last started: no process that could
+    // be asked holds it, and only the owner can tell whether a copy still runs there.
+    bool foreign = false;
+};
 struct ProgramLock {
     std::unique_ptr<QLockFile> lock;
     bool heldElsewhere = false;
+    LockHolder holder;  // when held elsewhere
 };
 ProgramLock takeProgramLock(const QString& folder);
+// "on the machine pc-2, taken 3 hours ago": the holder, for a message.
+QString describeHolder(const LockHolder& holder);
+// Removes the folder's lock file: for a foreign lock the owner has confirmed is left over.
+bool removeProgramLock(const QString& folder);
 // For a tool that replaces the database: holds the folder's lock until the returned object goes,
-// so that the program cannot start meanwhile. Error 75 while a running program holds it. Where
+// so that the program cannot start meanwhile. Error 75 while a running program holds it, or a
+// foreign lock (the message names it and `roadfarer-db unlock`). Where
 // the lock cannot be written, nothing is held: no program can save there either.
 std::unique_ptr<QLockFile> lockOutProgram(const QString& folder);
 

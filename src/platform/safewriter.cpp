@@ -3,6 +3,7 @@
 #include "safewriter.h"
 
 #include "appinfo.h"
+#include "datafolder.h"
 #include "error.h"
 #include "settings.h"
 
@@ -112,6 +113,7 @@ void appendDataFiles(QList<Protected>& files, const QString& data)
     } catch (const Error&) {
         // Unreadable settings name no other database; the default one is still guarded.
     }
+    files.append({programLockFile(data), QStringLiteral("the lock of a running program")});
     for (const QString& database : databases) {
         files.append({database, QStringLiteral("the program's database")});
         for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -244,8 +246,36 @@ void writeFileAtomically(const QString& target, const QByteArray& bytes, FileAcc
     file.commit();
 }
 
+namespace {
+
+// The automatic backups' folder belongs to their rotation: a file of its name pattern put there
+// would be counted, and removed, as one of them.
+QStringList backupFolders(const QString& otherDataFolder)
+{
+    QStringList folders;
+    for (const QString& data : {dataFolder(), otherDataFolder}) {
+        if (data.isEmpty())
+            continue;
+        QString database = data + defaultDatabasePath();
+        try {
+            database = databaseFile(data);
+        } catch (const Error&) {
+        }
+        folders << canonicalPath(QFileInfo(database).absolutePath() + QStringLiteral("/backups"));
+    }
+    return folders;
+}
+
+}  // namespace
+
 void refuseProtectedTarget(const QString& target, const QString& otherDataFolder)
 {
+    const QString folder = canonicalPath(QFileInfo(target).absolutePath());
+    if (backupFolders(otherDataFolder).contains(folder))
+        throw Error(err::PathFileAccess, QStringLiteral("%1 is in the folder of the automatic backups, which the "
+                                                        "program keeps to itself; nothing was written there.")
+                                             .arg(QDir::toNativeSeparators(target)));
+
     struct stat targetStat {};
     const bool exists = ::stat(native(target).constData(), &targetStat) == 0;
     const QString targetPath = canonicalPath(target);

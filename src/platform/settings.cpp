@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -70,9 +71,9 @@ QString defaultDatabasePath()
     return QStringLiteral("/mdb/travel.mdb");
 }
 
-DatabaseSettings readDatabaseSettings(const QString& folder)
+DatabaseSettings readDatabaseSettings(const QString& folder, const QString& fileName)
 {
-    const QStringList lines = linesOf(folder + QLatin1Char('/') + settingsFileName());
+    const QStringList lines = linesOf(folder + QLatin1Char('/') + fileName);
     Setting path, password;
     QString section;
     for (int n = 0; n < lines.size(); ++n) {
@@ -89,14 +90,16 @@ DatabaseSettings readDatabaseSettings(const QString& folder)
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             refuseLine(n + 1, QStringLiteral("the line is neither a [section] nor a Name=value setting."));
-        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
-            continue;
         const QString key = line.left(equals).trimmed();
         Setting* setting = key.compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0       ? &path
                            : key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ? &password
                                                                                                : nullptr;
         if (!setting)
             continue;
+        // Read anywhere else, a key meant for the database would be ignored and the shipped
+        // password used without a word.
+        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
+            refuseLine(n + 1, QStringLiteral("%1 belongs in the [Database] section.").arg(key));
         if (setting->line != 0)
             refuseLine(n + 1, QStringLiteral("%1 is set a second time (first on line %2).").arg(key).arg(setting->line));
         *setting = {line.mid(equals + 1), n + 1};
@@ -110,6 +113,19 @@ DatabaseSettings readDatabaseSettings(const QString& folder)
 QString databaseFile(const QString& folder)
 {
     return QDir::cleanPath(folder + readDatabaseSettings(folder).path);
+}
+
+void refuseOddDatabaseFile(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe (FIFO)"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    refuse(err::PathFileAccess, QStringLiteral("%1 is %2, not a database file; correct Path in %3.")
+                                    .arg(QDir::toNativeSeparators(file), QLatin1String(kind), settingsFileName()));
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@ namespace platform {
 // none; initdb gives each new database a key of its own in its place.
 inline constexpr const char* kShippedPassword = "kx7352";
 
+QString settingsFileName();          // "travel.ini"
+
 struct DatabaseSettings {
     QString path;      // below the data folder, starting with a separator
     QString password;  // never logged or shown
@@ -18,12 +20,17 @@ struct DatabaseSettings {
 // the first '=' to the end of its line, with nothing unescaped or trimmed. A key that is not set
 // takes the installed default. A missing or malformed file, a key set twice, or a Path that
 // leaves the folder throws an error whose description names travel.ini and the line.
-DatabaseSettings readDatabaseSettings(const QString& folder);
+// A Path or Password outside [Database] is refused too: it would otherwise go unread.
+// `fileName` reads another file of the same form (a new key waiting to be made current).
+DatabaseSettings readDatabaseSettings(const QString& folder, const QString& fileName = settingsFileName());
 
 // The database file that folder/travel.ini names; always below the folder.
 QString databaseFile(const QString& folder);
 
-QString settingsFileName();          // "travel.ini"
+// Error 75 naming the file when it exists and is no regular file (a FIFO would hang every open,
+// a device would be read as a database); nothing when it is a file or is missing.
+void refuseOddDatabaseFile(const QString& file);
+
 QString defaultDatabasePath();       // "/mdb/travel.mdb"
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "safewriter.h"
 #include "settings.h"
 
+#include <QList>
 #include <openssl/rand.h>
 
 namespace platform {
@@ -46,6 +47,40 @@ QByteArray databaseSettingsText(const DatabaseSettings& settings)
     text += "Path=" + settings.path.toUtf8() + "\n";
     text += "Password=" + settings.password.toUtf8() + "\n";
     return text;
+}
+
+QByteArray settingsTextWithPassword(const QByteArray& original, const QString& password)
+{
+    if (!fitsOnOneLine(password))
+        throw Error(err::InvalidProcedureCall, QStringLiteral("a setting of travel.ini cannot hold a line break"));
+    const QByteArray setting = "Password=" + password.toUtf8();
+    QList<QByteArray> lines = original.split('\n');
+    bool inDatabase = false;
+    qsizetype header = -1;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QByteArray& line = lines[n];
+        const QByteArray bare = line.trimmed();
+        if (bare.startsWith('[')) {
+            inDatabase = bare.mid(1, bare.size() - 2).trimmed().toLower() == "database";
+            if (inDatabase)
+                header = n;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inDatabase && equals > 0 && line.left(equals).trimmed().toLower() == "password") {
+            // Only the value changes: the line keeps its own line end.
+            line = setting + (line.endsWith('\r') ? "\r" : "");
+            return lines.join('\n');
+        }
+    }
+    if (header >= 0) {
+        lines.insert(header + 1, setting + (lines[header].endsWith('\r') ? "\r" : ""));
+        return lines.join('\n');
+    }
+    QByteArray text = original;
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    return text + "[Database]\n" + setting + "\n";
 }
 
 void writeDatabaseSettings(const QString& folder, const DatabaseSettings& settings)

@@ -18,6 +18,10 @@ QString newDatabaseKey();
 // value cannot stand on one line.
 QByteArray databaseSettingsText(const DatabaseSettings& settings);
 
+// `original` (the bytes of travel.ini) with its [Database] Password set to `password`; every
+// other line stays byte for byte. Error 5 when the password cannot stand on one line.
+QByteArray settingsTextWithPassword(const QByteArray& original, const QString& password);
+
 // Replaces folder/travel.ini through the safe writer, readable by the owner only.
 void writeDatabaseSettings(const QString& folder, const DatabaseSettings& settings);
 

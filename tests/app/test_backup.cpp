@@ -1,5 +1,5 @@
-// File, Back Up Database... and Restore Database..., and the backup a session leaves behind when
-// the program ends normally, driven through the real menus and dialogs.
+// File, Back Up Database... and Restore Database..., the backup a session leaves behind when the
+// program ends, and what start-up sets right first, driven through the real menus and dialogs.
 #include "app/backupcommands.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -9,6 +9,8 @@
 #include "common/responder.h"
 #include "common/testfolder.h"
 #include "dbtool_core.h"
+#include "platform/datafolder.h"
+#include "platform/settings.h"
 #include "reports/reportobjects.h"
 
 #include <QAction>
@@ -20,9 +22,11 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/stat.h>
 
 void PrintTo(const QString& text, std::ostream* os)
@@ -185,4 +189,85 @@ TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
     const QStringList written = dbtool::automaticBackups(folder.path());
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(users(written[0]), 1);
+}
+
+// A shutdown, a logout or `kill` ends the program as File, eXit does: with its backup.
+TEST(SessionBackup, ASessionEndedBySigtermOrSighupLeavesItsBackup)
+{
+    Installed folder;
+    int expected = 0;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        startProgram();
+        std::vector<QString> user{QStringLiteral("U-%1").arg(signal), QStringLiteral("Lee"), QStringLiteral("Ray"),
+                                  QString(), QString(), QString(), QString(), QString(), QStringLiteral("Lee Ray"),
+                                  QString(), QString()};
+        ASSERT_TRUE(objTravel->AddUser(user));
+        QTimer::singleShot(0, [signal] { ::raise(signal); });
+        QApplication::exec();
+        EXPECT_TRUE(ProgramEnded());
+        closeProgram();
+        // Two sessions in one second share a backup's name; the newest holds every user saved.
+        ++expected;
+        const QStringList written = dbtool::automaticBackups(folder.path());
+        ASSERT_FALSE(written.isEmpty()) << "signal " << signal;
+        EXPECT_EQ(users(written.first()), expected) << "signal " << signal;
+    }
+}
+
+// ---- what start-up sets right before it reads the database ----
+
+// A rekey killed between the new key going into the file and into travel.ini.
+TEST(StartUp, FinishesANewPasswordThatAKilledToolLeft)
+{
+    Installed folder;
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ROADFARER_KILL_AT"), QStringLiteral("rekey:database-rekeyed"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ROADFARER_DB_TOOL),
+               {QStringLiteral("--folder"), folder.path(), QStringLiteral("rekey"), QStringLiteral("--password-stdin")});
+    tool.write("fresh words\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitStatus(), QProcess::CrashExit);
+
+    Responder responder;
+    startProgram();
+    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("The new password of an unfinished rekey was put into travel.ini.")});
+    EXPECT_EQ(platform::readDatabaseSettings(folder.path()).password, QStringLiteral("fresh words"));
+    closeProgram();
+}
+
+TEST(StartUp, UndoesASaveCutOffAtItsCommitAndStartsAsUsual)
+{
+    Installed folder;
+    for (int i = 0; i < 300; ++i)
+        folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, Notes) VALUES (?, ?);"),
+                    {QStringLiteral("T-%1").arg(i), QString(150, QLatin1Char('n'))});
+    leaveUnfinishedSave(folder);
+    Responder responder;
+    startProgram();
+    EXPECT_EQ(responder.texts(), std::vector<QString>());
+    EXPECT_FALSE(QFileInfo::exists(folder.databaseFile() + QStringLiteral("-journal")));
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips WHERE Lodging = 999;")).toInt(), 0);
+    closeProgram();
+}
+
+// A lock written on another machine names no process anyone here can ask: the owner decides.
+TEST(StartUp, ALockFromAnotherMachineIsNamedAndRemovedOnlyWhenTheOwnerSaysSo)
+{
+    Installed folder;
+    const QString lock = platform::programLockFile(folder.path());
+    folder.writeFile(QFileInfo(lock).fileName(), "4242\nroadfarer\nthe-laptop\n");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        Responder responder;
+        responder.answer(answer);
+        const bool started = programrun::startProgram();
+        ASSERT_GE(responder.asked().size(), 1u);
+        EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Question);
+        EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);
+        EXPECT_TRUE(responder.asked()[0].text.contains(QLatin1String("the-laptop"))) << responder.asked()[0].text.toStdString();
+        EXPECT_EQ(started, answer == QMessageBox::Yes);
+        closeProgram();
+    }
 }

@@ -1,7 +1,7 @@
 // Temporary program folders for tests.
 #include "testfolder.h"
 
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 
 #include <QCryptographicHash>
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TestFolder::TestFolder(bool withDatabase)
 {
@@ -90,4 +92,19 @@ QByteArray fileChecksum(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void leaveUnfinishedSave(const TestFolder& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto con = folder.open();
+        con->exec("PRAGMA cache_size = 10;");  // full of changed pages, the save writes some early
+        con->beginTrans();
+        con->execute(QStringLiteral("UPDATE tblTrips SET Notes = hex(randomblob(100)), Lodging = 999;"));
+        ::_exit(0);  // as kill -9 would: no commit, no rollback
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(QFileInfo(folder.databaseFile() + QStringLiteral("-journal")).size(), 0);
 }

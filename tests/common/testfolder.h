@@ -34,3 +34,7 @@ private:
 
 // SHA-256 of a file's bytes, to show that nothing changed.
 QByteArray fileChecksum(const QString& file);
+
+// A save that a kill cut off at its commit: the database file already holds some of its pages
+// and its journal the way back. The folder's trips must fill more than a few pages.
+void leaveUnfinishedSave(const TestFolder& folder);

@@ -1,8 +1,9 @@
 // The owner's own key, the check, backups, restore and a new password: what they leave in the
 // program folder, and what roadfarer-db says and returns.
 #include "common/testfolder.h"
+#include "common/toolrun.h"
 #include "dbtool_core.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -90,22 +91,9 @@ QString toolPath()
     return QStringLiteral(ROADFARER_DB_TOOL);
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 ToolRun runTool(const QString& folder, const QStringList& args, const QByteArray& input = {})
 {
-    QProcess process;
-    process.start(toolPath(), QStringList{QStringLiteral("--folder"), folder} + args);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runProcess(toolPath(), QStringList{QStringLiteral("--folder"), folder} + args, input);
 }
 
 }  // namespace
@@ -210,11 +198,17 @@ TEST(Backup, RefusesToWriteOverTheDatabaseOrItsSettings)
     const QString hardLink = programFolder.path() + QStringLiteral("/copy.mdb");
     ASSERT_EQ(::link(QFile::encodeName(folder.databaseFile()).constData(), QFile::encodeName(hardLink).constData()), 0);
     const QByteArray before = fileChecksum(folder.databaseFile());
-    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink}) {
+    const QString lock = platform::programLockFile(folder.path());
+    const QString intoRotation = dbtool::backupFolder(folder.path()) + QStringLiteral("/travel-20990101-000000.mdb");
+    QDir().mkpath(dbtool::backupFolder(folder.path()));
+    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink, lock,
+                                  intoRotation}) {
         EXPECT_THROW(dbtool::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
     }
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
     EXPECT_EQ(readAll(folder.path() + QStringLiteral("/travel.ini")), QByteArray("[Database]\nPassword=kx7352\n"));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(QFileInfo::exists(intoRotation));
 }
 
 // ---- restore ----
@@ -252,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"WrongKey",
                 [](const TestFolder&, const QString& in) {
-                    platform::Connection::createDatabase(in, QStringLiteral("another key"))->close();
+                    auto con = platform::Connection::createDatabase(in, QStringLiteral("another key"));
+                    con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
+                    con->close();
                 },
                 "does not open with this installation's key"},
         BadFile{"Damaged",
@@ -271,6 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
                     con->close();
                 },
                 "lacks the table(s) tblTrips, tblConfig"},
+        // Run inside the program's own saves, a trigger could delete every trip.
+        BadFile{"ForeignTrigger",
+                [](const TestFolder& folder, const QString& in) {
+                    folder.exec(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON tblTrips BEGIN DELETE FROM tblTrips; END;"));
+                    dbtool::backupDatabase(folder.path(), in);
+                    folder.exec(QStringLiteral("DROP TRIGGER wipe;"));
+                },
+                "it holds trigger wipe, which the program does not make"},
         BadFile{"NoDatabase",
                 [](const TestFolder& folder, const QString& in) {
                     folder.writeFile(QFileInfo(in).fileName(), QByteArray(8192, 'a'));
@@ -353,8 +357,10 @@ TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
 
     folder.exec(QStringLiteral("DELETE FROM tblConfig;"));
     folder.exec(QStringLiteral("DROP TABLE tblUsers;"));
+    folder.exec(QStringLiteral("CREATE VIEW everyTrip AS SELECT * FROM tblTrips;"));
     EXPECT_EQ(dbtool::checkDatabase(folder.path()),
               (QStringList{QStringLiteral("The table tblUsers is missing."),
+                           QStringLiteral("The database holds the view everyTrip, which the program does not make."),
                            QStringLiteral("The owner row (C-0) is missing from tblConfig.")}));
 
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=not-the-key\n");

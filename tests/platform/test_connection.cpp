@@ -1,6 +1,6 @@
 // Opening SQLCipher files: keys, refusals, bound values and what comes back.
 #include "common/testfolder.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/connection.h"
 #include "platform/error.h"
 

@@ -1,7 +1,7 @@
 // travel.ini read literally, paths that must stay inside the folder, any folder name, and the
 // owner-only modes of what roadfarer-initdb lays out.
 #include "common/testfolder.h"
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -39,7 +39,10 @@ const IniCase kIniCases[] = {
     {"comma", "[Database]\nPassword=a,b\n", "/mdb/travel.mdb", "a,b", {}},
     {"equals and apostrophe", "[Database]\nPassword=it's=ok\n", "/mdb/travel.mdb", "it's=ok", {}},
     {"non-ASCII", "[Database]\nPassword=p\xC3\xA4ss\n", "/mdb/travel.mdb", QStringLiteral("p\u00E4ss"), {}},
-    {"other sections ignored", "[Other]\nPassword=x\n[Database]\nPassword=y\n", "/mdb/travel.mdb", "y", {}},
+    {"other keys of other sections ignored", "[Other]\nColour=x\n[Database]\nPassword=y\n", "/mdb/travel.mdb", "y", {}},
+    // Ignored, it would leave the shipped password in use without a word.
+    {"password outside [Database]", "[Other]\nPassword=x\n", {}, {}, "travel.ini, line 2: Password belongs in the [Database] section"},
+    {"path before any section", "Path=/x.mdb\n[Database]\n", {}, {}, "travel.ini, line 1: Path belongs in the [Database] section"},
     {"comments and blank lines", "; note\n\n# note\n[Database]\nPassword=z\n", "/mdb/travel.mdb", "z", {}},
     {"defaults when not set", "[Database]\n", "/mdb/travel.mdb", "kx7352", {}},
     {"dots leave the folder", "[Database]\nPath=/../x.mdb\n", {}, {}, "travel.ini, line 2: Path must name a file below"},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace initdb {
 
@@ -13,12 +14,17 @@ enum class Result { Created, Exists, Failed };
 enum class Key { OwnKey, AsConfigured };
 
 // Creates FOLDER/<database path of travel.ini> keyed with the configured password. Never
-// overwrites a file; `message` says what happened.
+// overwrites a file (but one of no bytes, left by a killed start); two at once on one folder
+// make one database, which travel.ini's key opens. `message` says what happened.
 Result createProgramDatabase(const QString& folder, QString* message = nullptr, Key key = Key::OwnKey);
 
 // Makes `folder` a data folder of its own (created owner-only, travel.ini from the installed
 // template) and creates its database as above: roadfarer-initdb without a folder, and an
 // installed program's first start.
 Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
+
+// What the program's database holds besides rows, as "table tblTrips", "index idxTripsOrder":
+// anything else in a file (a trigger, a view) was put there by someone else.
+QStringList schemaObjects();
 
 }  // namespace initdb

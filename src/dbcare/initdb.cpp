@@ -1,17 +1,24 @@
 // The schema lets the database itself refuse text too long for its column and whole numbers
 // outside 32 bits, so a bad value can never be stored half-right.
-#include "initdb_core.h"
+#include "dbcare/initdb.h"
 
+#include "dbcare/folderlock.h"
 #include "platform/connection.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/settingswriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace initdb {
 
@@ -98,9 +105,81 @@ bool makePrivateFolder(const QString& folder, const QString& dataFolder)
 
 }  // namespace
 
-Result createProgramDatabase(const QString& folder, QString* message, Key key)
+namespace {
+
+bool isEmptyFile(const QString& file)
 {
-    const QString dataFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// The new database is built whole under a temporary name beside its place, then linked into
+// place only where no database is: a killed first start leaves no half-made file in the way,
+// and nothing that another process made is ever removed or replaced.
+class NewDatabase {
+public:
+    explicit NewDatabase(const QString& file) : m_file(file)
+    {
+        const QFileInfo info(file);
+        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                               QStringLiteral(".XXXXXX"));
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw platform::Error(platform::err::PathFileAccess,
+                                  QStringLiteral("a new file could not be made in %1").arg(info.absolutePath()));
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        m_temporary = QFile::decodeName(pattern);
+    }
+    ~NewDatabase()
+    {
+        if (!m_temporary.isEmpty())
+            ::unlink(QFile::encodeName(m_temporary).constData());
+    }
+
+    void build(const QString& password)
+    {
+        auto con = platform::Connection::openEmptyFile(m_temporary, password, platform::Connection::newSalt());
+        con->beginTrans();
+        for (const QString& statement : schema())
+            con->execute(statement);
+        con->commitTrans();
+        con->close();
+        syncFile(m_temporary);
+    }
+
+    // False when a database appeared in the meantime; it is left as it is.
+    bool putInPlace()
+    {
+        const QByteArray from = QFile::encodeName(m_temporary);
+        const QByteArray to = QFile::encodeName(m_file);
+        // A file of no bytes holds nothing: what a first start that was killed leaves.
+        const bool placed = isEmptyFile(m_file) ? ::rename(from.constData(), to.constData()) == 0
+                                                : ::link(from.constData(), to.constData()) == 0;
+        if (!placed && errno != EEXIST)
+            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("it could not be put in place: %1")
+                                                                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        syncFile(QFileInfo(m_file).absolutePath());
+        return placed;
+    }
+
+private:
+    static void syncFile(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced && !QFileInfo(path).isDir())
+            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("it could not be written to disk"));
+    }
+
+    QString m_file;
+    QString m_temporary;
+};
+
+Result createLocked(const QString& dataFolder, QString* message, Key key)
+{
     platform::DatabaseSettings settings;
     QString file;
     try {
@@ -110,14 +189,19 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
         say(message, e.description());
         return Result::Failed;
     }
-    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+    if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !isEmptyFile(file)) {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(file));
         return Result::Exists;
     }
     if (key == Key::OwnKey && (settings.password.isEmpty() || platform::isShippedPassword(settings.password))) {
         try {
             settings.password = platform::newDatabaseKey();
-            platform::writeDatabaseSettings(dataFolder, settings);
+            const QString ini = dataFolder + QLatin1Char('/') + platform::settingsFileName();
+            QFile current(ini);
+            const QByteArray text = current.open(QIODevice::ReadOnly)
+                                        ? platform::settingsTextWithPassword(current.readAll(), settings.password)
+                                        : platform::databaseSettingsText(settings);
+            platform::writeFileAtomically(ini, text, platform::FileAccess::OwnerOnly);
         } catch (const platform::Error& e) {
             say(message, QStringLiteral("travel.ini could not be given a key of its own: %1").arg(e.description()));
             return Result::Failed;
@@ -137,21 +221,46 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
         return Result::Failed;
     }
     try {
-        auto con = platform::Connection::createDatabase(file, settings.password);
-        if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw platform::Error(platform::err::PathFileAccess);
-        con->beginTrans();
-        for (const QString& statement : schema())
-            con->execute(statement);
-        con->commitTrans();
-        con->close();
+        NewDatabase database(file);
+        database.build(settings.password);
+        if (!database.putInPlace()) {
+            say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(file));
+            return Result::Exists;
+        }
     } catch (const platform::Error& e) {
-        QFile::remove(file);
         say(message, QStringLiteral("%1 could not be created: %2").arg(file, e.description()));
         return Result::Failed;
     }
     say(message, QStringLiteral("Created %1").arg(file));
     return Result::Created;
+}
+
+}  // namespace
+
+Result createProgramDatabase(const QString& folder, QString* message, Key key)
+{
+    const QString dataFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    // Two first starts at once would each give travel.ini a key of its own and each make a
+    // database: one at a time, the second finds the first one's.
+    dbcare::FolderLock lock(dataFolder, dbcare::FolderLock::Wait::Yes);
+    if (!lock.held() && QFileInfo(dataFolder).isDir()) {
+        say(message, QStringLiteral("The folder %1 could not be locked for creating the database.").arg(dataFolder));
+        return Result::Failed;
+    }
+    return createLocked(dataFolder, message, key);
+}
+
+QStringList schemaObjects()
+{
+    static const QRegularExpression created(QStringLiteral("^CREATE (TABLE|INDEX) (?:IF NOT EXISTS )?(\\w+)"));
+    // AUTOINCREMENT keeps its counters in a table of the library's own.
+    QStringList objects{QStringLiteral("table sqlite_sequence")};
+    for (const QString& statement : schema()) {
+        const QRegularExpressionMatch match = created.match(statement);
+        if (match.hasMatch())
+            objects << match.captured(1).toLower() + QLatin1Char(' ') + match.captured(2);
+    }
+    return objects;
 }
 
 Result initialiseDataFolder(const QString& folder, QString* message)
