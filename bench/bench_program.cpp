@@ -4,7 +4,7 @@
 // memory of a process that lists N trips.
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "dbcare/initdb.h"
 #include "benchdata.h"

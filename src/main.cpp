@@ -1,5 +1,5 @@
 // The program: one QApplication, Main, and the event loop unless start-up ended the program.
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "app/modMain.h"
 
 #include <QApplication>

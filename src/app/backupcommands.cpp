@@ -3,7 +3,7 @@
 #include "backupcommands.h"
 
 #include "app/frmMain.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "dbtool_core.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"

@@ -1,7 +1,7 @@
 // The About window. It reads no database, so unlike the other windows it keeps objTravel.
 #include "frmAbout.h"
 
-#include "app/look.h"
+#include "kit/look.h"
 #include "app/rtfreader.h"
 #include "platform/appinfo.h"
 #include "platform/pointer.h"

@@ -1,8 +1,8 @@
 // The owner information window: reads the one owner row, checks and saves it.
 #include "frmConfig.h"
 
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -5,8 +5,10 @@
 #include "app/backupcommands.h"
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/host.h"
+#include "kit/look.h"
+#include "app/modMain.h"
+#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -36,12 +38,6 @@ using platform::setWindowPointer;
 namespace {
 QPointer<frmMain> g_frmMain;
 
-QHash<QString, frmMain::Opener>& openers()
-{
-    static QHash<QString, frmMain::Opener> table;
-    return table;
-}
-
 QString errorText(const QString& context, const Error& e)
 {
     return context + QString::number(e.number()) + QStringLiteral("  ") + e.description();
@@ -60,21 +56,21 @@ struct frmMain::Guarded {
 
 void frmMain::Load()
 {
-    if (!g_frmMain)
-        g_frmMain = new frmMain;
+    if (g_frmMain)
+        return;
+    g_frmMain = new frmMain;
+    // The features reach the frame only through the kit; a closed frame leaves them on their own.
+    kit::setHost({[]() -> QWidget* { return g_frmMain.data(); },
+                  [](QWidget* child) { return g_frmMain ? g_frmMain->addChild(child) : nullptr; },
+                  [] {
+                      if (g_frmMain)
+                          g_frmMain->cascadeChildren();
+                  }});
 }
 
 frmMain* frmMain::instance()
 {
     return g_frmMain;
-}
-
-void frmMain::setOpener(const QString& actionName, Opener create)
-{
-    if (create)
-        openers().insert(actionName, std::move(create));
-    else
-        openers().remove(actionName);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -312,10 +308,9 @@ void frmMain::openWith(const QString& actionName)
             return;
         }
     }
-    const auto found = openers().constFind(actionName);
-    if (found == openers().constEnd())
+    const kit::Opener create = kit::opener(actionName);  // a copy: the opener may replace itself
+    if (!create)
         return;
-    const Opener create = found.value();  // the opener may replace itself
     if (QWidget* child = create()) {
         opened.insert(actionName, child);
         addChild(child);

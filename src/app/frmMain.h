@@ -19,15 +19,11 @@ public:
     // The loaded main window, or nullptr.
     static frmMain* instance();
 
-    // Creates the window a menu command opens once its guard has passed ("mnuFileAddTrip",
+    // The menu commands open the windows that kit::setOpener names ("mnuFileAddTrip",
     // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the four
-    // "mnuReports..." items, "mnuReportsExportCsv" the last). The frame adds the returned
-    // widget as a child window, shows it and cascades; a widget already among the children is
-    // brought forward instead; nullptr means the opener showed what it had to itself. A
-    // platform::Error thrown by the opener is reported in the command's own words. Openers
-    // may be set before the window exists.
-    using Opener = std::function<QWidget*()>;
-    static void setOpener(const QString& actionName, Opener create);
+    // "mnuReports..." items, "mnuReportsExportCsv" the last) once their guard has passed. The
+    // frame adds the returned widget as a child window, shows it and cascades; a widget already
+    // among the children is brought forward instead.
 
     // Makes a widget a child window of the frame (or brings it forward when it is one already),
     // shows it, cascades the child windows and activates it.

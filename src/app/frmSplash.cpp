@@ -2,8 +2,8 @@
 // that fills in nine steps while start-up finishes.
 #include "frmSplash.h"
 
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"

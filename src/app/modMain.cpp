@@ -4,9 +4,11 @@
 #include "app/backupcommands.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "app/modGlobal.h"
+#include "app/frmConfig.h"
+#include "kit/modGlobal.h"
+#include "reports/reportobjects.h"
 #include "app/openers.h"
-#include "app/windowkit.h"
+#include "kit/windowkit.h"
 #include "dbcare/housekeeping.h"
 #include "dbcare/initdb.h"
 #include "platform/appinfo.h"
@@ -211,7 +213,84 @@ void ignoring(const std::function<void()>& step)
     }
 }
 
+bool g_programEnded = false;
+
+QString fieldText(const QString& column)
+{
+    try {
+        const QVariant v = rsShared->field(column);
+        return v.isNull() ? QString() : v.toString();
+    } catch (const platform::Error&) {
+        return {};
+    }
+}
+
 }  // namespace
+
+bool DatabaseFound()
+{
+    setAppPointer(Pointer::Hourglass);
+    const QString folder = platform::dataFolder();
+    if (QDir::cleanPath(QDir::currentPath()) != QDir::cleanPath(folder))
+        QDir::setCurrent(folder);
+    const QFileInfo file(folder + QStringLiteral("/mdb/travel.mdb"));
+    // A hidden file (a dot file here) does not count, as on the original platform.
+    const bool found = file.exists() && file.isFile() && !file.isHidden();
+    setAppPointer(Pointer::Arrow);
+    return found;
+}
+
+void LoadOwnerProfile()
+{
+    rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
+    bool empty = true;
+    try {
+        empty = !rsShared || (rsShared->bof() && rsShared->eof());
+    } catch (const platform::Error&) {
+    }
+    if (empty) {
+        setAppPointer(Pointer::Arrow);
+        frmConfig::ShowModal();
+        CloseRecordset();
+        return;
+    }
+    setAppPointer(Pointer::Arrow);
+    bool ok = false;
+    const uint oneUse = fieldText(QStringLiteral("OneUse")).toUInt(&ok);
+    if (!ok || oneUse > 255 || oneUse == 0) {
+        frmConfig::ShowModal();
+        // The owner window's own reads released the set; read the row again so the splash
+        // shows what was just saved.
+        rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
+    }
+    if (rsShared && rsShared->isOpen() && !rsShared->eof()) {
+        strOwnerName = fieldText(QStringLiteral("FullName"));
+        strOwnerCity = OwnerCityLine(fieldText(QStringLiteral("City")), fieldText(QStringLiteral("State")),
+                                     fieldText(QStringLiteral("Zip")));
+    }
+    CloseRecordset();
+    setAppPointer(Pointer::Hourglass);
+}
+
+void ShutDown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+        window->deleteLater();
+    }
+    releaseAllReports();
+    objTravel.reset();
+    CloseRecordset();
+    QDir::setCurrent(platform::dataFolder());
+    setAppPointer(Pointer::Default);
+    g_programEnded = true;
+    QCoreApplication::exit(0);
+}
+
+bool ProgramEnded()
+{
+    return g_programEnded;
+}
 
 bool WriteErrorLog(int number, const QString& description)
 {

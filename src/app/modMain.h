@@ -1,10 +1,21 @@
-// Start-up: Main and its error handling, with the start-up error log.
+// Start-up and end of the program: Main and its error handling, with the start-up error log,
+// the owner profile it reads, and ShutDown.
 #pragma once
 
 #include <QString>
 
 // Prepares the program and shows the main window, or ends the program (see ProgramEnded).
 void Main();
+
+// True when the program folder holds mdb/travel.mdb as an ordinary file; makes the program
+// folder the current directory first.
+bool DatabaseFound();
+// Reads the owner row; asks for the owner information when it was never saved.
+void LoadOwnerProfile();
+// Ends the program: every window closed, every object released.
+void ShutDown();
+// Whether ShutDown has run; main() then enters no event loop.
+bool ProgramEnded();
 
 // Appends one start-up failure to error.log in the program folder (creating it with its
 // header on the first failure). Returns false when the log could not be written.

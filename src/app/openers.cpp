@@ -1,5 +1,6 @@
 // The main window knows its commands; the windows they open live in their own folders, and
 // this is the one place that ties the two together.
+#include "kit/host.h"
 #include "openers.h"
 
 #include "app/frmMain.h"
@@ -11,9 +12,9 @@
 
 void RegisterChildWindows()
 {
-    frmMain::setOpener(QStringLiteral("mnuFileAddTrip"), [] { return new frmAddTrip; });
-    frmMain::setOpener(QStringLiteral("mnuFileAddUser"), [] { return new frmAddUser; });
-    frmMain::setOpener(QStringLiteral("mnuUtilsUpdateTripRecord"), [] { return new frmUpdateTrip; });
-    frmMain::setOpener(QStringLiteral("mnuUtilsUpdateUserRecord"), [] { return new frmUpdateUser; });
+    kit::setOpener(QStringLiteral("mnuFileAddTrip"), [] { return new frmAddTrip; });
+    kit::setOpener(QStringLiteral("mnuFileAddUser"), [] { return new frmAddUser; });
+    kit::setOpener(QStringLiteral("mnuUtilsUpdateTripRecord"), [] { return new frmUpdateTrip; });
+    kit::setOpener(QStringLiteral("mnuUtilsUpdateUserRecord"), [] { return new frmUpdateUser; });
     RegisterReportCommands();
 }

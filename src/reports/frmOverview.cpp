@@ -3,8 +3,9 @@
 #include "exportfile.h"
 #include "exportfolder.h"
 
-#include "app/frmMain.h"
-#include "app/windowkit.h"
+#include "kit/host.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
 #include "dataReport.h"
 #include "overviewchart.h"
 #include "platform/appinfo.h"
@@ -124,8 +125,7 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
 frmOverview* frmOverview::Open()
 {
     if (g_open) {
-        if (frmMain* main = frmMain::instance())
-            main->addChild(g_open);
+        kit::addChild(g_open);
         return g_open;
     }
     auto* window = new frmOverview;

@@ -1,7 +1,7 @@
 // The report preview window.
 #include "frmReportPreview.h"
 
-#include "app/frmMain.h"
+#include "kit/host.h"
 #include "exportfolder.h"
 #include "exportfile.h"
 #include "platform/appinfo.h"
@@ -36,10 +36,9 @@ int twipsToPixels(int twips, double dpi)
 // window of its own.
 void showInMainWindow(QWidget* window, const QSize& size)
 {
-    frmMain* main = frmMain::instance();
-    if (main) {
+    if (kit::mainWindow()) {
         window->resize(size);
-        if (QMdiSubWindow* frame = main->addChild(window))
+        if (QMdiSubWindow* frame = kit::addChild(window))
             frame->resize(size);
         return;
     }

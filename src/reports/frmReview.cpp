@@ -1,8 +1,8 @@
 // The Review / Print window.
 #include "frmReview.h"
 
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -10,7 +10,8 @@
 #include "reportflows.h"
 #include "trips/TripForm.h"
 #include "trips/triplist.h"
-#include "app/windowkit.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 // The report flows.
 #include "reportflows.h"
 
-#include "app/frmMain.h"
+#include "kit/host.h"
 #include "dataReport.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -11,16 +11,6 @@
 #include <QCoreApplication>
 
 using platform::Pointer;
-
-void ShowTripReport(QWidget* caller, QString& strTripID, const QString& strQuestion)
-{
-    platform::setWindowPointer(caller, Pointer::Arrow);
-    const auto answer = platform::MsgBox(strQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
-        return;
-    OpenTripReport(caller, strTripID);
-}
 
 void OpenTripReport(QWidget* caller, QString& strTripID)
 {
@@ -54,6 +44,5 @@ void ReopenReport(ReportId id, const QString& tripID)
 
 void CascadeChildWindows()
 {
-    if (frmMain* main = frmMain::instance())
-        main->cascadeChildren();
+    kit::cascade();
 }

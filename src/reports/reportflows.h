@@ -8,9 +8,6 @@
 
 class QWidget;
 
-// Asks strQuestion (Yes the default); on Yes performs OpenTripReport. No leaves strTripID as is.
-void ShowTripReport(QWidget* caller, QString& strTripID, const QString& strQuestion);
-
 // Opens the one-trip report for strTripID in a fresh preview, replacing one already open, and
 // empties strTripID. Reports its own failures ("Printer Error" boxes, "Print Error: ...");
 // strTripID then keeps its value. caller is the window whose pointer shows the work.

@@ -1,7 +1,7 @@
 // The Reports menu's commands, handed to the main window as its openers.
 #include "reportsmenu.h"
 
-#include "app/frmMain.h"
+#include "kit/host.h"
 #include "csvexport.h"
 #include "exportfolder.h"
 #include "exportfile.h"
@@ -51,7 +51,7 @@ CsvExportChooser& csvExportChooser()
 // The window whose pointer shows the work: the main window, when there is one.
 QWidget* mainWindow()
 {
-    return frmMain::instance();
+    return kit::mainWindow();
 }
 
 }  // namespace
@@ -126,18 +126,19 @@ void setCsvFileChooser(CsvFileChooser chooser)
 
 void RegisterReportCommands()
 {
-    frmMain::setOpener(QStringLiteral("mnuReportsReviewReports"), []() -> QWidget* { return frmReview::Open(); });
-    frmMain::setOpener(QStringLiteral("mnuReportsTripSummary"), []() -> QWidget* {
+    kit::setTripReportOpener(OpenTripReport);
+    kit::setOpener(QStringLiteral("mnuReportsReviewReports"), []() -> QWidget* { return frmReview::Open(); });
+    kit::setOpener(QStringLiteral("mnuReportsTripSummary"), []() -> QWidget* {
         OpenSummaryReport(ReportId::Trips);
         return nullptr;
     });
-    frmMain::setOpener(QStringLiteral("mnuReportsTripSummaryByRoadfarer"), []() -> QWidget* {
+    kit::setOpener(QStringLiteral("mnuReportsTripSummaryByRoadfarer"), []() -> QWidget* {
         OpenSummaryReport(ReportId::UserTrips);
         return nullptr;
     });
-    frmMain::setOpener(QStringLiteral("mnuReportsExportCsv"), []() -> QWidget* {
+    kit::setOpener(QStringLiteral("mnuReportsExportCsv"), []() -> QWidget* {
         ExportTripsToCsv(mainWindow());
         return nullptr;
     });
-    frmMain::setOpener(QStringLiteral("mnuReportsOverview"), []() -> QWidget* { return frmOverview::Open(); });
+    kit::setOpener(QStringLiteral("mnuReportsOverview"), []() -> QWidget* { return frmOverview::Open(); });
 }

@@ -1,9 +1,10 @@
 // The shared trip form and the frame of the trip windows.
 #include "TripForm.h"
 
-#include "app/look.h"
-#include "app/windowkit.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -2,13 +2,14 @@
 #include "frmAddTrip.h"
 
 #include "TripForm.h"
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "reports/reportflows.h"
-#include "app/windowkit.h"
+#include "kit/host.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,9 +80,9 @@ void frmAddTrip::cmdSave_Click()
         const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
         if (kit::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
             cmdClear_Click();
-            ShowTripReport(this, strSavedTripID, question);
+            kit::offerTripReport(this, strSavedTripID, question);
         } else {
-            ShowTripReport(this, strSavedTripID, question);
+            kit::offerTripReport(this, strSavedTripID, question);
             kit::closeWindow(this);
         }
     } catch (const std::exception& e) {

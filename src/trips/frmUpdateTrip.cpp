@@ -2,15 +2,16 @@
 #include "frmUpdateTrip.h"
 
 #include "TripForm.h"
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
-#include "reports/reportflows.h"
+#include "kit/host.h"
 #include "trips/triplist.h"
-#include "app/windowkit.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,9 +212,9 @@ void frmUpdateTrip::cmdSave_Click()
             cmdClear_Click();
             LoadTripList();
             m_lvTrips->setFocus();
-            ShowTripReport(this, strSavedTripID, question);
+            kit::offerTripReport(this, strSavedTripID, question);
         } else {
-            ShowTripReport(this, strSavedTripID, question);
+            kit::offerTripReport(this, strSavedTripID, question);
             kit::closeWindow(this);
         }
     } catch (const std::exception& e) {

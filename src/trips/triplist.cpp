@@ -1,12 +1,12 @@
 // The trip list's columns and its loader.
 #include "triplist.h"
 
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "trips/tripcalc.h"
-#include "app/windowkit.h"
+#include "kit/windowkit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

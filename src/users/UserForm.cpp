@@ -1,9 +1,9 @@
 // The shared user form and the common frame of the user windows.
 #include "UserForm.h"
 
-#include "app/look.h"
-#include "app/windowkit.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/windowkit.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -2,8 +2,9 @@
 #include "frmAddUser.h"
 
 #include "UserForm.h"
-#include "app/windowkit.h"
-#include "app/modGlobal.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -1,6 +1,6 @@
 // The owner information window: what it shows, what Save stores, and what it refuses.
 #include "app/frmConfig.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "shell_fixture.h"

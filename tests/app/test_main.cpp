@@ -1,8 +1,10 @@
 // The main window: its menus, the record guards in front of the commands, the child windows
 // and their arrangements, help, and the end of the program.
+#include "kit/host.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
-#include "app/modGlobal.h"
+#include "app/modMain.h"
+#include "kit/modGlobal.h"
 #include "app/openers.h"
 #include "platform/error.h"
 #include "shell_fixture.h"
@@ -30,7 +32,7 @@ protected:
     void TearDown() override
     {
         for (const QString& name : kCommands)
-            frmMain::setOpener(name, {});
+            kit::setOpener(name, {});
         delete frmMain::instance();
         delete frmAbout::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -49,7 +51,7 @@ protected:
     void openPlainChildren()
     {
         for (const QString& name : kCommands)
-            frmMain::setOpener(name, [this, name] {
+            kit::setOpener(name, [this, name] {
                 opened << name;
                 auto* w = new QWidget;
                 w->setWindowTitle(name);
@@ -181,7 +183,7 @@ TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
     folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName) VALUES ('T-1', 'Jo Roe');"));
     load();
     for (const QString& name : kCommands)
-        frmMain::setOpener(name, []() -> QWidget* { throw platform::Error(platform::err::TypeMismatch); });
+        kit::setOpener(name, []() -> QWidget* { throw platform::Error(platform::err::TypeMismatch); });
     const std::pair<const char*, const char*> cases[] = {
         {"mnuFileAddTrip", "AddTrip Load Error from frmMain: 13  Type mismatch"},
         {"mnuFileAddUser", nullptr},

@@ -1,7 +1,7 @@
 // The splash window's progress and labels, and the About window.
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "shell_fixture.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Start-up and the shared procedures: the database check, the owner profile, the error log,
 // the pacing wait, trimming and releasing the shared record set.
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "common/responder.h"
 #include "common/testfolder.h"

@@ -5,7 +5,7 @@
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "reports/reportobjects.h"
 

@@ -2,7 +2,7 @@
 // trips, a correction, a deletion, a rename, the three reports as PDF, the CSV export and eXit.
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "app/shell_fixture.h"
 #include "journeyhelpers.h"

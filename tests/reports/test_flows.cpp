@@ -1,10 +1,12 @@
 // The trip-report flows and the preview window: question, replacement, navigation, printing.
 #include "app/frmMain.h"
 #include "common/responder.h"
+#include "kit/host.h"
 #include "reports/dataReport.h"
 #include "reports/frmReportPreview.h"
 #include "reports/reportflows.h"
 #include "reports/reportprint.h"
+#include "reports/reportsmenu.h"
 #include "tripdata.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@ protected:
     void SetUp() override
     {
         ReportFixture::SetUp();
+        RegisterReportCommands();  // the trip report opener, as the program registers it
         TripRow first;
         insertTrip(folder, first);
         TripRow second;
@@ -56,7 +59,7 @@ TEST_F(Flows, AnsweringNoOpensNothingAndKeepsTheTripID)
 {
     QString tripID = QStringLiteral("T-1");
     responder.answer(QMessageBox::No);
-    ShowTripReport(&caller, tripID, QStringLiteral("Do you want to review or print this Trip Record?"));
+    kit::offerTripReport(&caller, tripID, QStringLiteral("Do you want to review or print this Trip Record?"));
     ASSERT_EQ(responder.asked().size(), 1u);
     const auto& box = responder.asked()[0];
     EXPECT_EQ(box.text, QStringLiteral("Do you want to review or print this Trip Record?"));
@@ -72,7 +75,7 @@ TEST_F(Flows, AnsweringYesShowsTheTripAndEmptiesTheTripID)
 {
     QString tripID = QStringLiteral("T-2");
     responder.answer(QMessageBox::Yes);
-    ShowTripReport(&caller, tripID, QStringLiteral("Do you want to review or print this Travel Report?"));
+    kit::offerTripReport(&caller, tripID, QStringLiteral("Do you want to review or print this Travel Report?"));
     ASSERT_TRUE(preview());
     EXPECT_TRUE(tripID.isEmpty());
     EXPECT_EQ(preview()->objectName(), QStringLiteral("rptTripReport"));

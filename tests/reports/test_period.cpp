@@ -1,7 +1,9 @@
 // Summaries and the CSV export for a period and a traveller, through the preview's bar, the
 // export's dialog and the tool; and the overview's figures against the summaries.
+#include "kit/host.h"
 #include "app/frmMain.h"
-#include "app/windowkit.h"
+#include "kit/changes.h"
+#include "kit/windowkit.h"
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "pagecheck.h"
@@ -218,7 +220,7 @@ class PeriodWindows : public Period {
 protected:
     void TearDown() override
     {
-        frmMain::setOpener(QStringLiteral("mnuReportsExportCsv"), {});
+        kit::setOpener(QStringLiteral("mnuReportsExportCsv"), {});
         setCsvExportChooser({});
         delete frmMain::instance();
         Period::TearDown();

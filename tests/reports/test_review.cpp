@@ -1,7 +1,8 @@
 // The Review / Print window and the Reports menu: picking, Clear and Review, the trip guard,
 // one window per summary built anew, and the CSV command.
+#include "kit/host.h"
 #include "app/frmMain.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "common/responder.h"
 #include "pagecheck.h"
 #include "reports/frmReportPreview.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         for (const QString& name : kReportCommands)
-            frmMain::setOpener(name, {});
+            kit::setOpener(name, {});
         setCsvFileChooser({});
         delete frmMain::instance();
         ReportFixture::TearDown();

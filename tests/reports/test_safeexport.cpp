@@ -2,7 +2,7 @@
 // travel.ini or the program's own files, past the file size limit, onto what is no regular file.
 // Through roadfarer-report and through the Reports menu, each leaves every file as it was.
 #include "app/frmMain.h"
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "common/responder.h"
 #include "reports/reportsmenu.h"
 #include "tripdata.h"

@@ -1,5 +1,5 @@
 // The Add User and Update User windows, driven as the owner drives them.
-#include "app/modGlobal.h"
+#include "kit/modGlobal.h"
 #include "common/responder.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"

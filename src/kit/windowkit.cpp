@@ -1,8 +1,8 @@
 // Shared pieces of the child windows.
 #include "windowkit.h"
 
-#include "app/look.h"
-#include "app/modGlobal.h"
+#include "kit/look.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/recordlistmodel.h"
@@ -122,12 +122,6 @@ void closeWindow(QWidget* window)
         frame->close();
     else
         window->close();
-}
-
-Changes& changes()
-{
-    static Changes hub;
-    return hub;
 }
 
 }  // namespace kit

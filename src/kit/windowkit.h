@@ -2,7 +2,6 @@
 // label and buttons, the Travel object it calls, and how it words errors, asks and closes.
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <exception>
 
@@ -40,16 +39,5 @@ bool askAnother(const QString& question);
 // Closes the window, and with it the MDI sub-window that frames it.
 void closeWindow(QWidget* window);
 
-// What a window changed in the stored data, told to the other open windows so that the lists
-// they offer follow it.
-class Changes : public QObject {
-    Q_OBJECT
-signals:
-    // A user was added, renamed or deleted by the window `by`, which refreshes its own lists.
-    void usersChanged(const QObject* by);
-    // A trip was added, corrected or deleted by the window `by`.
-    void tripsChanged(const QObject* by);
-};
-Changes& changes();
 
 }  // namespace kit

@@ -21,11 +21,6 @@ extern QString strHelpFile;
 // Replaces objTravel with a newly created object, releasing the previous one.
 void RenewTravel();
 
-// True when the program folder holds mdb/travel.mdb as an ordinary file; makes the program
-// folder the current directory first.
-bool DatabaseFound();
-// Reads the owner row; asks for the owner information when it was never saved.
-void LoadOwnerProfile();
 // The owner's city line: City, ", ", State, " ", Zip, leaving out what is empty.
 QString OwnerCityLine(const QString& city, const QString& state, const QString& zip);
 void CloseRecordset();
@@ -33,8 +28,3 @@ void CloseRecordset();
 void TrimTextBoxes(QWidget* window);
 // Waits until more than `seconds` whole seconds have passed, letting window events run.
 bool WaitSeconds(qint16 seconds);
-// Ends the program: every window closed, every object released.
-void ShutDown();
-
-// Whether ShutDown has run; main() then enters no event loop.
-bool ProgramEnded();

@@ -1,0 +1,11 @@
+#include "changes.h"
+
+namespace kit {
+
+Changes& changes()
+{
+    static Changes hub;
+    return hub;
+}
+
+}  // namespace kit

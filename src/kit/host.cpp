@@ -1,0 +1,80 @@
+#include "host.h"
+
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+
+#include <QHash>
+
+namespace kit {
+
+namespace {
+
+Host& registered()
+{
+    static Host host;
+    return host;
+}
+
+QHash<QString, Opener>& openers()
+{
+    static QHash<QString, Opener> table;
+    return table;
+}
+
+TripReportOpener& tripReportOpener()
+{
+    static TripReportOpener open;
+    return open;
+}
+
+}  // namespace
+
+void setTripReportOpener(TripReportOpener open)
+{
+    tripReportOpener() = std::move(open);
+}
+
+void offerTripReport(QWidget* caller, QString& tripID, const QString& question)
+{
+    platform::setWindowPointer(caller, platform::Pointer::Arrow);
+    const auto answer = platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::Yes);
+    if (answer == QMessageBox::Yes && tripReportOpener())
+        tripReportOpener()(caller, tripID);
+}
+
+void setHost(Host host)
+{
+    registered() = std::move(host);
+}
+
+QWidget* mainWindow()
+{
+    return registered().mainWindow ? registered().mainWindow() : nullptr;
+}
+
+QMdiSubWindow* addChild(QWidget* child)
+{
+    return registered().addChild ? registered().addChild(child) : nullptr;
+}
+
+void cascade()
+{
+    if (registered().cascade)
+        registered().cascade();
+}
+
+void setOpener(const QString& actionName, Opener create)
+{
+    if (create)
+        openers().insert(actionName, std::move(create));
+    else
+        openers().remove(actionName);
+}
+
+Opener opener(const QString& actionName)
+{
+    return openers().value(actionName);
+}
+
+}  // namespace kit

@@ -1,0 +1,97 @@
+// The program-wide state every window shares, and the small procedures over it.
+#include "modGlobal.h"
+
+#include "platform/error.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+std::unique_ptr<Travel> objTravel;
+std::unique_ptr<Recordset> rsShared;
+QString strOwnerName;
+QString strOwnerCity;
+QString strHelpFile;
+
+namespace {
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+}  // namespace
+
+void RenewTravel()
+{
+    objTravel.reset();
+    objTravel = std::make_unique<Travel>();
+}
+
+QString OwnerCityLine(const QString& city, const QString& state, const QString& zip)
+{
+    QString line = city;
+    if (!state.isEmpty())
+        line += QStringLiteral(", ") + state;
+    if (!zip.isEmpty())
+        line += QStringLiteral(" ") + zip;
+    return line;
+}
+
+void CloseRecordset()
+{
+    if (!rsShared)
+        return;
+    try {
+        if (rsShared->isOpen())
+            rsShared->close();
+    } catch (const platform::Error&) {
+    }
+    rsShared.reset();
+}
+
+void TrimTextBoxes(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QTextEdit* box : window->findChildren<QTextEdit*>()) {
+        const QString text = box->toPlainText();
+        if (trimBlanks(text) != text)
+            box->setPlainText(trimBlanks(text));
+    }
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>()) {
+        const QString text = box->toPlainText();
+        if (trimBlanks(text) != text)
+            box->setPlainText(trimBlanks(text));
+    }
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        // The edit fields inside date pickers and drop-down lists belong to those controls.
+        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget()))
+            continue;
+        const QString trimmed = trimBlanks(box->text());
+        if (trimmed != box->text())
+            box->setText(trimmed);
+    }
+}
+
+bool WaitSeconds(qint16 seconds)
+{
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    // A timer wakes the wait a few times a second, so events run without a busy core.
+    QTimer tick;
+    tick.start(50);
+    while (QDateTime::currentSecsSinceEpoch() - start <= seconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return true;
+}
+
