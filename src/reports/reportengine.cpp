@@ -3,6 +3,7 @@
 #include "reportengine.h"
 
 #include "platform/error.h"
+#include "platform/money.h"
 #include "platform/recordset.h"
 #include "exportfile.h"
 #include "reportformat.h"
@@ -95,7 +96,7 @@ void addColumn(const platform::Recordset& set, int column, int decimals, Total& 
         double number = 0;
         if (!toNumber(v, &number) || !std::isfinite(number))
             continue;  // a text or a value that is no number prints as such and adds nothing
-        const std::optional<qint64> units = roundedUnits(number, decimals);
+        const std::optional<qint64> units = money::storedUnits(number, decimals);
         if (!units || __builtin_add_overflow(t.units, *units, &t.units))
             t.overflow = true;
     }
