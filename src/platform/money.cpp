@@ -57,6 +57,14 @@ bool isCNumber(std::string_view text)
     return pos == text.size();
 }
 
+// "nan", "-inf", "infinity": what an older store wrote for a number that was none.
+bool isNotFinite(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return text == "nan" || text == "inf" || text == "infinity";
+}
+
 Reading reading(std::optional<qint64> units, qint64 limit)
 {
     if (!units || *units > limit || *units < -limit)
@@ -78,7 +86,9 @@ Reading readStored(const QVariant& stored, int decimals, qint64 limit)
     case QMetaType::Float:
         return reading(storedUnits(stored.toDouble(), decimals), limit);
     case QMetaType::QString: {
-        const std::string text = stored.toString().trimmed().toStdString();
+        const std::string text = stored.toString().trimmed().toLower().toStdString();
+        if (isNotFinite(text))
+            return {Reading::OutOfRange};
         if (!isCNumber(text))
             return {Reading::NotNumber};
         return reading(decimalUnits(text, decimals), limit);
@@ -95,6 +105,8 @@ QVariant shownValue(const QVariant& stored, const Reading& r, int decimals)
     case Reading::Number: {
         if (stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
             return double(r.units) / std::pow(10.0, decimals);
+        if (!readAsSingle(stored.toDouble()))
+            return stored;  // already the shortest decimal of itself
         // from_chars reads the point whatever LC_NUMERIC the process runs with.
         const std::string decimal = storedDecimal(stored.toDouble());
         double value = 0;
@@ -208,6 +220,19 @@ std::optional<qint64> storedUnits(double value, int decimals)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    // Lists and reports read every amount of every trip. Away from a half, the binary value
+    // rounds as its decimal does: that decimal lies within the value's own precision (a
+    // single's, when it is read as one), so only values that close to a half need the digits.
+    const double scaled = std::fabs(value) * (decimals == 2 ? 100.0 : std::pow(10.0, decimals));
+    if (scaled < 1e9) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        const double precision = std::max(1e-6, scaled * (readAsSingle(value) ? 1.2e-7 : 1e-15));
+        if (std::fabs(fraction - 0.5) > precision) {
+            const qint64 units = qint64(whole) + (fraction > 0.5 ? 1 : 0);
+            return value < 0 ? -units : units;
+        }
+    }
     return decimalUnits(storedDecimal(value), decimals);
 }
 
@@ -282,10 +307,16 @@ void readTrips(platform::Recordset& trips)
         for (size_t k = 0; k < expenses.size(); ++k)
             amounts[k] = trips.value(r, expenses[k]);
         const TripMoney trip = tripMoney(trips.value(r, mileage), amounts);
-        trips.setValue(r, rate, shownValue(trips.value(r, rate), readRate(trips.value(r, rate)), RateDecimals));
-        trips.setValue(r, mileage, shownValue(trips.value(r, mileage), trip.mileage, CentDecimals));
+        const auto show = [&](int column, const Reading& reading, int decimals) {
+            const QVariant& stored = trips.value(r, column);
+            const QVariant shown = shownValue(stored, reading, decimals);
+            if (shown.typeId() != stored.typeId() || shown != stored)
+                trips.setValue(r, column, shown);
+        };
+        show(rate, readRate(trips.value(r, rate)), RateDecimals);
+        show(mileage, trip.mileage, CentDecimals);
         for (size_t k = 0; k < expenses.size(); ++k)
-            trips.setValue(r, expenses[k], shownValue(amounts[k], trip.expenses[k], CentDecimals));
+            show(expenses[k], trip.expenses[k], CentDecimals);
         trips.setValue(r, totalExpense, double(trip.expenseCents) / 100.0);
         trips.setValue(r, grandTotal, double(trip.grandCents) / 100.0);
     }

@@ -66,7 +66,8 @@ struct Reading {
     bool counts() const { return kind == Number; }
 };
 
-// Numbers, and texts that are a number as a whole in C notation ("12.5"; "12.50abc" is none).
+// Numbers, and texts that are a number as a whole in C notation ("12.5"; "12.50abc" is none;
+// "nan" and "inf" are numbers beyond every limit).
 Reading readAmount(const QVariant& stored);  // in cents, at most MaxCents either way
 Reading readRate(const QVariant& stored);    // in thousandths, at most MaxRateThousandths
 
