@@ -18,6 +18,7 @@
 #include "trips/frmUpdateTrip.h"
 #include "trips/tripcalc.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -209,5 +210,64 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OlderRow, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// ---- Figures never overprint
+
+// The ink of a text item as the painter places it: its width at its own (possibly smaller)
+// size, aligned in its box.
+QRectF inkOf(const report::Primitive& p)
+{
+    const double width = QFontMetricsF(report::reportFont(p.font)).horizontalAdvance(p.text);
+    double left = p.rect.left();
+    if (p.align & Qt::AlignRight)
+        left = p.rect.right() + 1 - width;
+    else if (p.align & Qt::AlignHCenter)
+        left = p.rect.left() + (p.rect.width() - width) / 2;
+    return QRectF(left, p.rect.top(), width, QFontMetricsF(report::reportFont(p.font)).ascent());
+}
+
+class WideFigures : public ReportFixture, public ::testing::WithParamInterface<ReportId> {};
+
+// The largest amounts and readings a save takes, on every trip: no two texts of a page overlap,
+// and no figure crosses a vertical rule beside it.
+TEST_P(WideFigures, StayInsideTheirCells)
+{
+    for (int n = 1; n <= 3; ++n) {
+        TripRow t;
+        t.tripID = QStringLiteral("T-%1").arg(n);
+        t.odometerStart = 1;
+        t.odometerEnd = 9999999;
+        t.totalMiles = 9999998;
+        t.rate = 0.001;
+        t.mileage = 9999.99;
+        for (double& e : t.expenses)
+            e = 99999.99;
+        t.totalExpense = 999999.9;
+        t.grandTotal = 1009999.89;
+        insertTrip(folder, t);
+    }
+    executeCommand(GetParam(), GetParam() == ReportId::TripReport ? QStringLiteral("T-1") : QString());
+    const report::Document doc = reportObject(GetParam()).render(usLetter());
+    for (const report::Page& page : doc.pages) {
+        std::vector<std::pair<QRectF, QString>> texts;
+        for (const report::Primitive& p : page.items)
+            if (p.kind == report::Primitive::Text && !p.text.trimmed().isEmpty() && !p.text.contains(QLatin1Char('\n')))
+                texts.emplace_back(inkOf(p), p.text);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].first.adjusted(1, 1, -1, -1).intersects(texts[j].first))
+                    << texts[i].second.toStdString() << " overlaps " << texts[j].second.toStdString();
+            for (const report::Primitive& rule : page.items) {
+                const bool vertical = rule.kind == report::Primitive::Line && rule.rect.width() == 0;
+                const QRectF& ink = texts[i].first;
+                if (vertical && rule.rect.left() > ink.left() && rule.rect.left() < ink.right() &&
+                    rule.rect.top() < ink.bottom() && rule.rect.bottom() > ink.top())
+                    ADD_FAILURE() << texts[i].second.toStdString() << " crosses the rule at " << rule.rect.left();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, WideFigures, ::testing::Values(ReportId::TripReport, ReportId::Trips, ReportId::UserTrips));
 
 }  // namespace
