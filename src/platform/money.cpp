@@ -98,23 +98,26 @@ Reading readStored(const QVariant& stored, int decimals, qint64 limit)
     }
 }
 
-// The value a reading shows with: its decimal as a double, Unreadable, or the stored text.
-QVariant shownValue(const QVariant& stored, const Reading& r, int decimals)
+// The value a reading shows with, when it differs from the stored one: its decimal as a double,
+// or Unreadable. Most stored values already are their own shortest decimal and stay as they are.
+std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int decimals)
 {
     switch (r.kind) {
     case Reading::Number: {
         if (stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
             return double(r.units) / std::pow(10.0, decimals);
         if (!readAsSingle(stored.toDouble()))
-            return stored;  // already the shortest decimal of itself
+            return std::nullopt;
         // from_chars reads the point whatever LC_NUMERIC the process runs with.
         const std::string decimal = storedDecimal(stored.toDouble());
         double value = 0;
         std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+        if (value == stored.toDouble())
+            return std::nullopt;
         return value;
     }
-    case Reading::OutOfRange: return Unreadable;
-    default: return stored;
+    case Reading::OutOfRange: return QVariant(Unreadable);
+    default: return std::nullopt;
     }
 }
 
@@ -303,20 +306,21 @@ void readTrips(platform::Recordset& trips)
     if (!complete)
         return;
     for (int r = 0; r < trips.recordCount(); ++r) {
-        std::array<QVariant, ExpenseCount> amounts;
-        for (size_t k = 0; k < expenses.size(); ++k)
-            amounts[k] = trips.value(r, expenses[k]);
-        const TripMoney trip = tripMoney(trips.value(r, mileage), amounts);
         const auto show = [&](int column, const Reading& reading, int decimals) {
-            const QVariant& stored = trips.value(r, column);
-            const QVariant shown = shownValue(stored, reading, decimals);
-            if (shown.typeId() != stored.typeId() || shown != stored)
-                trips.setValue(r, column, shown);
+            if (const std::optional<QVariant> shown = shownValue(trips.value(r, column), reading, decimals))
+                trips.setValue(r, column, *shown);
         };
         show(rate, readRate(trips.value(r, rate)), RateDecimals);
+        // As tripMoney reads a trip, without copying its values: lists read thousands of rows.
+        TripMoney trip;
+        trip.mileage = readAmount(trips.value(r, mileage));
         show(mileage, trip.mileage, CentDecimals);
-        for (size_t k = 0; k < expenses.size(); ++k)
+        for (size_t k = 0; k < expenses.size(); ++k) {
+            trip.expenses[k] = readAmount(trips.value(r, expenses[k]));
+            trip.expenseCents += trip.expenses[k].units;
             show(expenses[k], trip.expenses[k], CentDecimals);
+        }
+        trip.grandCents = trip.mileage.units + trip.expenseCents;
         trips.setValue(r, totalExpense, double(trip.expenseCents) / 100.0);
         trips.setValue(r, grandTotal, double(trip.grandCents) / 100.0);
     }
