@@ -10,6 +10,7 @@
 #include "platform/faultpoint.h"
 #include "platform/error.h"
 #include "platform/keycache.h"
+#include "platform/money.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/settingswriter.h"
@@ -163,84 +164,36 @@ QString stamp(const QDateTime& now)
 
 // --- the check ---------------------------------------------------------------------------------
 
-const char* const kExpenses[] = {"Lodging", "Meals", "Fuel", "Phone", "Repairs",
-                                 "Towing",  "Tips",  "Parking", "Misc", "Rental"};
-
-// A stored amount as the program wrote it: the shortest decimal of a single-precision number.
-// The check reads every amount of every trip, so the decimal stays bytes until a finding needs it.
-struct Amount {
-    bool isNumber = true;
-    char text[64] = "0";  // the decimal, when it is a number
-    qint64 cents = 0;
-    int decimals = 0;
-};
-
-// Whole cents of a decimal, a half going away from zero (as the windows round).
-qint64 centsOf(std::string_view decimal)
-{
-    const bool negative = !decimal.empty() && decimal.front() == '-';
-    if (negative)
-        decimal.remove_prefix(1);
-    const size_t point = decimal.find('.');
-    const std::string_view whole = decimal.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : decimal.substr(point + 1);
-    qint64 cents = 0;
-    for (char ch : whole)
-        cents = cents * 10 + (ch - '0');
-    for (size_t i = 0; i < 2; ++i)
-        cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        ++cents;
-    return negative ? -cents : cents;
-}
-
-// Beyond a trillion dollars the cents would not fit; no trip costs that.
-Amount amountFromValue(double value)
-{
-    Amount a;
-    if (!(std::fabs(value) < 1e12)) {
-        a.isNumber = false;
-        return a;
-    }
-    const char* end = std::to_chars(a.text, a.text + sizeof a.text - 1, float(value), std::chars_format::fixed).ptr;
-    *const_cast<char*>(end) = '\0';
-    const std::string_view decimal(a.text, size_t(end - a.text));
-    const size_t point = decimal.find('.');
-    a.decimals = point == std::string_view::npos ? 0 : int(decimal.size() - point - 1);
-    a.cents = centsOf(decimal);
-    return a;
-}
+// The check reads every stored value as the program does (platform/money.h) and applies the
+// save's own rules, so a trip the windows saved is never named and one they would print
+// differently from its stored totals always is.
 
 QString columnText(sqlite3_stmt* stmt, int c)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
 }
 
-// The stored amount as it stands in the database, for a finding.
-QString storedText(sqlite3_stmt* stmt, int c, const Amount& a)
-{
-    return a.isNumber ? QString::fromLatin1(a.text) : columnText(stmt, c);
-}
-
-Amount amountOf(sqlite3_stmt* stmt, int c)
+QVariant storedValue(sqlite3_stmt* stmt, int c)
 {
     switch (sqlite3_column_type(stmt, c)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return amountFromValue(sqlite3_column_double(stmt, c));
-    default: {
-        Amount a;
-        a.isNumber = false;
-        return a;
-    }
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, c);
+    default: return columnText(stmt, c);
     }
 }
 
-QString money(qint64 cents)
+// A stored value as a finding quotes it: the decimal the program reads, or the text itself.
+QString quoted(const QVariant& value)
 {
-    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    cents = cents < 0 ? -cents : cents;
-    return sign + QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
+        return QString::fromStdString(money::storedDecimal(value.toDouble()));
+    return value.toString();
+}
+
+QString money2(qint64 cents)
+{
+    return money::unitsText(cents, money::CentDecimals);
 }
 
 int digitsAt(std::string_view text, size_t at, size_t count)
@@ -267,6 +220,11 @@ bool isDateText(std::string_view text)
            QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)).isValid();
 }
 
+// Columns of the check's query, in its order.
+enum Column { IdColumn, TripIdColumn, StartColumn, EndColumn, OdometerStartColumn, OdometerEndColumn, MilesColumn,
+              RateColumn, MileageColumn, FirstExpenseColumn, TotalExpenseColumn = FirstExpenseColumn + money::ExpenseCount,
+              GrandTotalColumn };
+
 class TripChecker {
 public:
     explicit TripChecker(QStringList& findings) : m_findings(findings) {}
@@ -274,50 +232,78 @@ public:
     void check(sqlite3_stmt* row)
     {
         m_row = row;
-        checkDate(2, "start date");
-        checkDate(3, "end date");
+        checkDate(StartColumn, "start date");
+        checkDate(EndColumn, "end date");
 
-        const qint64 start = sqlite3_column_int64(row, 4);
-        const qint64 end = sqlite3_column_int64(row, 5);
-        const qint64 miles = sqlite3_column_int64(row, 6);
-        // The window counts miles only when both readings are given.
-        const qint64 expectedMiles = start > 0 && end > 0 ? end - start : 0;
+        const qint64 start = sqlite3_column_int64(row, OdometerStartColumn);
+        const qint64 end = sqlite3_column_int64(row, OdometerEndColumn);
+        const qint64 miles = sqlite3_column_int64(row, MilesColumn);
+        const qint64 expectedMiles = money::milesBetween(start, end);
         if (miles != expectedMiles)
             say(QStringLiteral("total miles %1 differ from the odometer readings %2 to %3 (%4 miles)")
                     .arg(miles).arg(start).arg(end).arg(expectedMiles));
 
-        const double rate = sqlite3_column_double(row, 7);
-        const Amount mileage = number(8, "total mileage");
-        // As the Total Mileage button reckons: miles times the rate, as a single, to the cent.
-        const Amount expectedMileage = amountFromValue(double(miles) * float(rate));
-        if (mileage.isNumber && mileage.cents != expectedMileage.cents)
+        const money::Reading rate = rateOf();
+        const money::Reading mileage = amount(MileageColumn, "total mileage");
+        const qint64 expectedMileage = money::mileageCents(miles, rate.units);
+        if (rate.counts() && mileage.counts() && mileage.units != expectedMileage)
             say(QStringLiteral("total mileage %1 differs from %2 miles at %3 a mile (%4)")
-                    .arg(money(mileage.cents))
+                    .arg(money2(mileage.units))
                     .arg(miles)
-                    .arg(QString::fromLatin1(amountFromValue(rate).text), money(expectedMileage.cents)));
+                    .arg(quoted(storedValue(row, RateColumn)), money2(expectedMileage)));
 
         qint64 expenses = 0;
-        for (int k = 0; k < 10; ++k)
-            expenses += number(9 + k, kExpenses[k]).cents;
-        const Amount total = number(19, "total expense");
-        if (total.isNumber && total.cents != expenses)
-            say(QStringLiteral("total expense %1 differs from the sum of its expenses (%2)")
-                    .arg(money(total.cents), money(expenses)));
-        const Amount grand = number(20, "grand total");
-        if (grand.isNumber && grand.cents != mileage.cents + total.cents)
-            say(QStringLiteral("grand total %1 differs from total mileage plus total expense (%2)")
-                    .arg(money(grand.cents), money(mileage.cents + total.cents)));
+        for (int k = 0; k < money::ExpenseCount; ++k)
+            expenses += amount(FirstExpenseColumn + k, money::expenseColumns()[size_t(k)].toLatin1().constData()).units;
+        const money::Reading total = checkTotal(TotalExpenseColumn, "total expense", expenses,
+                                                QStringLiteral("the sum of its expenses"));
+        // A wrong total expense is named once; the grand total is held against the stored one.
+        const qint64 expense = total.counts() ? total.units : expenses;
+        checkTotal(GrandTotalColumn, "grand total", mileage.units + expense,
+                   QStringLiteral("total mileage plus total expense"));
     }
 
 private:
-    Amount number(int c, const char* what)
+    money::Reading amount(int c, const char* what)
     {
-        const Amount a = amountOf(m_row, c);
-        if (!a.isNumber)
-            say(QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), storedText(m_row, c, a)));
-        else if (a.decimals > 2)
-            say(QStringLiteral("%1 %2 has more than two decimals").arg(QLatin1String(what), storedText(m_row, c, a)));
+        const QVariant value = storedValue(m_row, c);
+        const money::Reading a = money::readAmount(value);
+        if (a.kind == money::Reading::NotNumber)
+            say(QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), value.toString()));
+        else if (a.kind == money::Reading::OutOfRange)
+            say(QStringLiteral("%1 %2 is beyond %3, the most kept to the cent")
+                    .arg(QLatin1String(what), quoted(value), money2(money::MaxCents)));
+        else if (a.counts() && money::storedDecimals(value.toDouble()) > money::CentDecimals)
+            say(QStringLiteral("%1 %2 has more than two decimals").arg(QLatin1String(what), quoted(value)));
         return a;
+    }
+
+    money::Reading rateOf()
+    {
+        const QVariant value = storedValue(m_row, RateColumn);
+        const money::Reading rate = money::readRate(value);
+        if (rate.kind == money::Reading::NotNumber)
+            say(QStringLiteral("rate per mile '%1' is not a number").arg(value.toString()));
+        else if (rate.kind == money::Reading::OutOfRange)
+            say(QStringLiteral("rate per mile %1 is beyond %2").arg(quoted(value), money::unitsText(money::MaxRateThousandths, 3)));
+        else if (rate.counts() && money::storedDecimals(value.toDouble()) > money::RateDecimals)
+            say(QStringLiteral("rate per mile %1 has more than three decimals").arg(quoted(value)));
+        return rate;
+    }
+
+    // Every output prints a total as the total of the amounts it prints, so a stored total that
+    // is missing or differs is named, as is one that is no number.
+    money::Reading checkTotal(int c, const char* what, qint64 expected, const QString& parts)
+    {
+        const QVariant value = storedValue(m_row, c);
+        if (value.isNull()) {
+            say(QStringLiteral("%1 is missing (%2 is %3)").arg(QLatin1String(what), parts, money2(expected)));
+            return {};
+        }
+        const money::Reading total = amount(c, what);
+        if (total.counts() && total.units != expected)
+            say(QStringLiteral("%1 %2 differs from %3 (%4)").arg(QLatin1String(what), money2(total.units), parts, money2(expected)));
+        return total;
     }
 
     void checkDate(int c, const char* what)
@@ -333,8 +319,9 @@ private:
 
     void say(const QString& finding)
     {
-        const QString tripId = columnText(m_row, 1);
-        const QString name = tripId.isEmpty() ? QStringLiteral("with ID %1").arg(sqlite3_column_int64(m_row, 0)) : tripId;
+        const QString tripId = columnText(m_row, TripIdColumn);
+        const QString name =
+            tripId.isEmpty() ? QStringLiteral("with ID %1").arg(sqlite3_column_int64(m_row, IdColumn)) : tripId;
         m_findings << QStringLiteral("Trip %1: %2.").arg(name, finding);
     }
 
@@ -356,8 +343,8 @@ void checkTrips(KeyedFile& db, QStringList& findings)
 {
     QByteArray sql = "SELECT ID, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, TotalMiles, "
                      "MileageRate, TotalMileage";
-    for (const char* expense : kExpenses)
-        sql += QByteArray(", ") + expense;
+    for (const QString& expense : money::expenseColumns())
+        sql += ", " + expense.toLatin1();
     sql += ", TotalExpense, GrandTotal FROM tblTrips ORDER BY ID;";
     sqlite3_stmt* stmt = db.prepare(sql.constData());
     TripChecker checker(findings);

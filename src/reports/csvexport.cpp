@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -69,10 +70,12 @@ QString cellText(const QVariant& value, bool amount)
 }
 
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, its quotes doubled.
+// So is one holding a semicolon or a tab, the separators a spreadsheet may read the file with
+// instead: unquoted, "Berlin;=cmd|..." would split into a cell that runs as a formula.
 QString quoted(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    static const QString special = QStringLiteral(",;\"\t\r\n");
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
         return text;
     QString out = text;
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -5,13 +5,11 @@
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/error.h"
+#include "platform/money.h"
 #include "platform/settings.h"
-#include "reports/overviewdata.h"
-#include "reports/reportformat.h"
 
 #include <QDir>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -21,48 +19,6 @@ const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?
 const QString kTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY StartDate DESC");
 const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName COLLATE NAMES");
 const QString kChildName = QStringLiteral("cmdUserTrips");
-
-// A trip's amount in the cents it prints with; nothing when it is no finite number. A missing
-// amount is none.
-std::optional<qint64> printedCents(const QVariant& value)
-{
-    if (value.isNull())
-        return 0;
-    double number = 0;
-    return report::toNumber(value, &number) ? report::roundedUnits(number, 2) : std::nullopt;
-}
-
-// The reports print each trip's expenses and mileage above its totals. A trip stored before
-// every save worked its totals out from the amounts (or changed by hand) can carry totals that
-// disagree with them: such a trip prints the totals of the amounts as they print. Totals that
-// agree are left exactly as stored, and a total never stored prints empty as before.
-void totalsFromParts(platform::Recordset& trips)
-{
-    const int totalExpense = trips.columnIndex(QStringLiteral("TotalExpense"));
-    const int grandTotal = trips.columnIndex(QStringLiteral("GrandTotal"));
-    std::vector<int> parts;  // the mileage, then the ten expenses
-    for (const QString& column : report::overviewColumns())
-        parts.push_back(trips.columnIndex(column));
-    if (totalExpense < 0 || grandTotal < 0 || std::count(parts.begin(), parts.end(), -1) > 0)
-        return;
-    for (int r = 0; r < trips.recordCount(); ++r) {
-        std::optional<qint64> mileage = printedCents(trips.value(r, parts[0]));
-        std::optional<qint64> expenses = 0;
-        for (size_t k = 1; k < parts.size() && expenses; ++k) {
-            const std::optional<qint64> amount = printedCents(trips.value(r, parts[k]));
-            expenses = amount ? std::optional<qint64>(*expenses + *amount) : std::nullopt;
-        }
-        if (!mileage || !expenses)
-            continue;  // an amount that prints as no number leaves the totals as stored
-        const auto correct = [&](int column, qint64 cents) {
-            const QVariant stored = trips.value(r, column);
-            if (!stored.isNull() && printedCents(stored) != cents)
-                trips.setValue(r, column, double(cents) / 100.0);
-        };
-        correct(totalExpense, *expenses);
-        correct(grandTotal, *mileage + *expenses);
-    }
-}
 
 // Rows come from the set in the order the database returned them; consecutive rows with the
 // same UserName form one group.
@@ -114,7 +70,9 @@ std::unique_ptr<platform::Recordset> ReportDataSource::run(const QString& sql, c
     connection.close();
     if (!rows)
         throw platform::Error(platform::err::ObjectNotSet);
-    totalsFromParts(*rows);
+    // Every report, the CSV and the overview read a trip's money alike: its totals are those of
+    // its amounts as they print, whatever an older store left in them.
+    money::readTrips(*rows);
     return rows;
 }
 

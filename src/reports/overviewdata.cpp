@@ -1,7 +1,8 @@
-// The overview's two aggregate queries.
+// The overview's figures, read trip by trip.
 #include "overviewdata.h"
 
 #include "dataReport.h"
+#include "platform/money.h"
 #include "platform/recordset.h"
 #include "tripfilter.h"
 
@@ -9,20 +10,15 @@ namespace report {
 
 namespace {
 
-// One amount in whole cents, rounded as the reports print it: half a cent away from zero on
-// the amount's decimal form, so 2.675 (2.67499... in binary) is 268 cents. Stored amounts have
-// few digits, so a hair beyond the half decides it as their decimals do. Infinities and nulls
-// count as nothing, as in the printed totals.
-QString cents(const QString& column)
+// The month a trip belongs to by its start date; 0 when the stored text is no real date.
+int startMonth(const QVariant& start)
 {
-    return QStringLiteral("CASE WHEN abs(%1) < 1e13 THEN CAST(round(%1 * 100 + CASE WHEN %1 < 0 THEN -5e-7 ELSE 5e-7 END) "
-                          "AS INTEGER) ELSE 0 END")
-        .arg(column);
-}
-
-qint64 number(const QVariant& value)
-{
-    return value.isNull() ? 0 : value.toLongLong();
+    if (start.typeId() == QMetaType::QDate)
+        return start.toDate().month();
+    if (start.typeId() == QMetaType::QDateTime)
+        return start.toDateTime().date().month();
+    const QDate date = QDate::fromString(start.toString().left(10), Qt::ISODate);
+    return date.isValid() ? date.month() : 0;
 }
 
 }  // namespace
@@ -79,27 +75,24 @@ OverviewData LoadOverview(int year)
     QVariantList params;
     const QString where = period.whereClause(params);
 
-    // One pass over the year's trips: a row per month and traveller, summed in cents; the
-    // months and the travellers are added up from those rows.
-    QStringList sums;
-    for (const QString& column : overviewColumns())
-        sums << QStringLiteral("SUM(%1)").arg(cents(column));
+    // Each trip is read by the money module, as the reports read it, so an older row of any
+    // shape counts here exactly as it prints there.
     ::ReportDataSource source;
-    const auto rows = source.run(QStringLiteral("SELECT CAST(substr(StartDate, 6, 2) AS INTEGER) AS Month, UserName, COUNT(*), ") +
-                                     sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
-                                     QStringLiteral(" GROUP BY Month, UserName ORDER BY UserName COLLATE NAMES"),
+    const auto rows = source.run(QStringLiteral("SELECT StartDate, UserName, ") + overviewColumns().join(QStringLiteral(", ")) +
+                                     QStringLiteral(" FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
                                  params);
     for (int r = 0; r < rows->recordCount(); ++r) {
-        const int month = int(number(rows->value(r, 0)));
+        const int month = startMonth(rows->value(r, 0));
+        if (month < 1 || month > kMonths)
+            continue;
         const QString name = rows->value(r, 1).toString();
         if (data.travellers.empty() || data.travellers.back().name != name)
             data.travellers.push_back(TravellerTotal{name, 0});
-        data.trips += int(number(rows->value(r, 2)));
+        ++data.trips;
         for (int k = 0; k < kOverviewKinds; ++k) {
-            const qint64 c = number(rows->value(r, 3 + k));
-            data.travellers.back().cents += c;
-            if (month >= 1 && month <= kMonths)
-                data.cents[size_t(month - 1)][size_t(k)] += c;
+            const money::Reading amount = money::readAmount(rows->value(r, 2 + k));
+            data.travellers.back().cents += amount.units;
+            data.cents[size_t(month - 1)][size_t(k)] += amount.units;
         }
     }
     return data;

@@ -1,5 +1,5 @@
-// The overview's figures for one year: costs per month by kind and per traveller, summed by
-// the database in whole cents, so they agree to the cent with the summaries of that year.
+// The overview's figures for one year: costs per month by kind and per traveller, in whole
+// cents read as the reports read them, so they agree to the cent with the summaries of that year.
 #pragma once
 
 #include <QLocale>
@@ -37,7 +37,8 @@ struct OverviewData {
 };
 
 // Reads the year's figures through conReport (read-only). Trips belong to a month by their
-// start date. An amount that is null or not a finite number counts as nothing.
+// start date; a start date that is no real date leaves the trip out, as the period reports do.
+// An amount that is null, no number or beyond what is kept counts as nothing.
 OverviewData LoadOverview(int year);
 
 // Cents as "#,##0.00" in the locale's separators.

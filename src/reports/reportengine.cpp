@@ -3,6 +3,7 @@
 #include "reportengine.h"
 
 #include "platform/error.h"
+#include "platform/money.h"
 #include "platform/recordset.h"
 #include "exportfile.h"
 #include "reportformat.h"
@@ -95,7 +96,7 @@ void addColumn(const platform::Recordset& set, int column, int decimals, Total& 
         double number = 0;
         if (!toNumber(v, &number) || !std::isfinite(number))
             continue;  // a text or a value that is no number prints as such and adds nothing
-        const std::optional<qint64> units = roundedUnits(number, decimals);
+        const std::optional<qint64> units = money::storedUnits(number, decimals);
         if (!units || __builtin_add_overflow(t.units, *units, &t.units))
             t.overflow = true;
     }
@@ -318,7 +319,7 @@ private:
                 p.color = item.color;
                 p.oneLine = isFigure(item);
                 if (p.oneLine)
-                    widenToFit(p);
+                    fitFigure(p);
                 else
                     p.fits = item.grows || roughlyFits(p.font, item.width, p.text);
             } else {
@@ -470,21 +471,20 @@ private:
                     p.text.replace(kPageCountCode, count);
     }
 
-    // A figure wider than its box runs into the gap beside it: to the right, or both ways when
-    // centred. Most figures fit by far, which the widths of their characters tell without shaping.
-    void widenToFit(Primitive& p) const
+    // A figure stays inside its cell, clear of the rules that usually stand on the cell's
+    // edges: one that would not fit is printed in a smaller size, never over a rule or a
+    // neighbour. Most figures fit by far, which the widths of their characters tell without shaping.
+    void fitFigure(Primitive& p) const
     {
-        if (roughlyFits(p.font, p.rect.width(), p.text))
+        const int inset = (p.align & Qt::AlignHCenter) ? 2 * kFigureInset : kFigureInset;
+        const int room = p.rect.width() - inset;
+        if (room <= kFitMargin || roughlyFits(p.font, room, p.text))
             return;
-        TextMetrics& metrics = metricsOf(p.font);
-        const int needed = int(std::ceil(metrics.metrics.horizontalAdvance(p.text))) + 1;
-        const int extra = needed - p.rect.width();
-        if (extra <= 0)
+        const double needed = metricsOf(p.font).metrics.horizontalAdvance(p.text) + kFitMargin;
+        if (needed <= room)
             return;
-        if (p.align & Qt::AlignHCenter)
-            p.rect.adjust(-extra / 2, 0, extra - extra / 2, 0);
-        else
-            p.rect.setWidth(needed);
+        // The painted size is whole twips: round down so the smaller figure surely fits.
+        p.font.points = std::floor(p.font.points * kTwipsPerPoint * room / needed) / kTwipsPerPoint;
     }
 
     struct TextMetrics {
@@ -512,6 +512,7 @@ private:
     }
 
     static constexpr int kFitMargin = 20;  // kerning never moves a text by more
+    static constexpr int kFigureInset = 40;  // between a figure and a rule on its cell's edge
 
     // Whether a text stands on one line inside a width by the widths of its characters, which
     // most texts do by far; shaping is left for the few near the edge.

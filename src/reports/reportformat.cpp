@@ -1,6 +1,8 @@
-// Number patterns round half away from zero on the value's shortest decimal form, so 2.675
-// prints as 2.68 as the amount was typed, not as its binary neighbour 2.67499...
+// Number patterns round as the money module reads a stored value, so 2.675 prints as 2.68 as
+// the amount was typed, not as its binary neighbour 2.67499...
 #include "reportformat.h"
+
+#include "platform/money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -65,31 +67,11 @@ NumberPattern splitNumberPattern(const QString& pattern)
     return p;
 }
 
-// The digits of |value| rounded half away from zero to `decimals` places, as "123.45".
-QString roundedDigits(double value, int decimals)
+// Beyond 18 digits a double holds no fraction: its digits, then zeros for the decimals.
+QString wholeDigits(double value, int decimals)
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0) {
-        point = text.size();
-        text += QLatin1Char('.');
-    }
-    text += QString(decimals + 1, QLatin1Char('0'));
-    QString kept = text.left(point) + text.mid(point + 1, decimals);
-    const bool roundUp = text[point + 1 + decimals] >= QLatin1Char('5');
-    if (roundUp) {
-        qsizetype i = kept.size() - 1;
-        while (i >= 0 && kept[i] == QLatin1Char('9'))
-            kept[i--] = QLatin1Char('0');
-        if (i < 0)
-            kept.prepend(QLatin1Char('1'));
-        else
-            kept[i] = QChar(kept[i].unicode() + 1);
-    }
-    const qsizetype whole = kept.size() - decimals;
-    return decimals == 0 ? kept : kept.left(whole) + QLatin1Char('.') + kept.mid(whole);
+    const QString digits = QString::fromStdString(money::storedDecimal(std::fabs(value)));
+    return decimals == 0 ? digits : digits + QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
 }
 
 // "123.45": whole units written with a point before the last `decimals` digits.
@@ -120,8 +102,8 @@ QString formatDigits(const QString& digits, bool negativeValue, const NumberPatt
 
 QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
 {
-    const std::optional<qint64> units = roundedUnits(value, p.decimals);
-    const QString digits = units ? unitsDigits(*units, p.decimals) : roundedDigits(value, p.decimals);
+    const std::optional<qint64> units = money::storedUnits(value, p.decimals);
+    const QString digits = units ? unitsDigits(*units, p.decimals) : wholeDigits(value, p.decimals);
     return formatDigits(digits, value < 0, p, locale);
 }
 
@@ -131,27 +113,6 @@ int patternDecimals(const QString& pattern)
 {
     const NumberPattern p = parseNumberPattern(pattern);
     return p.valid ? p.decimals : -1;
-}
-
-std::optional<qint64> roundedUnits(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double magnitude = std::fabs(value);
-    const double scaled = magnitude * std::pow(10.0, decimals);
-    if (scaled >= 1e18)
-        return std::nullopt;
-    // Far from a half, the binary value rounds as its decimal form does; only near one do the
-    // decimal digits decide, so that 2.675 (2.67499999...) still gives 268.
-    qint64 units = qint64(scaled);
-    const double fraction = scaled - double(units);
-    if (scaled < 1e9 && std::fabs(fraction - 0.5) > 1e-6) {
-        units += fraction > 0.5 ? 1 : 0;
-    } else {
-        const QString digits = roundedDigits(magnitude, decimals);
-        units = QString(digits).remove(QLatin1Char('.')).toLongLong();
-    }
-    return value < 0 ? -units : units;
 }
 
 QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale)

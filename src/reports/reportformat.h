@@ -1,6 +1,8 @@
 // The one formatter behind every field and total of the reports: number and date patterns.
 #pragma once
 
+#include "platform/money.h"
+
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -17,8 +19,8 @@ QString formatValue(const QVariant& value, const QString& pattern, const QLocale
 // The value as stored: dates in the locale's short format, numbers in their shortest form.
 QString storedText(const QVariant& value, const QLocale& locale = QLocale());
 
-// What prints for a stored number that is not finite; it counts in no total.
-inline const QString kNotANumber = QStringLiteral("\u2014");
+// What prints for a stored number that is not finite or beyond what is kept; it counts in no total.
+inline const QString kNotANumber = money::Unreadable;
 
 // The decimals a number pattern prints, or -1 when the pattern is not a number pattern.
 int patternDecimals(const QString& pattern);
@@ -26,12 +28,7 @@ int patternDecimals(const QString& pattern);
 // A value as a number: numbers, and texts that read as one. False for anything else.
 bool toNumber(const QVariant& value, double* out);
 
-// A finite number rounded half away from zero on its shortest decimal form to `decimals`
-// places, counted in units of the last place: 2.675 at two decimals is 268, as it prints.
-// Nothing when it is not finite or needs more than 18 digits.
-std::optional<qint64> roundedUnits(double value, int decimals);
-
-// A sum of such units printed by a number pattern with the same number of decimals.
+// A sum of units (money::storedUnits) printed by a number pattern with the same number of decimals.
 QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale = QLocale());
 
 }  // namespace report

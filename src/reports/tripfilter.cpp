@@ -19,6 +19,10 @@ QString TripFilter::whereClause(QVariantList& params) const
         terms << day + QStringLiteral(" <= ?");
         params << to.toString(Qt::ISODate);
     }
+    // A start date that is no real day (2026-02-30) belongs to no period: through julianday()
+    // SQLite moves it to another day or drops it, so it no longer equals itself.
+    if (from.isValid() || to.isValid())
+        terms << QStringLiteral("date(julianday(%1)) IS %1").arg(day);
     if (!user.isEmpty()) {
         terms << QStringLiteral("UserName = ?");
         params << user;

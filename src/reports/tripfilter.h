@@ -20,7 +20,8 @@ struct TripFilter {
 
     // " WHERE ..." over tblTrips with its values appended to params, or "" when empty. A trip
     // belongs to the period by its start date; stored dates are ISO text, possibly with a time
-    // after the date, so the bounds compare the day part.
+    // after the date, so the bounds compare the day part. A period leaves out start dates that
+    // are no real day.
     QString whereClause(QVariantList& params) const;
 
     // "Period: 1/1/2024 to 12/31/2024   Traveller: Pat" for a page header; "" when empty.

@@ -3,6 +3,7 @@
 #include "trips/tripcalc.h"
 
 #include "platform/error.h"
+#include "platform/money.h"
 
 #include <QLocale>
 #include <QStringView>
@@ -48,7 +49,8 @@ public:
 private:
     bool take(QStringView token);
     bool takeSign();
-    bool takeCurrency() { return take(m_locale.currencySymbol()); }
+    bool takeCurrency() { return take(currencySymbol()); }
+    QString currencySymbol() const;
     bool takeMantissa();
     bool takeGroup();
     bool takeGroupSeparator();
@@ -81,6 +83,13 @@ std::optional<std::string> RegionalScanner::scan()
     if (m_pos != m_text.size())
         return std::nullopt;
     return m_out;
+}
+
+// The C and POSIX locales name no currency; there the dollar sign stands for it.
+QString RegionalScanner::currencySymbol() const
+{
+    const QString symbol = m_locale.currencySymbol();
+    return symbol.isEmpty() ? QStringLiteral("$") : symbol;
 }
 
 bool RegionalScanner::take(QStringView token)
@@ -184,70 +193,6 @@ bool fitsSingle(double value)
     return std::fabs(value) <= FLT_MAX;  // false for NaN too
 }
 
-// A number written as decimal digits d1 d2 d3 ... with the decimal point after intDigits of them
-// (intDigits may be 0 or negative for small values, or beyond the digits for large ones).
-struct Decimal {
-    std::string digits;
-    int intDigits = 1;
-};
-
-// The shortest digits that read back as the value. A value that a single-precision number holds
-// exactly is taken as that single, so an amount the user typed as 2.675 rounds as 2.675 and not
-// as the 2.67499995 that a single really holds.
-Decimal shortestDecimal(double magnitude)
-{
-    char buffer[64];
-    const bool single = fitsSingle(magnitude) && double(float(magnitude)) == magnitude;
-    const auto format = std::chars_format::scientific;
-    const char* end = single ? std::to_chars(buffer, std::end(buffer), float(magnitude), format).ptr
-                             : std::to_chars(buffer, std::end(buffer), magnitude, format).ptr;
-    const std::string_view text(buffer, end);  // "d.ddde+XX" or "de-XX"
-    const size_t e = text.find('e');
-    Decimal decimal;
-    for (char ch : text.substr(0, e))
-        if (ch != '.')
-            decimal.digits += ch;
-    std::string_view exponent = text.substr(e + 1);
-    if (exponent.front() == '+')
-        exponent.remove_prefix(1);
-    int power = 0;
-    std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
-    decimal.intDigits = power + 1;
-    return decimal;
-}
-
-// Adds one in the last place of a digit string; "999" becomes "1000".
-void incrementDigits(std::string& digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-// "123.45": the decimal rounded to a number of decimals, a half going away from zero.
-std::string fixedDecimals(Decimal decimal, int decimals)
-{
-    std::string& digits = decimal.digits;
-    if (decimal.intDigits < 1) {
-        digits.insert(0, size_t(1 - decimal.intDigits), '0');
-        decimal.intDigits = 1;
-    }
-    const size_t kept = size_t(decimal.intDigits + decimals);
-    if (digits.size() <= kept)
-        digits.resize(kept + 1, '0');
-    const bool roundUp = digits[kept] >= '5';
-    digits.resize(kept);
-    if (roundUp)
-        incrementDigits(digits);
-    const size_t point = digits.size() - size_t(decimals);
-    return digits.substr(0, point) + '.' + digits.substr(point);
-}
-
 int patternDecimals(const QString& pattern)
 {
     if (pattern == AmountPattern || pattern == WideAmountPattern)
@@ -267,65 +212,26 @@ qint32 longOrZero(const QString& text)
     }
 }
 
-// The number a scanned text writes ("-1250.5e2"), rounded half away from zero on its decimal
-// digits to `decimals` places and counted in units of that place; so 2.675 gives 268 cents
-// exactly as typed. Nothing when it runs beyond 18 digits.
-std::optional<qint64> decimalUnits(const std::string& number, int decimals)
-{
-    size_t pos = 0;
-    const bool negative = !number.empty() && number[0] == '-';
-    if (negative)
-        pos = 1;
-    std::string digits;
-    long point = -1;
-    for (; pos < number.size() && number[pos] != 'e'; ++pos) {
-        if (number[pos] == '.')
-            point = long(digits.size());
-        else
-            digits += number[pos];
-    }
-    if (point < 0)
-        point = long(digits.size());
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
-        return 0;
-    digits.erase(0, first);
-    point -= long(first);
-    // strtol saturates, so an absurd exponent still reads as too large or as nothing.
-    const long exponent = pos < number.size() ? strtol(number.c_str() + pos + 1, nullptr, 10) : 0;
-    if (exponent > 40)
-        return std::nullopt;
-    if (exponent < -40)
-        return 0;
-    const long kept = point + exponent + decimals;  // digits before the cut
-    if (kept > 18)
-        return std::nullopt;
-    if (kept < 0)
-        return 0;
-    qint64 units = 0;
-    for (long i = 0; i < kept; ++i)
-        units = units * 10 + (size_t(i) < digits.size() ? digits[size_t(i)] - '0' : 0);
-    if (size_t(kept) < digits.size() && digits[size_t(kept)] >= '5')
-        ++units;
-    return negative ? -units : units;
-}
-
 // An amount box read as a save stores it: in whole units of `decimals` places.
+// The rate is kept to the thousandth and refused beyond it: rounding 0.4455 to 0.446 would
+// change every mileage worked out from it without a word. Amounts round to the cent as typed.
 struct Amount {
-    enum Reading { Number, NotNumber, TooLarge } reading = Number;
+    enum Reading { Number, NotNumber, TooLarge, TooPrecise } reading = Number;
     qint64 units = 0;
 };
 
-Amount readAmount(const QString& text, int decimals, qint64 limit)
+Amount readAmount(const QString& text, int decimals, qint64 limit, bool exact)
 {
     if (text.trimmed().isEmpty())
         return {};
     const std::optional<std::string> number = RegionalScanner(text).scan();
     if (!number)
         return {Amount::NotNumber};
-    const std::optional<qint64> units = decimalUnits(*number, decimals);
+    const std::optional<qint64> units = money::decimalUnits(*number, decimals);
     if (!units || *units > limit || *units < -limit)
         return {Amount::TooLarge};
+    if (exact && money::decimalPlaces(*number) > decimals)
+        return {Amount::TooPrecise};
     return {Amount::Number, *units};
 }
 
@@ -333,9 +239,7 @@ Amount readAmount(const QString& text, int decimals, qint64 limit)
 QString unitsText(qint64 units, int decimals)
 {
     const QLocale locale;
-    QString digits = QString::number(units < 0 ? -units : units).rightJustified(decimals + 1, QLatin1Char('0'));
-    digits.insert(digits.size() - decimals, locale.decimalPoint());
-    return units < 0 ? locale.negativeSign() + digits : digits;
+    return money::unitsText(units, decimals, locale.decimalPoint().front(), locale.negativeSign());
 }
 
 QString limitText(qint64 limit, int decimals)
@@ -355,6 +259,11 @@ Outcome tooLarge(int index, const QString& shown, qint64 limit, int decimals)
             index};
 }
 
+Outcome tooPrecise(int index, const QString& shown)
+{
+    return {QStringLiteral("%1 keeps three decimals at most: %2. ").arg(BoxName(index), shown), index};
+}
+
 // Reads one amount box into `units`, or says why it cannot.
 Outcome readBox(const TripEntry& entry, int index, qint64& units)
 {
@@ -362,11 +271,13 @@ Outcome readBox(const TripEntry& entry, int index, qint64& units)
     const int decimals = rate ? 3 : 2;
     const qint64 limit = rate ? MaxRateThousandths : MaxCents;
     const QString& text = entry.txtBox[size_t(index)];
-    const Amount amount = readAmount(text, decimals, limit);
+    const Amount amount = readAmount(text, decimals, limit, rate);
     if (amount.reading == Amount::NotNumber)
         return notAnAmount(index, text);
     if (amount.reading == Amount::TooLarge)
         return tooLarge(index, text, limit, decimals);
+    if (amount.reading == Amount::TooPrecise)
+        return tooPrecise(index, text);
     units = amount.units;
     return {};
 }
@@ -379,18 +290,27 @@ Outcome checkTotal(int index, qint64 cents)
     return {};
 }
 
-// Miles x rate in thousandths, rounded half away from zero to the cent.
-qint64 mileageCents(qint32 miles, qint64 rateThousandths)
+// The readings a save takes: whole numbers of at most seven digits, so that every report
+// prints them. Texts that are no whole number are left for the save itself to refuse.
+Outcome checkReading(const TripEntry& entry, int index)
 {
-    const qint64 thousandths = qint64(miles) * rateThousandths;
-    const qint64 cents = (std::abs(thousandths) + 5) / 10;
-    return thousandths < 0 ? -cents : cents;
+    const qint64 reading = longOrZero(entry.txtBox[size_t(index)]);
+    if (reading > money::MaxMiles || reading < -money::MaxMiles)
+        return {QStringLiteral("%1 is too large: %2 (at most %3). ")
+                    .arg(BoxName(index), entry.txtBox[size_t(index)], QLocale().toString(money::MaxMiles)),
+                index};
+    return {};
 }
 
-// Total miles as "Total Miles" works them out from two readings.
+Outcome checkReadings(const TripEntry& entry)
+{
+    Outcome outcome = checkReading(entry, box::OdometerStart);
+    return outcome.passed() ? checkReading(entry, box::OdometerEnd) : outcome;
+}
+
 qint32 milesBetween(qint32 start, qint32 end)
 {
-    return start > 0 && end > start ? end - start : 0;
+    return qint32(money::milesBetween(start, end));
 }
 
 // Everything a save stores as money, worked out from the rate and the ten amounts.
@@ -411,7 +331,7 @@ Outcome figuresOf(const TripEntry& entry, qint32 miles, Figures& figures)
     }
     if (!outcome.passed())
         return outcome;
-    figures.mileage = mileageCents(miles, figures.rate);
+    figures.mileage = money::mileageCents(miles, figures.rate);
     figures.grandTotal = figures.mileage + figures.expense;
     outcome = checkTotal(box::TotalMileage, figures.mileage);
     if (outcome.passed())
@@ -496,11 +416,14 @@ QString ApplyNumberPattern(double value, const QString& pattern)
         throw Error(err::InvalidProcedureCall);
     if (std::isinf(value))
         throw Error(err::Overflow);
-    const std::string fixed = fixedDecimals(shortestDecimal(std::fabs(value)), decimals);
+    const std::optional<qint64> units = money::storedUnits(value, decimals);
+    if (units)
+        return unitsText(*units, decimals);
+    // Beyond 18 digits a value has no fraction left to round: its digits and zeros.
     const QLocale locale;
-    const QString text = QString::fromLatin1(fixed).replace(QLatin1Char('.'), locale.decimalPoint());
-    const bool shownNegative = value < 0 && fixed.find_first_not_of("0.") != std::string::npos;
-    return shownNegative ? locale.negativeSign() + text : text;
+    const std::string digits = money::storedDecimal(std::fabs(value));
+    const QString text = QString::fromLatin1(digits) + locale.decimalPoint() + QString(decimals, QLatin1Char('0'));
+    return value < 0 ? locale.negativeSign() + text : text;
 }
 
 QString ApplyNumberPattern(const QString& value, const QString& pattern)
@@ -535,7 +458,7 @@ Outcome CalcTotalMileage(TripEntry& entry)
 {
     qint64 rate = 0;
     Outcome outcome = readBox(entry, box::RatePerMile, rate);
-    const qint64 mileage = mileageCents(longOrZero(entry.txtBox[box::TotalMiles]), rate);
+    const qint64 mileage = money::mileageCents(longOrZero(entry.txtBox[box::TotalMiles]), rate);
     if (outcome.passed())
         outcome = checkTotal(box::TotalMileage, mileage);
     if (outcome.passed())
@@ -593,6 +516,8 @@ Outcome CheckOdometerReadings(const TripEntry& entry)
 // fails on them.
 Outcome CheckAmounts(const TripEntry& entry)
 {
+    if (Outcome outcome = checkReadings(entry); !outcome.passed())
+        return outcome;
     const qint32 miles =
         milesBetween(longOrZero(entry.txtBox[box::OdometerStart]), longOrZero(entry.txtBox[box::OdometerEnd]));
     Figures figures;
@@ -613,6 +538,8 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
     const qint32 start = TextToLong(txt[box::OdometerStart]);
     const qint32 end = TextToLong(txt[box::OdometerEnd]);
     record.lngMiles = {start, end, milesBetween(start, end), 0};
+    if (const Outcome readings = checkReadings(entry); !readings.passed())
+        throw Error(err::Overflow, readings.warning);
     Figures figures;
     const Outcome outcome = figuresOf(entry, record.lngMiles[2], figures);
     if (!outcome.passed()) {
@@ -633,14 +560,12 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
 void ShowStoredTotals(TripEntry& entry, const TripRecord& record)
 {
     entry.txtBox[box::TotalMiles] = QString::number(record.lngMiles[2]);
+    entry.txtBox[box::RatePerMile] = ApplyNumberPattern(record.sngCosts[0], RatePattern);
     entry.txtBox[box::TotalMileage] = ApplyNumberPattern(record.sngCosts[1], AmountPattern);
+    for (int k = 0; k < ExpenseCount; ++k)
+        entry.txtBox[size_t(box::FirstExpense + k)] = ApplyNumberPattern(record.sngCosts[size_t(2 + k)], AmountPattern);
     entry.txtBox[box::TotalExpense] = ApplyNumberPattern(record.sngCosts[12], AmountPattern);
     entry.txtBox[box::GrandTotal] = ApplyNumberPattern(record.sngCosts[13], AmountPattern);
-    for (int k = 0; k < ExpenseCount; ++k) {
-        QString& expense = entry.txtBox[size_t(box::FirstExpense + k)];
-        if (expense.trimmed().isEmpty())
-            expense = unitsText(0, 2);
-    }
 }
 
 QString BoxName(int index)

@@ -3,6 +3,8 @@
 // save hands to the Travel component. Nothing here touches a widget or the database.
 #pragma once
 
+#include "platform/money.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -91,10 +93,10 @@ inline constexpr QLatin1StringView TotalMilesWarning(
 inline constexpr QLatin1StringView SaveOdometerWarning(
     "The Odometer Start reading is greater than The Odometer End Reading! ");
 
-// Money is reckoned in whole cents and the rate per mile in thousandths. A single-precision
-// number keeps every cent only up to 99,999.99, so no amount or total may go beyond that.
-inline constexpr qint64 MaxCents = 9'999'999;
-inline constexpr qint64 MaxRateThousandths = 9'999'999;
+// Money is reckoned in whole cents and the rate per mile in thousandths (platform/money.h); no
+// amount or total may go beyond what every output keeps to the cent.
+inline constexpr qint64 MaxCents = money::MaxCents;
+inline constexpr qint64 MaxRateThousandths = money::MaxRateThousandths;
 
 // Number patterns: two decimals for amounts, three for the rate per mile.
 inline constexpr QLatin1StringView AmountPattern("####0.#0");
@@ -118,14 +120,17 @@ Outcome CalcTotalMileage(TripEntry& entry);
 Outcome CalcTotalExpense(TripEntry& entry);
 Outcome CalcGrandTotal(TripEntry& entry);
 Outcome CheckOdometerReadings(const TripEntry& entry);
-// The check of the amounts made before every save, naming the first box the save would refuse.
+// The check made before every save, naming the first box the save would refuse: an odometer
+// reading beyond 9,999,999, a rate with more than three decimals, an amount or total beyond
+// 99,999.99, a text that is no amount.
 Outcome CheckAmounts(const TripEntry& entry);
 // tripId is asked once, after the notes and before the receipts flags. Throws platform::Error on
 // the first conversion that fails; whatever tripId throws passes through. The four totals are
 // worked out from the values stored, whatever their boxes show: total miles from the readings
 // as "Total Miles" does, mileage = miles x rate, expense = the ten amounts, grand total = both.
 TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()>& tripId);
-// After a save: the four total boxes show the totals the record holds, empty amounts 0.00.
+// After a save: every number box shows what the record holds (2.675 becomes 2.68, an empty
+// amount 0.00), so the amounts shown add up to the totals shown.
 void ShowStoredTotals(TripEntry& entry, const TripRecord& record);
 // The name a warning gives a number box: its label or the caption of its button.
 QString BoxName(int index);

@@ -3,6 +3,7 @@
 
 #include "kit/modGlobal.h"
 #include "platform/error.h"
+#include "platform/money.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "trips/tripcalc.h"
@@ -179,6 +180,7 @@ void LoadTripList(QWidget* window, platform::RecordListModel* model)
             throw platform::Error(platform::err::NoCurrentRecord);
         // The list keeps the loaded rows instead of copying them cell by cell, so that a long
         // list shows at once; each cell is turned into text only when it is painted.
+        money::readTrips(*rsShared);
         model->setRecordset(std::move(rsShared));
     } catch (const std::exception& e) {
         setWindowPointer(window, Pointer::Arrow);
@@ -200,6 +202,7 @@ bool FollowTripChanges(QTreeView* view, platform::RecordListModel* model, const 
     if (!trips)
         return false;
     const int scrolled = view->verticalScrollBar()->value();
+    money::readTrips(*trips);
     model->setRecordset(std::move(trips));
     const int row = picked.isEmpty() ? -1 : model->rowOfKey(picked);
     if (row >= 0)

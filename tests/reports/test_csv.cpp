@@ -73,6 +73,7 @@ TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
         {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
         {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
         {QStringLiteral("Ames = home"), QStringLiteral("Ames = home")},
+        {QStringLiteral("Berlin;=cmd|' /C calc'!A0"), QStringLiteral("Berlin;=cmd|' /C calc'!A0")},
         {QStringLiteral("'already"), QStringLiteral("'already")},
         {QString(), QString()},
     };
@@ -96,6 +97,29 @@ TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
         EXPECT_EQ(row[header.indexOf(QStringLiteral("Notes"))], texts[i][1]) << i;
         EXPECT_EQ(row[header.indexOf(QStringLiteral("UserName"))], texts[i][0].isEmpty() ? QStringLiteral("Pat") : texts[i][1]) << i;
         EXPECT_EQ(row[header.indexOf(QStringLiteral("Lodging"))], QStringLiteral("-5.00")) << i;
+    }
+}
+
+// A spreadsheet may split the file at ';' (or a tab) instead of ','. A field holding one is
+// quoted, so read either way no cell starts with a formula character.
+TEST_F(Csv, NoSeparatorStartsAFormulaCell)
+{
+    TripRow t;
+    t.destination = QStringLiteral("Berlin;=cmd|' /C calc'!A0");
+    t.notes = QStringLiteral("Tab\t+1, then;@SUM(A1)");
+    insertTrip(folder, t);
+    ReportDataSource source;
+    source.cmdTrips();
+    const QString csv = QString::fromUtf8(report::TripsCsv(*source.rscmdTrips()));
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"Berlin;=cmd|' /C calc'!A0\""))) << csv.toStdString();
+    bool quoted = false;
+    for (qsizetype i = 0; i + 1 < csv.size(); ++i) {
+        if (csv[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        const bool separator = csv[i] == QLatin1Char(',') || csv[i] == QLatin1Char(';') || csv[i] == QLatin1Char('\t');
+        if (!quoted && separator) {
+            EXPECT_FALSE(QStringLiteral("=+-@").contains(csv[i + 1])) << csv.mid(i, 20).toStdString();
+        }
     }
 }
 

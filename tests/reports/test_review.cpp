@@ -114,7 +114,8 @@ TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
     pick(window.get(), QStringLiteral("T-2"));
     const QString start = list->model()->index(1, 2).data().toString();
     EXPECT_EQ(values(window.get()), (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"),
-                                                 QStringLiteral("87"), QStringLiteral("1250.00"), QStringLiteral("1288.70")}));
+                                                 QStringLiteral("87"), QStringLiteral("2166.09"), QStringLiteral("2715.22")}))
+        << "the totals of the trip's amounts, as its report prints them, not the stored 1250 and 1288.7";
     for (int i = 0; i < 6; ++i)  // a stored text is shown as it is, never read as markup
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(i))->textFormat(), Qt::PlainText);
     pick(window.get(), QStringLiteral("T-1"));  // empty destination and notes: empty values, no message

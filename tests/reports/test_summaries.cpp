@@ -165,6 +165,8 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
     EXPECT_FALSE(itemWithText(doc.pages[0], QStringLiteral("TOTAL EXPENSE:"))) << "totals only at the end";
 }
 
+// A missing amount prints empty and counts as nothing; missing totals print as the totals of the
+// amounts printed beside them (T-2: 88.75 less its missing Fuel of 5.75), as everywhere else.
 TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
 {
     insertTrip(folder, tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1)));
@@ -176,13 +178,13 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
         const report::Page& last = doc.pages.back();
         if (id == ReportId::Trips) {
             EXPECT_EQ(cells(doc, 5616, 585), (QStringList{QStringLiteral("4.75"), QString()}));
-            EXPECT_EQ(cells(doc, 13392, 870), (QStringList{QStringLiteral("123.25"), QString()}));
+            EXPECT_EQ(cells(doc, 13392, 870), (QStringList{QStringLiteral("123.25"), QStringLiteral("83.00")}));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL FUEL:")), QStringLiteral("$4.75"));
-            EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$123.25"));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$206.25"));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL MILES:")), QStringLiteral("100"));
         } else {
-            EXPECT_EQ(cells(doc, 12960, 1155), (QStringList{QStringLiteral("123.25"), QString()}));
-            EXPECT_EQ(besides(last, QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$123.25"));
+            EXPECT_EQ(cells(doc, 12960, 1155), (QStringList{QStringLiteral("123.25"), QStringLiteral("83.00")}));
+            EXPECT_EQ(besides(last, QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$206.25"));
             EXPECT_EQ(besides(last, QStringLiteral("TRIPS:")), QStringLiteral("2")) << "a trip without amounts still counts";
         }
     }
@@ -462,9 +464,10 @@ TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
     folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = '-nan', GrandTotal = 'inf' WHERE TripID = 'T-2'"));
     const report::Document trips = render(ReportId::Trips);
     EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
-    EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
+    // The totals are those of the amounts that print: T-1 78.75 less its Fuel, T-2 88.75.
+    EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("74.00"), QStringLiteral("88.75")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL FUEL:")), QStringLiteral("$5.75"));
-    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$0.00"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$162.75"));
 
     const report::Document users = render(ReportId::UserTrips);
     EXPECT_EQ(cells(users, 10944, 870), (QStringList{QStringLiteral("\u2014"), QStringLiteral("\u2014")}));

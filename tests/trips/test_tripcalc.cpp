@@ -95,7 +95,7 @@ const Product mileages[] = {
     {"1,000", "0.5", "500.00"},
     {"", "0.555", "0.00"},
     {"120", "", "0.00"},
-    {"3", "0.5555", "1.67"},     // the rate kept to three decimals, 0.556, the product to the cent
+    {"3", "0.5555", "", box::RatePerMile},  // a rate is kept to three decimals, never rounded to them
     {"1", "0.005", "0.01"},      // half a cent goes up
     {"-3", "0.5", "-1.50"},
     {"120", "abc", "", box::RatePerMile},
@@ -378,7 +378,7 @@ struct Unclicked {
 const Unclicked unclicked[] = {
     {{{box::RatePerMile, "0.555"}, {box::FirstExpense, "2.675"}, {box::FirstExpense + 1, "112.35"}},
      "120", "66.60", "115.03", "181.63"},
-    {{{box::RatePerMile, "0.5555"}, {box::TotalMiles, "7"}, {box::TotalExpense, "1.00"}, {box::GrandTotal, "abc"}},
+    {{{box::RatePerMile, "0.556"}, {box::TotalMiles, "7"}, {box::TotalExpense, "1.00"}, {box::GrandTotal, "abc"}},
      "120", "66.72", "0.00", "66.72"},
     {{{box::OdometerStart, "0"}, {box::OdometerEnd, "500"}, {box::RatePerMile, "1"}}, "0", "0.00", "0.00", "0.00"},
     {{{box::FirstExpense + 9, "99,999.99"}}, "120", "0.00", "99999.99", "99999.99"},
@@ -438,7 +438,7 @@ const Rounding roundings[] = {
     {box::FirstExpense, "2.675", 2.68f},    {box::FirstExpense, "0.995", 1.0f},    {box::FirstExpense, "1.005", 1.01f},
     {box::FirstExpense, "2.674999", 2.67f}, {box::FirstExpense, "-2.675", -2.68f}, {box::FirstExpense, "0.004", 0.0f},
     {box::FirstExpense, "1.5e-2", 0.02f},   {box::FirstExpense, "99999.994", 99999.99f},
-    {box::RatePerMile, "0.5555", 0.556f},   {box::RatePerMile, "0.445", 0.445f},   {box::RatePerMile, "0.4444", 0.444f},
+    {box::RatePerMile, "0.5550", 0.555f},   {box::RatePerMile, "0.445", 0.445f},   {box::RatePerMile, "4.44e-1", 0.444f},
 };
 
 class TypedCents : public testing::TestWithParam<std::tuple<Region, Rounding>> {};
@@ -470,7 +470,25 @@ const Refusal refusals[] = {
     {{{box::OdometerEnd, "200000"}, {box::RatePerMile, "1"}}, box::TotalMileage},
     {{{box::OdometerEnd, "100000"}, {box::RatePerMile, "0.55"}, {box::FirstExpense, "50000"}}, box::GrandTotal},
     {{{box::TotalExpense, "abc"}, {box::GrandTotal, "1e39"}}, kNone},  // totals are worked out, not read
+    // A rate is kept to the thousandth: a fourth decimal would change the mileage unseen.
+    {{{box::RatePerMile, "0.4455"}}, box::RatePerMile},
+    {{{box::RatePerMile, "0.00001"}}, box::RatePerMile},
+    {{{box::RatePerMile, "0.4450"}}, kNone},
+    // Readings beyond seven digits would not fit the reports' columns.
+    {{{box::OdometerEnd, "10000000"}}, box::OdometerEnd},
+    {{{box::OdometerStart, "-10000000"}, {box::OdometerEnd, "5"}}, box::OdometerStart},
+    {{{box::OdometerStart, "9999998"}, {box::OdometerEnd, "9999999"}}, kNone},
 };
+
+// The messages name the box and what it holds.
+TEST(AmountCheckText, SaysWhyInWords)
+{
+    const RegionScope scope(English);
+    EXPECT_EQ(CheckAmounts(Typed({{box::OdometerStart, "1"}, {box::OdometerEnd, "2"}, {box::RatePerMile, "0.4455"}})).warning,
+              QStringLiteral("Rate Per Mile keeps three decimals at most: 0.4455. "));
+    EXPECT_EQ(CheckAmounts(Typed({{box::OdometerStart, "1"}, {box::OdometerEnd, "12345678"}})).warning,
+              QStringLiteral("Odometer End is too large: 12345678 (at most 9,999,999). "));
+}
 
 class AmountCheck : public testing::TestWithParam<std::tuple<Region, Refusal>> {};
 
@@ -492,6 +510,32 @@ TEST_P(AmountCheck, NamesTheBoxASaveWouldRefuse)
 
 INSTANTIATE_TEST_SUITE_P(Table, AmountCheck, testing::Combine(BothRegions(), testing::ValuesIn(refusals)),
                          RegionRowName());
+
+// ---- The currency symbol where the locale names none
+
+struct CurrencyCase {
+    Region region;
+    const char* typed;
+    float stored;
+};
+
+class CurrencySymbol : public testing::TestWithParam<CurrencyCase> {};
+
+// Under C and POSIX (the C.UTF-8 default of many systems) "$" stands for the missing symbol.
+TEST_P(CurrencySymbol, IsAcceptedBeforeOrAfterTheAmount)
+{
+    const CurrencyCase& c = GetParam();
+    const RegionScope scope(c.region);
+    const TripEntry entry = Typed({{box::OdometerStart, "0"}, {box::OdometerEnd, "0"}, {box::FirstExpense + 1, c.typed}});
+    ASSERT_TRUE(CheckAmounts(entry).passed()) << CheckAmounts(entry).warning.toStdString();
+    EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).sngCosts[3], c.stored);
+}
+
+constexpr Region CLocale{"C", QLocale::C, QLocale::AnyTerritory};
+
+INSTANTIATE_TEST_SUITE_P(Table, CurrencySymbol,
+                         testing::Values(CurrencyCase{CLocale, "$12.50", 12.5f}, CurrencyCase{CLocale, "-$2.675", -2.68f},
+                                         CurrencyCase{CLocale, "12.50$", 12.5f}, CurrencyCase{English, "$12.50", 12.5f}));
 
 // ---- Receipts flags shown again
 

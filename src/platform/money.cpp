@@ -1,0 +1,329 @@
+// Money: stored values read as decimals, rounded to cents, and a trip's totals from its parts.
+#include "platform/money.h"
+
+#include "platform/recordset.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace money {
+
+namespace {
+
+// Below 2^17 a single keeps every cent and every thousandth, so the single's shortest decimal
+// is the amount that was typed. Above it a single holds no fraction finer than 1/128: a double
+// with a fraction there is a total worked out in cents (1099999.75), which speaks for itself.
+constexpr double SingleReadingLimit = 131072.0;
+
+bool readAsSingle(double value)
+{
+    if (!(std::fabs(value) <= 3.4e38) || double(float(value)) != value)
+        return false;
+    return std::fabs(value) < SingleReadingLimit || value == std::trunc(value);
+}
+
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+// A whole text in C notation: sign, digits with at most one point, an optional exponent.
+bool isCNumber(std::string_view text)
+{
+    size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    size_t digits = 0;
+    bool point = false;
+    for (; pos < text.size() && (isDigit(text[pos]) || (text[pos] == '.' && !point)); ++pos) {
+        point = point || text[pos] == '.';
+        digits += isDigit(text[pos]) ? 1 : 0;
+    }
+    if (digits == 0)
+        return false;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        const size_t first = pos;
+        while (pos < text.size() && isDigit(text[pos]))
+            ++pos;
+        if (pos == first)
+            return false;
+    }
+    return pos == text.size();
+}
+
+// "nan", "-inf", "infinity": what an older store wrote for a number that was none.
+bool isNotFinite(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return text == "nan" || text == "inf" || text == "infinity";
+}
+
+Reading reading(std::optional<qint64> units, qint64 limit)
+{
+    if (!units || *units > limit || *units < -limit)
+        return {Reading::OutOfRange};
+    return {Reading::Number, *units};
+}
+
+Reading readStored(const QVariant& stored, int decimals, qint64 limit)
+{
+    if (stored.isNull())
+        return {};
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return reading(decimalUnits(std::to_string(stored.toLongLong()), decimals), limit);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return reading(storedUnits(stored.toDouble(), decimals), limit);
+    case QMetaType::QString: {
+        const std::string text = stored.toString().trimmed().toLower().toStdString();
+        if (isNotFinite(text))
+            return {Reading::OutOfRange};
+        if (!isCNumber(text))
+            return {Reading::NotNumber};
+        return reading(decimalUnits(text, decimals), limit);
+    }
+    default:
+        return {Reading::NotNumber};
+    }
+}
+
+// The value a reading shows with, when it differs from the stored one: its decimal as a double,
+// or Unreadable. Most stored values already are their own shortest decimal and stay as they are.
+std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int decimals)
+{
+    switch (r.kind) {
+    case Reading::Number: {
+        if (stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
+            return double(r.units) / std::pow(10.0, decimals);
+        if (!readAsSingle(stored.toDouble()))
+            return std::nullopt;
+        // from_chars reads the point whatever LC_NUMERIC the process runs with.
+        const std::string decimal = storedDecimal(stored.toDouble());
+        double value = 0;
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+        if (value == stored.toDouble())
+            return std::nullopt;
+        return value;
+    }
+    case Reading::OutOfRange: return QVariant(Unreadable);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+const std::array<QString, ExpenseCount>& expenseColumns()
+{
+    static const std::array<QString, ExpenseCount> columns = {
+        QStringLiteral("Lodging"), QStringLiteral("Meals"),  QStringLiteral("Fuel"),    QStringLiteral("Phone"),
+        QStringLiteral("Repairs"), QStringLiteral("Towing"), QStringLiteral("Tips"),    QStringLiteral("Parking"),
+        QStringLiteral("Misc"),    QStringLiteral("Rental")};
+    return columns;
+}
+
+// "2.675e+00" as "2.675": the shortest digits, written out without an exponent.
+std::string fixedNotation(std::string_view scientific)
+{
+    const size_t e = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, e);
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char ch : mantissa)
+        if (ch != '.')
+            digits += ch;
+    const std::string exponentText(scientific.substr(e + 1));
+    const long point = 1 + std::strtol(exponentText.c_str(), nullptr, 10);  // digits before the point
+    if (point <= 0)
+        return sign + "0." + std::string(size_t(-point), '0') + digits;
+    if (size_t(point) >= digits.size())
+        return sign + digits + std::string(size_t(point) - digits.size(), '0');
+    return sign + digits.substr(0, size_t(point)) + '.' + digits.substr(size_t(point));
+}
+
+std::string storedDecimal(double value)
+{
+    char buffer[64];
+    const auto format = std::chars_format::scientific;
+    const char* end = readAsSingle(value) ? std::to_chars(buffer, std::end(buffer), float(value), format).ptr
+                                          : std::to_chars(buffer, std::end(buffer), value, format).ptr;
+    return fixedNotation(std::string_view(buffer, size_t(end - buffer)));
+}
+
+std::optional<qint64> decimalUnits(std::string_view number, int decimals)
+{
+    size_t pos = 0;
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!number.empty() && (number[0] == '-' || number[0] == '+'))
+        pos = 1;
+    std::string digits;
+    long point = -1;
+    for (; pos < number.size() && number[pos] != 'e' && number[pos] != 'E'; ++pos) {
+        if (number[pos] == '.')
+            point = long(digits.size());
+        else
+            digits += number[pos];
+    }
+    if (point < 0)
+        point = long(digits.size());
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    digits.erase(0, first);
+    point -= long(first);
+    // strtol saturates, so an absurd exponent still reads as too large or as nothing.
+    const std::string exponentText(pos < number.size() ? number.substr(pos + 1) : std::string_view());
+    const long exponent = exponentText.empty() ? 0 : std::strtol(exponentText.c_str(), nullptr, 10);
+    if (exponent > 40)
+        return std::nullopt;
+    if (exponent < -40)
+        return 0;
+    const long kept = point + exponent + decimals;  // digits before the cut
+    if (kept > 18)
+        return std::nullopt;
+    if (kept < 0)
+        return 0;
+    qint64 units = 0;
+    for (long i = 0; i < kept; ++i)
+        units = units * 10 + (size_t(i) < digits.size() ? digits[size_t(i)] - '0' : 0);
+    if (size_t(kept) < digits.size() && digits[size_t(kept)] >= '5')
+        ++units;
+    return negative ? -units : units;
+}
+
+int decimalPlaces(std::string_view number)
+{
+    const size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const std::string exponentText(e == std::string_view::npos ? std::string_view() : number.substr(e + 1));
+    const long exponent = exponentText.empty() ? 0 : std::strtol(exponentText.c_str(), nullptr, 10);
+    const size_t point = mantissa.find('.');
+    long places = point == std::string_view::npos ? 0 : long(mantissa.size() - point - 1);
+    // Trailing zeros hold no place, also those before the point ("5000e-3" is 5).
+    for (size_t i = mantissa.size(); i > 0 && (mantissa[i - 1] == '0' || mantissa[i - 1] == '.'); --i)
+        places -= mantissa[i - 1] == '0' ? 1 : 0;
+    return int(std::max(0L, places - exponent));
+}
+
+std::optional<qint64> storedUnits(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // Lists and reports read every amount of every trip. Away from a half, the binary value
+    // rounds as its decimal does: that decimal lies within the value's own precision (a
+    // single's, when it is read as one), so only values that close to a half need the digits.
+    const double scaled = std::fabs(value) * (decimals == 2 ? 100.0 : std::pow(10.0, decimals));
+    if (scaled < 1e9) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        const double precision = std::max(1e-6, scaled * (readAsSingle(value) ? 1.2e-7 : 1e-15));
+        if (std::fabs(fraction - 0.5) > precision) {
+            const qint64 units = qint64(whole) + (fraction > 0.5 ? 1 : 0);
+            return value < 0 ? -units : units;
+        }
+    }
+    return decimalUnits(storedDecimal(value), decimals);
+}
+
+int storedDecimals(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const std::string decimal = storedDecimal(value);
+    const size_t point = decimal.find('.');
+    return point == std::string::npos ? 0 : int(decimal.size() - point - 1);
+}
+
+Reading readAmount(const QVariant& stored)
+{
+    return readStored(stored, CentDecimals, MaxCents);
+}
+
+Reading readRate(const QVariant& stored)
+{
+    return readStored(stored, RateDecimals, MaxRateThousandths);
+}
+
+QString unitsText(qint64 units, int decimals, QChar point, const QString& minus)
+{
+    const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    QString digits = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, point);
+    return units < 0 ? minus + digits : digits;
+}
+
+qint64 mileageCents(qint64 miles, qint64 rateThousandths)
+{
+    const qint64 thousandths = miles * rateThousandths;
+    const qint64 cents = (std::abs(thousandths) + 5) / 10;
+    return thousandths < 0 ? -cents : cents;
+}
+
+qint64 milesBetween(qint64 start, qint64 end)
+{
+    return start > 0 && end > start ? end - start : 0;
+}
+
+TripMoney tripMoney(const QVariant& mileage, const std::array<QVariant, ExpenseCount>& expenses)
+{
+    TripMoney trip;
+    trip.mileage = readAmount(mileage);
+    for (size_t k = 0; k < expenses.size(); ++k) {
+        trip.expenses[k] = readAmount(expenses[k]);
+        trip.expenseCents += trip.expenses[k].units;
+    }
+    trip.grandCents = trip.mileage.units + trip.expenseCents;
+    return trip;
+}
+
+void readTrips(platform::Recordset& trips)
+{
+    const int rate = trips.columnIndex(RateColumn);
+    const int mileage = trips.columnIndex(MileageColumn);
+    const int totalExpense = trips.columnIndex(TotalExpenseColumn);
+    const int grandTotal = trips.columnIndex(GrandTotalColumn);
+    std::array<int, ExpenseCount> expenses{};
+    bool complete = rate >= 0 && mileage >= 0 && totalExpense >= 0 && grandTotal >= 0;
+    for (size_t k = 0; k < expenses.size(); ++k) {
+        expenses[k] = trips.columnIndex(expenseColumns()[k]);
+        complete = complete && expenses[k] >= 0;
+    }
+    if (!complete)
+        return;
+    for (int r = 0; r < trips.recordCount(); ++r) {
+        const auto show = [&](int column, const Reading& reading, int decimals) {
+            if (const std::optional<QVariant> shown = shownValue(trips.value(r, column), reading, decimals))
+                trips.setValue(r, column, *shown);
+        };
+        show(rate, readRate(trips.value(r, rate)), RateDecimals);
+        // As tripMoney reads a trip, without copying its values: lists read thousands of rows.
+        TripMoney trip;
+        trip.mileage = readAmount(trips.value(r, mileage));
+        show(mileage, trip.mileage, CentDecimals);
+        for (size_t k = 0; k < expenses.size(); ++k) {
+            trip.expenses[k] = readAmount(trips.value(r, expenses[k]));
+            trip.expenseCents += trip.expenses[k].units;
+            show(expenses[k], trip.expenses[k], CentDecimals);
+        }
+        trip.grandCents = trip.mileage.units + trip.expenseCents;
+        trips.setValue(r, totalExpense, double(trip.expenseCents) / 100.0);
+        trips.setValue(r, grandTotal, double(trip.grandCents) / 100.0);
+    }
+}
+
+}  // namespace money
