@@ -1,6 +1,7 @@
 // Backing up and checking a 100,000-trip database against plain copies of the same file, in one
 // run: the backup goes page by page through the database library and the safe writer.
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "dbcare/initdb.h"
 #include "benchdata.h"
 #include "platform/appinfo.h"
@@ -81,13 +82,13 @@ void BM_Backup100k(benchmark::State& state)
 {
     const QString out = folder().dir.path() + QStringLiteral("/backup.mdb");
     for (auto _ : state)
-        dbtool::backupDatabase(folder().dir.path(), out);
+        dbcare::backupDatabase(folder().dir.path(), out);
 }
 
 void BM_Check100k(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QStringList findings = dbtool::checkDatabase(folder().dir.path());
+        const QStringList findings = dbcare::checkDatabase(folder().dir.path());
         if (!findings.isEmpty())
             state.SkipWithError(findings.first().toStdString().c_str());
     }

@@ -4,7 +4,8 @@
 
 #include "app/frmMain.h"
 #include "kit/modGlobal.h"
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -60,7 +61,7 @@ bool g_watching = false;
 void noteSessionStart()
 {
     try {
-        g_sessionStart = stateOf(dbtool::databaseFile(dataFolder()));
+        g_sessionStart = stateOf(dbcare::databaseFile(dataFolder()));
     } catch (const Error&) {
         g_sessionStart = {};
     }
@@ -95,7 +96,7 @@ QString anotherFileItem()
 // The automatic backups first, newest at the top; the last entry leads to any other file.
 QString chooseRestoreFile(QWidget* parent)
 {
-    const QStringList backups = dbtool::automaticBackups(dataFolder());
+    const QStringList backups = dbcare::automaticBackups(dataFolder());
     if (!backups.isEmpty()) {
         QStringList items;
         for (const QString& file : backups) {
@@ -116,7 +117,7 @@ QString chooseRestoreFile(QWidget* parent)
         if (chosen >= 0 && chosen < backups.size())
             return backups[chosen];
     }
-    return askFile(parent, "dlgRestoreFile", kRestoreTitle, QFileDialog::AcceptOpen, dbtool::backupFolder(dataFolder()));
+    return askFile(parent, "dlgRestoreFile", kRestoreTitle, QFileDialog::AcceptOpen, dbcare::backupFolder(dataFolder()));
 }
 
 // Child windows hold records read from the database that is about to be replaced.
@@ -151,7 +152,7 @@ void BackUpDatabase(QWidget* parent)
         return;
     platform::setAppPointer(Pointer::Hourglass);
     try {
-        dbtool::backupDatabase(dataFolder(), out);
+        dbcare::backupDatabase(dataFolder(), out);
         platform::setAppPointer(Pointer::Arrow);
         MsgBox(QStringLiteral("The database was backed up to %1.\r\n\r\nKeep travel.ini's password with it: the "
                               "backup opens only with that key.").arg(native(out)),
@@ -179,7 +180,7 @@ void RestoreDatabase(frmMain* main)
     platform::setAppPointer(Pointer::Hourglass);
     QString kept;
     try {
-        kept = dbtool::restoreDatabase(dataFolder(), in);
+        kept = dbcare::restoreDatabase(dataFolder(), in);
     } catch (const Error& e) {
         platform::setAppPointer(Pointer::Arrow);
         MsgBox(QStringLiteral("The database was not restored.\r\n\r\n") + e.description(), QMessageBox::Critical,
@@ -219,7 +220,7 @@ bool BackUpAfterSession(Tell tell)
     const QString folder = dataFolder();
     QString file;
     try {
-        file = dbtool::databaseFile(folder);
+        file = dbcare::databaseFile(folder);
     } catch (const Error&) {
         return false;
     }
@@ -227,7 +228,7 @@ bool BackUpAfterSession(Tell tell)
     if (now.size < 0 || now == g_sessionStart)
         return false;
     try {
-        dbtool::automaticBackup(folder);
+        dbcare::automaticBackup(folder);
         g_sessionStart = now;
         return true;
     } catch (const Error& e) {

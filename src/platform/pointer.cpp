@@ -6,24 +6,14 @@
 
 namespace platform {
 
-namespace {
-Pointer g_appPointer = Pointer::Default;
-}
-
 void setAppPointer(Pointer pointer)
 {
-    g_appPointer = pointer;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     if (pointer == Pointer::Arrow)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     else if (pointer == Pointer::Hourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-Pointer appPointer()
-{
-    return g_appPointer;
 }
 
 void setWindowPointer(QWidget* window, Pointer pointer)

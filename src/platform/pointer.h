@@ -9,7 +9,6 @@ enum class Pointer { Default, Arrow, Hourglass };
 
 // Sets the application-wide pointer; Default lets every window show its own again.
 void setAppPointer(Pointer pointer);
-Pointer appPointer();
 
 // Sets the pointer of one window (Default and Arrow both show the arrow).
 void setWindowPointer(QWidget* window, Pointer pointer);

@@ -26,6 +26,8 @@ public:
     QString strFunction() const { return m_strFunction; }
     void setStrFunction(const QString& name) { m_strFunction = name; }
 
+    // Part of the component's published interface, which callers outside the program may use;
+    // the program itself reads the owner row whole with LoadConfig.
     std::unique_ptr<Recordset> LoadOneUse();
     bool AddUser(std::vector<QString>& strText);
     bool UpdateUser(std::vector<QString>& strText);

@@ -8,7 +8,8 @@
 #include "common/programrun.h"
 #include "common/responder.h"
 #include "common/testfolder.h"
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"
@@ -123,9 +124,9 @@ TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
 {
     Installed folder;
     addUserRow(folder, QStringLiteral("U-1"));
-    const QString older = dbtool::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    const QString older = dbcare::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
     addUserRow(folder, QStringLiteral("U-2"));
-    const QString newer = dbtool::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 2), QTime(9, 0)));
+    const QString newer = dbcare::automaticBackup(folder.path(), QDateTime(QDate(2024, 5, 2), QTime(9, 0)));
     addUserRow(folder, QStringLiteral("U-3"));
     startProgram();
     trigger(QStringLiteral("mnuFileAddUser"));
@@ -172,7 +173,7 @@ TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
 TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
 {
     Installed folder;
-    const QString backups = dbtool::backupFolder(folder.path());
+    const QString backups = dbcare::backupFolder(folder.path());
     for (const bool saves : {true, false}) {
         startProgram();
         if (saves) {
@@ -186,7 +187,7 @@ TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
         closeProgram();
         EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1) << (saves ? "saving session" : "reading session");
     }
-    const QStringList written = dbtool::automaticBackups(folder.path());
+    const QStringList written = dbcare::automaticBackups(folder.path());
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(users(written[0]), 1);
 }
@@ -208,7 +209,7 @@ TEST(SessionBackup, ASessionEndedBySigtermOrSighupLeavesItsBackup)
         closeProgram();
         // Two sessions in one second share a backup's name; the newest holds every user saved.
         ++expected;
-        const QStringList written = dbtool::automaticBackups(folder.path());
+        const QStringList written = dbcare::automaticBackups(folder.path());
         ASSERT_FALSE(written.isEmpty()) << "signal " << signal;
         EXPECT_EQ(users(written.first()), expected) << "signal " << signal;
     }

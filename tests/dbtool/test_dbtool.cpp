@@ -2,7 +2,8 @@
 // program folder, and what roadfarer-db says and returns.
 #include "common/testfolder.h"
 #include "common/toolrun.h"
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "dbcare/initdb.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
@@ -172,7 +173,7 @@ TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
         std::this_thread::yield();
     const QString out = folder.path() + QStringLiteral("/copy.mdb");
     for (int round = 0; round < 3; ++round) {
-        dbtool::backupDatabase(folder.path(), out);
+        dbcare::backupDatabase(folder.path(), out);
         EXPECT_EQ(modeOf(out), 0600);
         platform::Connection copy;
         copy.setConnectionString(QStringLiteral("Data Source=%1;").arg(out));
@@ -199,11 +200,11 @@ TEST(Backup, RefusesToWriteOverTheDatabaseOrItsSettings)
     ASSERT_EQ(::link(QFile::encodeName(folder.databaseFile()).constData(), QFile::encodeName(hardLink).constData()), 0);
     const QByteArray before = fileChecksum(folder.databaseFile());
     const QString lock = platform::programLockFile(folder.path());
-    const QString intoRotation = dbtool::backupFolder(folder.path()) + QStringLiteral("/travel-20990101-000000.mdb");
-    QDir().mkpath(dbtool::backupFolder(folder.path()));
+    const QString intoRotation = dbcare::backupFolder(folder.path()) + QStringLiteral("/travel-20990101-000000.mdb");
+    QDir().mkpath(dbcare::backupFolder(folder.path()));
     for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink, lock,
                                   intoRotation}) {
-        EXPECT_THROW(dbtool::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
+        EXPECT_THROW(dbcare::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
     }
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
     EXPECT_EQ(readAll(folder.path() + QStringLiteral("/travel.ini")), QByteArray("[Database]\nPassword=kx7352\n"));
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "does not open with this installation's key"},
         BadFile{"Damaged",
                 [](const TestFolder& folder, const QString& in) {
-                    dbtool::backupDatabase(folder.path(), in);
+                    dbcare::backupDatabase(folder.path(), in);
                     QFile f(in);
                     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                     f.seek(4096 + 100);  // inside the second page
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ForeignTrigger",
                 [](const TestFolder& folder, const QString& in) {
                     folder.exec(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON tblTrips BEGIN DELETE FROM tblTrips; END;"));
-                    dbtool::backupDatabase(folder.path(), in);
+                    dbcare::backupDatabase(folder.path(), in);
                     folder.exec(QStringLiteral("DROP TRIGGER wipe;"));
                 },
                 "it holds trigger wipe, which the program does not make"},
@@ -287,7 +288,7 @@ TEST(Restore, PutsAGoodBackupInPlaceAndKeepsThePreviousDatabase)
     TestFolder folder;
     addGoodTrip(folder, QStringLiteral("T-1"));
     const QString backup = folder.path() + QStringLiteral("/good.mdb");
-    dbtool::backupDatabase(folder.path(), backup);
+    dbcare::backupDatabase(folder.path(), backup);
     addGoodTrip(folder, QStringLiteral("T-2"));
     const QByteArray previous = fileChecksum(folder.databaseFile());
 
@@ -327,7 +328,7 @@ TEST_P(CheckFinds, OneLineNamingTheTrip)
     addGoodTrip(folder, QStringLiteral("T-1"));
     addGoodTrip(folder, QStringLiteral("T-2"));
     folder.exec(QStringLiteral("UPDATE tblTrips SET %1 WHERE TripID = 'T-2';").arg(QLatin1String(c.change)));
-    EXPECT_EQ(dbtool::checkDatabase(folder.path()), QString::fromUtf8(c.said).split(QLatin1Char('\n')));
+    EXPECT_EQ(dbcare::checkDatabase(folder.path()), QString::fromUtf8(c.said).split(QLatin1Char('\n')));
     const ToolRun run = runTool(folder.path(), {QStringLiteral("check")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.trimmed(), QString::fromUtf8(c.said));
@@ -350,7 +351,7 @@ TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
 {
     TestFolder folder;
     addGoodTrip(folder, QStringLiteral("T-1"));
-    EXPECT_EQ(dbtool::checkDatabase(folder.path()), QStringList());
+    EXPECT_EQ(dbcare::checkDatabase(folder.path()), QStringList());
     const ToolRun good = runTool(folder.path(), {QStringLiteral("check")});
     EXPECT_EQ(good.exitCode, 0);
     EXPECT_TRUE(good.out.startsWith(QStringLiteral("No problems found"))) << good.out.toStdString();
@@ -358,7 +359,7 @@ TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
     folder.exec(QStringLiteral("DELETE FROM tblConfig;"));
     folder.exec(QStringLiteral("DROP TABLE tblUsers;"));
     folder.exec(QStringLiteral("CREATE VIEW everyTrip AS SELECT * FROM tblTrips;"));
-    EXPECT_EQ(dbtool::checkDatabase(folder.path()),
+    EXPECT_EQ(dbcare::checkDatabase(folder.path()),
               (QStringList{QStringLiteral("The table tblUsers is missing."),
                            QStringLiteral("The database holds the view everyTrip, which the program does not make."),
                            QStringLiteral("The owner row (C-0) is missing from tblConfig.")}));
@@ -446,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AutomaticBackups, KeepTheNewestTenAndTouchNothingElse)
 {
     TestFolder folder;
-    const QString dir = dbtool::backupFolder(folder.path());
+    const QString dir = dbcare::backupFolder(folder.path());
     const QStringList others = {QStringLiteral("notes.txt"), QStringLiteral("travel-before-trip.mdb"),
                                 QStringLiteral("travel-20000101-000000.mdb.keep")};
     for (const QString& other : others)
@@ -454,12 +455,12 @@ TEST(AutomaticBackups, KeepTheNewestTenAndTouchNothingElse)
     const QDateTime start(QDate(2024, 5, 1), QTime(9, 0));
     QStringList written;
     for (int i = 0; i < 12; ++i)
-        written << dbtool::automaticBackup(folder.path(), start.addSecs(i * 3600));
+        written << dbcare::automaticBackup(folder.path(), start.addSecs(i * 3600));
     EXPECT_EQ(modeOf(dir), 0700);
 
     QStringList newestTen = written.mid(2);
     std::reverse(newestTen.begin(), newestTen.end());
-    EXPECT_EQ(dbtool::automaticBackups(folder.path()), newestTen);
+    EXPECT_EQ(dbcare::automaticBackups(folder.path()), newestTen);
     EXPECT_EQ(QFileInfo(written.last()).fileName(), QStringLiteral("travel-20240501-200000.mdb"));
     for (const QString& file : newestTen) {
         EXPECT_EQ(modeOf(file), 0600);
@@ -503,7 +504,7 @@ TEST(Tool, RestoreAndRekeyWaitForTheProgramToClose)
 {
     TestFolder folder;
     const QString backup = folder.path() + QStringLiteral("/copy.mdb");
-    dbtool::backupDatabase(folder.path(), backup);
+    dbcare::backupDatabase(folder.path(), backup);
     const QString ini = folder.path() + QStringLiteral("/travel.ini");
     const QByteArray database = fileChecksum(folder.databaseFile());
     const QByteArray settings = readAll(ini);

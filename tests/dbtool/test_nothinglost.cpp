@@ -6,7 +6,8 @@
 #include "common/toolrun.h"
 #include "dbcare/keyedfile.h"
 #include "dbcare/initdb.h"
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -280,7 +281,7 @@ TEST_P(RestoreKilled, LeavesEitherDatabaseWholeAndThePreviousOneKept)
     TestFolder folder;
     addTrips(folder, 10);
     const QString backup = folder.path() + QStringLiteral("/backup.mdb");
-    dbtool::backupDatabase(folder.path(), backup);
+    dbcare::backupDatabase(folder.path(), backup);
     const QByteArray restored = digestOf(backup);
     addTrips(folder, 5, QStringLiteral("U-"));
     const QByteArray previous = digestWithIni(folder.path());
@@ -358,7 +359,7 @@ TEST(Restore, ThroughASymbolicLinkRestoresItsFileAndKeepsTheOldOneApart)
     TestFolder folder;
     addTrips(folder, 10);
     const QString backup = folder.path() + QStringLiteral("/backup.mdb");
-    dbtool::backupDatabase(folder.path(), backup);
+    dbcare::backupDatabase(folder.path(), backup);
     addTrips(folder, 5, QStringLiteral("U-"));
     const QByteArray previous = digestWithIni(folder.path());
     const QString real = folder.path() + QStringLiteral("/elsewhere/real.mdb");
@@ -383,14 +384,14 @@ TEST(AutomaticBackups, BackupsDatedInTheFutureNeverPushOutTheNewOne)
     TestFolder folder;
     QStringList future;
     for (int i = 0; i < 10; ++i) {
-        future << dbtool::automaticBackup(folder.path(), QDateTime(QDate(2099, 1, 1), QTime(0, 0, i)));
+        future << dbcare::automaticBackup(folder.path(), QDateTime(QDate(2099, 1, 1), QTime(0, 0, i)));
         const utimbuf times{4070908800 + i, 4070908800 + i};  // 2099
         ::utime(QFile::encodeName(future.last()).constData(), &times);
     }
-    const QString written = dbtool::automaticBackup(folder.path());
+    const QString written = dbcare::automaticBackup(folder.path());
     EXPECT_TRUE(QFileInfo::exists(written));
-    const QStringList kept = dbtool::automaticBackups(folder.path());
-    EXPECT_EQ(kept.size(), dbtool::kKeptBackups);
+    const QStringList kept = dbcare::automaticBackups(folder.path());
+    EXPECT_EQ(kept.size(), dbcare::kKeptBackups);
     EXPECT_TRUE(kept.contains(written));
 }
 
@@ -449,7 +450,7 @@ TEST(Lock, FromAnotherMachineIsNamedAndRemovedOnlyWhenTheOwnerSaysSo)
 {
     TestFolder folder;
     const QString backup = folder.path() + QStringLiteral("/backup.mdb");
-    dbtool::backupDatabase(folder.path(), backup);
+    dbcare::backupDatabase(folder.path(), backup);
     const QString lock = platform::programLockFile(folder.path());
     folder.writeFile(QFileInfo(lock).fileName(), "4242\nroadfarer\nthe-laptop\n");
 

@@ -5,7 +5,8 @@
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "common/showwindow.h"
-#include "dbtool_core.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
 #include "pagecheck.h"
 #include "platform/connection.h"
 #include "reports/csvexport.h"
@@ -66,7 +67,7 @@ TEST_P(SavedTrips, PassTheCheckAtAnyDistance)
     }
     connection->commitTrans();
     connection->close();
-    EXPECT_EQ(dbtool::checkDatabase(folder.path()), QStringList());
+    EXPECT_EQ(dbcare::checkDatabase(folder.path()), QStringList());
     QLocale::setDefault(QLocale::c());
 }
 
@@ -204,7 +205,7 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
         EXPECT_EQ(responder.texts().size(), 1u) << "the date pickers take no day that does not exist, and say so";
     }
 
-    const QStringList findings = dbtool::checkDatabase(folder.path());
+    const QStringList findings = dbcare::checkDatabase(folder.path());
     EXPECT_TRUE(findings.join(QLatin1Char('\n')).contains(QLatin1String(s.finding))) << findings.join(QLatin1Char('\n')).toStdString();
 }
 
