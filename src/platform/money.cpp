@@ -106,15 +106,17 @@ std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int
     case Reading::Number: {
         if (stored.typeId() != QMetaType::Double && stored.typeId() != QMetaType::Float)
             return double(r.units) / std::pow(10.0, decimals);
-        if (!readAsSingle(stored.toDouble()))
+        const double value = stored.toDouble();
+        // A whole number, or a value no single gives back, already reads as its decimal.
+        if (!readAsSingle(value) || (value == std::trunc(value) && std::fabs(value) < 16777216.0))
             return std::nullopt;
         // from_chars reads the point whatever LC_NUMERIC the process runs with.
-        const std::string decimal = storedDecimal(stored.toDouble());
-        double value = 0;
-        std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-        if (value == stored.toDouble())
+        const std::string decimal = storedDecimal(value);
+        double shown = 0;
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), shown);
+        if (shown == value)
             return std::nullopt;
-        return value;
+        return shown;
     }
     case Reading::OutOfRange: return QVariant(Unreadable);
     default: return std::nullopt;
