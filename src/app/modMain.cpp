@@ -311,6 +311,7 @@ bool WriteErrorLog(int number, const QString& description)
 
 void Main()
 {
+    g_programEnded = false;  // a program started again in this same process (the tests) runs anew
     platform::ignoreFileSizeSignal();
     setAppPointer(Pointer::Hourglass);
     ignoring([] { strHelpFile = platform::resourceFolder() + QStringLiteral("/help/index.html"); });
@@ -358,6 +359,10 @@ void Main()
         },
     };
     for (const auto& step : steps) {
+        // A shutdown or logout during a step (the owner window waits for an answer) ends the
+        // start there.
+        if (ProgramEnded())
+            return;
         try {
             try {
                 step();
