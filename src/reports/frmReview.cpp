@@ -90,6 +90,8 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row.
     m_lvTrips->viewport()->installEventFilter(this);
+    // Enter on the highlighted row picks it, as a click does.
+    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] { lvTrips_Click(); });
     buildValueStrip();
     auto* review = kit::makeButton(this, "cmdReview", QStringLiteral("&Review"), 2520, kButtonsTop);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4920, kButtonsTop);
@@ -164,8 +166,10 @@ void frmReview::Form_Load()
 
 bool frmReview::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click below the last row picks nothing, and says nothing.
     if (watched == m_lvTrips->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        m_lvTrips->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
         lvTrips_Click();
     return QWidget::eventFilter(watched, event);
 }
@@ -210,6 +214,11 @@ void frmReview::cmdReview_Click()
         MsgBox(QStringLiteral("Please select a record to review. "), QMessageBox::Warning);
         return;
     }
+    // The arrow keys move the highlight without a click: the trip printed is the one highlighted,
+    // and the strip shows it first.
+    const QModelIndexList highlighted = m_lvTrips->selectionModel()->selectedRows();
+    if (!highlighted.isEmpty())
+        showPicked(highlighted.first().row());
     QString tripID = m_lblData[0]->text();  // a copy: the label keeps its text
     OpenTripReport(this, tripID);
 }

@@ -68,6 +68,8 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvTrips->viewport()->installEventFilter(this);
+    // Enter on the highlighted row picks it, as a click does.
+    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] { lvTrips_Click(); });
     m_form = new TripForm(this, kFormTop, 9.75);
     m_form->txtBox(box::FirstExpense + 9)->setMaxLength(32767);  // Rental Car has no limit here
     m_lblID = new QLabel(this);
@@ -120,8 +122,10 @@ void frmUpdateTrip::followTripChanges(const QObject* by)
 
 bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click below the last row picks nothing, and says nothing.
     if (watched == m_lvTrips->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        m_lvTrips->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
         lvTrips_Click();
     return QWidget::eventFilter(watched, event);
 }

@@ -134,6 +134,37 @@ TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
+// Keyboard first: the arrow keys move the highlight, Enter picks it, and Review prints the trip
+// highlighted, never the one picked before it. A click below the rows picks nothing.
+TEST_F(Review, TheKeyboardPicksAndReviewPrintsTheHighlightedTrip)
+{
+    addTrips();
+    std::unique_ptr<frmReview> window(frmReview::Open());
+    window->show();
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
+    const QString first = list->model()->index(0, 0).data().toString();
+    const QString second = list->model()->index(1, 0).data().toString();
+    pick(window.get(), first);
+    ASSERT_EQ(values(window.get())[0], first);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+    EXPECT_TRUE(responder.asked().empty()) << "a click below the rows says nothing";
+    EXPECT_EQ(values(window.get())[0], first);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    click(window.get(), "cmdReview");
+    EXPECT_EQ(values(window.get())[0], second);
+    ASSERT_TRUE(tripReport());
+    EXPECT_TRUE(itemWithText(tripReport()->document().pages.at(0), second));
+    EXPECT_FALSE(itemWithText(tripReport()->document().pages.at(0), first));
+
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(values(window.get())[0], first) << "Enter picks the highlighted trip";
+    EXPECT_TRUE(responder.asked().empty());
+}
+
 TEST_F(Review, ReviewWithoutAPickOrAfterClearWarns)
 {
     addTrips();

@@ -424,6 +424,26 @@ TEST_F(TripWindows, UpdateTripListsEveryTripInPlainText)
     EXPECT_EQ(model->text(0, 32), QString()) << "a null cell stays empty";
 }
 
+// Keyboard first: Enter picks the highlighted trip as a click does; a click below the rows picks
+// nothing and says nothing.
+TEST_F(TripWindows, EnterPicksTheHighlightedTripAndAClickBelowTheRowsIsNoError)
+{
+    storeTrip(1, {});
+    storeTrip(2, {});
+    auto window = open<frmUpdateTrip>();
+    QTreeView* view = list(window.get());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, view->viewport()->height() - 5));
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_TRUE(find<QLabel>(window.get(), QStringLiteral("lblID"))->text().isEmpty());
+
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(responder.asked().empty());
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), view->model()->index(1, 0).data().toString());
+}
+
 TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
 {
     storeTrip(1, {});
