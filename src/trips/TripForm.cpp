@@ -394,6 +394,8 @@ bool TripForm::showOutcome(const trips::Outcome& outcome)
     if (outcome.arrowPointer)
         setWindowPointer(m_window, Pointer::Arrow);
     platform::MsgBox(outcome.warning, QMessageBox::Warning);
+    if (outcome.focusDate >= 0)
+        m_datBox[size_t(outcome.focusDate)]->setFocus();
     if (outcome.focusBox > 0) {
         QLineEdit* edit = txtBox(outcome.focusBox);
         edit->setFocus();
@@ -410,7 +412,8 @@ bool TripForm::CheckOdometerReadings()
 
 bool TripForm::CheckBeforeSave()
 {
-    return CheckOdometerReadings() && showOutcome(trips::CheckAmounts(entry()));
+    return showOutcome(trips::CheckDates(entry())) && showOutcome(trips::CheckReadingsGiven(entry())) &&
+           CheckOdometerReadings() && showOutcome(trips::CheckAmounts(entry()));
 }
 
 void TripForm::showStoredTotals(const trips::TripRecord& record)

@@ -512,6 +512,32 @@ Outcome CheckOdometerReadings(const TripEntry& entry)
     return {};
 }
 
+Outcome CheckReadingsGiven(const TripEntry& entry)
+{
+    for (const int index : {box::OdometerStart, box::OdometerEnd}) {
+        if (!entry.txtBox[size_t(index)].trimmed().isEmpty())
+            continue;
+        Outcome outcome{QStringLiteral("%1 is empty. Type the reading, or 0 in both odometer boxes for a trip "
+                                       "without a vehicle. ").arg(BoxName(index)),
+                        index};
+        outcome.arrowPointer = true;
+        return outcome;
+    }
+    return {};
+}
+
+Outcome CheckDates(const TripEntry& entry)
+{
+    if (entry.datBox[1] >= entry.datBox[0])
+        return {};
+    Outcome outcome{QStringLiteral("The End Date (%1) is before the Start Date (%2). ")
+                        .arg(QLocale().toString(entry.datBox[1], QLocale::ShortFormat),
+                             QLocale().toString(entry.datBox[0], QLocale::ShortFormat))};
+    outcome.focusDate = 1;
+    outcome.arrowPointer = true;
+    return outcome;
+}
+
 // Readings that are not whole numbers leave the mileage at 0 here; the save itself then
 // fails on them.
 Outcome CheckAmounts(const TripEntry& entry)
@@ -524,6 +550,21 @@ Outcome CheckAmounts(const TripEntry& entry)
     return figuresOf(entry, miles, figures);
 }
 
+namespace {
+
+// The box is named when its text is not a whole number.
+qint32 readingToSave(const std::array<QString, box::Count>& txt, int index)
+{
+    const QString& text = txt[size_t(index)];
+    try {
+        return TextToLong(text);
+    } catch (const Error& e) {
+        throw Error(e.number(), QStringLiteral("%1 is not a whole number: %2").arg(BoxName(index), text));
+    }
+}
+
+}  // namespace
+
 TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()>& tripId)
 {
     // Braced lists are evaluated left to right, so the elements are read in the order of the
@@ -535,8 +576,8 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
         record.strText.push_back(receiptFlag(state));
     record.strText.emplace_back();
     record.datDate = {entry.datBox[0], entry.datBox[1], QDate()};
-    const qint32 start = TextToLong(txt[box::OdometerStart]);
-    const qint32 end = TextToLong(txt[box::OdometerEnd]);
+    const qint32 start = readingToSave(txt, box::OdometerStart);
+    const qint32 end = readingToSave(txt, box::OdometerEnd);
     record.lngMiles = {start, end, milesBetween(start, end), 0};
     if (const Outcome readings = checkReadings(entry); !readings.passed())
         throw Error(err::Overflow, readings.warning);

@@ -45,6 +45,7 @@ struct TripEntry {
 struct Outcome {
     QString warning;            // empty: nothing to show
     int focusBox = -1;          // -1: the focus stays where it is
+    int focusDate = -1;         // the date picker that takes the focus instead, or -1
     bool arrowPointer = false;  // the window's mouse pointer goes back to the arrow first
     bool passed() const { return warning.isEmpty(); }
 };
@@ -124,6 +125,10 @@ Outcome CheckOdometerReadings(const TripEntry& entry);
 // reading beyond 9,999,999, a rate with more than three decimals, an amount or total beyond
 // 99,999.99, a text that is no amount.
 Outcome CheckAmounts(const TripEntry& entry);
+// A trip cannot end before it starts: the end date is named and takes the focus.
+Outcome CheckDates(const TripEntry& entry);
+// Both odometer boxes hold a reading; an empty one is named and takes the focus.
+Outcome CheckReadingsGiven(const TripEntry& entry);
 // tripId is asked once, after the notes and before the receipts flags. Throws platform::Error on
 // the first conversion that fails; whatever tripId throws passes through. The four totals are
 // worked out from the values stored, whatever their boxes show: total miles from the readings

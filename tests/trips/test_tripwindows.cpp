@@ -332,10 +332,30 @@ TEST_F(TripWindows, SavesNumberTripsOneAfterAnother)
 TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
 {
     auto window = open<frmAddTrip>();
-    click(window.get(), "cmdSave");  // empty odometer boxes
+    click(window.get(), "cmdSave");  // empty odometer boxes: named, with the way out
     ASSERT_EQ(responder.asked().size(), 1u);
-    EXPECT_EQ(responder.texts()[0], QStringLiteral("SAVE ERROR: 13   Type mismatch"));
-    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("Odometer Start is empty. Type the reading, or 0 in both odometer "
+                                                   "boxes for a trip without a vehicle. "));
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
+
+    responder.clear();
+    type(window.get(), 1, QStringLiteral("12x"));
+    type(window.get(), 2, QStringLiteral("900"));
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_EQ(responder.texts()[0], QStringLiteral("SAVE ERROR: 13   Odometer Start is not a whole number: 12x"));
+
+    responder.clear();
+    find<QDateEdit>(window.get(), QStringLiteral("datBox_0"))->setDate(QDate(2026, 3, 5));
+    find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->setDate(QDate(2026, 3, 4));
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_TRUE(responder.texts()[0].startsWith(QLatin1String("The End Date ("))) << responder.texts()[0].toStdString();
+    EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->hasFocus());
+    find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->setDate(QDate(2026, 3, 5));
+    EXPECT_EQ(tripCount(), 0);
 
     responder.clear();
     type(window.get(), 1, QStringLiteral("1500"));
