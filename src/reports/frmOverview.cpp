@@ -24,7 +24,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableWidget>
 
@@ -96,10 +98,17 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     bar->addWidget(exit);
 
     m_months = chartView("chvMonths", this);
-    m_travellers = chartView("chvTravellers", this);
+    // The traveller chart grows with its names and amounts and scrolls when the window is smaller.
+    auto* travellers = new QScrollArea(this);
+    travellers->setObjectName(QStringLiteral("scrTravellers"));
+    travellers->setWidgetResizable(true);
+    travellers->setFrameShape(QFrame::NoFrame);
+    m_travellers = chartView("chvTravellers", travellers);
+    m_travellers->setMinimumHeight(0);
+    travellers->setWidget(m_travellers);
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(m_months);
-    charts->addWidget(m_travellers);
+    charts->addWidget(travellers);
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
 
@@ -156,7 +165,9 @@ void frmOverview::showYear(int year)
     m_trips->setText(m_data.trips == 1 ? QStringLiteral("1 trip in %1").arg(year)
                                        : QStringLiteral("%1 trips in %2").arg(m_data.trips).arg(year));
     replaceChart(m_months, report::buildMonthChart(m_data));
-    replaceChart(m_travellers, report::buildTravellerChart(m_data));
+    QChart* travellers = report::buildTravellerChart(m_data);
+    m_travellers->setMinimumSize(travellers->minimumSize().toSize());
+    replaceChart(m_travellers, travellers);
     fillTable();
 }
 
@@ -180,6 +191,15 @@ void frmOverview::fillTable()
             m_table->setItem(r, c, item);
         }
     }
+    // The columns share the width, but none is narrower than its widest figure: a wide table
+    // scrolls rather than cut a figure short.
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(m_table->item(r, c)->text()));
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 8;
+    m_table->horizontalHeader()->setMinimumSectionSize(widest + margins);
 }
 
 void frmOverview::exportPdf(const QString& file) const
