@@ -99,16 +99,17 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
 
     m_months = chartView("chvMonths", this);
     // The traveller chart grows with its names and amounts and scrolls when the window is smaller.
-    auto* travellers = new QScrollArea(this);
-    travellers->setObjectName(QStringLiteral("scrTravellers"));
-    travellers->setWidgetResizable(true);
-    travellers->setFrameShape(QFrame::NoFrame);
-    m_travellers = chartView("chvTravellers", travellers);
+    m_travellersArea = new QScrollArea(this);
+    m_travellersArea->setObjectName(QStringLiteral("scrTravellers"));
+    m_travellersArea->setWidgetResizable(true);
+    m_travellersArea->setFrameShape(QFrame::NoFrame);
+    m_travellersArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_travellers = chartView("chvTravellers", m_travellersArea);
     m_travellers->setMinimumHeight(0);
-    travellers->setWidget(m_travellers);
+    m_travellersArea->setWidget(m_travellers);
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(m_months);
-    charts->addWidget(travellers);
+    charts->addWidget(m_travellersArea);
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
 
@@ -167,6 +168,9 @@ void frmOverview::showYear(int year)
     replaceChart(m_months, report::buildMonthChart(m_data));
     QChart* travellers = report::buildTravellerChart(m_data);
     m_travellers->setMinimumSize(travellers->minimumSize().toSize());
+    // Across, the pane is as wide as the chart needs; only a tall chart scrolls.
+    m_travellersArea->setMinimumWidth(m_travellers->minimumWidth() +
+                                      m_travellersArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_travellersArea));
     replaceChart(m_travellers, travellers);
     fillTable();
 }

@@ -91,15 +91,22 @@ QStringList wrapName(const QString& name, int width)
     return wrapped;
 }
 
-// A traveller's label: the whole name on as many short lines as it needs, then the total to the
-// cent. Left to itself the chart shortens a long label to the width of its axis and drops the
-// total with it.
+// A traveller's label: the whole name on as many short lines as it needs, and the total to the
+// cent in bold, ending the last line when there is room so that most labels take one line.
+// Left to itself the chart shortens a long label to the width of its axis, total and all.
 QString travellerLabel(const QString& name, qint64 cents)
 {
-    QStringList lines;
-    for (const QString& line : wrapName(name, 18))
-        lines << line.toHtmlEscaped();
-    lines << QStringLiteral("$") + centsText(cents);
+    const int width = 24;
+    const QString total = QStringLiteral("$") + centsText(cents);
+    QStringList lines = wrapName(name, width);
+    const bool besideName = !lines.isEmpty() && lines.last().size() + 1 + total.size() <= width;
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    const QString bold = QStringLiteral("<b>%1</b>").arg(total);
+    if (besideName)
+        lines.last() += QLatin1Char(' ') + bold;
+    else
+        lines << bold;
     return lines.join(QStringLiteral("<br>"));
 }
 
@@ -111,6 +118,36 @@ QSizeF labelSize(const QString& html, const QFont& font)
     text.setDocumentMargin(4);
     text.setHtml(html);
     return text.size();
+}
+
+// What lies around a chart's plot and axes: its margins and its layout's, with a little to spare.
+QMarginsF chartFrame(QChart* chart)
+{
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    return chart->margins() + QMarginsF(left + 8, top + 8, right + 8, bottom + 8);
+}
+
+// The widest of an axis's labels.
+qreal widestLabel(const QStringList& labels, const QFont& font)
+{
+    qreal widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, labelSize(label, font).width());
+    return widest;
+}
+
+// The twelve months share the plot's width as the bars do; the chart asks for enough of it to
+// write every month's name whole beside the amounts and the legend.
+qreal monthChartWidth(QChart* chart, QBarCategoryAxis* months, QCategoryAxis* amounts)
+{
+    const qreal padding = 4;
+    const qreal legendMarker = 24;
+    const qreal plot = kMonths * (widestLabel(months->categories(), months->labelsFont()) + 2 * padding + 2);
+    const qreal axis = widestLabel(amounts->categoriesLabels(), amounts->labelsFont()) + 2 * padding;
+    const qreal legend = widestLabel(overviewKinds(), chart->legend()->font()) + legendMarker;
+    const QMarginsF frame = chartFrame(chart);
+    return plot + axis + legend + frame.left() + frame.right();
 }
 
 // Qt Charts gives every bar an equal share of the plot's height and every amount an equal share
@@ -126,12 +163,9 @@ QSizeF travellerChartRoom(QChart* chart, QBarCategoryAxis* names, QCategoryAxis*
     for (const QString& label : amounts->categoriesLabels())
         widestAmount = widestAmount.expandedTo(labelSize(label, amounts->labelsFont()));
     const QSizeF title = labelSize(chart->title(), chart->titleFont());
-    QMarginsF frame = chart->margins() + QMarginsF(8, 8, 8, 8);
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
-    frame += QMarginsF(left, top, right, bottom);
+    const QMarginsF frame = chartFrame(chart);
     const qreal bars = std::max<qsizetype>(1, names->count());
-    const qreal ticks = amounts->count() + 1;
+    const qreal ticks = amounts->count() + 1;  // the chart lays out one more slot than it has labels
     // The plot is kept wider than the names, whose axis the chart would narrow otherwise.
     const qreal plotWidth = std::max(ticks * (widestAmount.width() + 2 * padding + 4), 1.5 * widestName.width());
     const qreal width = std::max(widestName.width() + padding + plotWidth, title.width());
@@ -181,6 +215,7 @@ QChart* buildMonthChart(const OverviewData& data)
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMinimumSize(monthChartWidth(chart, months, values), 0);
     return chart;
 }
 

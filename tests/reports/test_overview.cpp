@@ -7,6 +7,7 @@
 #include "tripdata.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <algorithm>
@@ -183,6 +185,10 @@ TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
     std::unique_ptr<frmOverview> window = openWindow();
     auto* view = window->findChild<QChartView*>(QStringLiteral("chvTravellers"));
     ASSERT_TRUE(view && view->chart());
+    // At the window's own size the chart fits across; only its height may scroll.
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scrTravellers"));
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(view->minimumWidth(), scroll->viewport()->width());
     const QStringList shown = shownTexts(view->chart());
     QStringList compactShown;
     for (const QString& text : shown)
@@ -231,7 +237,11 @@ TEST_P(WholeAxis, AmountsAlongTheAxesAreWritten)
         const QStringList shown = shownTexts(view->chart());
         for (const QString& text : shown)
             EXPECT_FALSE(shortened(text)) << qPrintable(text);
-        EXPECT_TRUE(shown.contains(QStringLiteral("$0")));
+        // Every amount of a dollar axis is there; the chart hides one it would shorten to "…".
+        for (QAbstractAxis* axis : view->chart()->axes())
+            if (auto* amounts = qobject_cast<QCategoryAxis*>(axis))
+                for (const QString& label : amounts->categoriesLabels())
+                    EXPECT_TRUE(shown.contains(label)) << qPrintable(label) << " in " << qPrintable(shown.join(QLatin1String(" | ")));
     }
     const QString text = pdfText(toolPdf(), {QStringLiteral("-layout")});
     if (text.isEmpty())

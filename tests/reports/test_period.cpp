@@ -394,9 +394,9 @@ TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
         if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
             labels = names->categories();
     std::reverse(labels.begin(), labels.end());  // drawn bottom up
-    EXPECT_EQ(labels, (QStringList{"Ann Lee<br>$81,880.98", "Bartholomew<br>Featherstonehaugh-<br>Smythe<br>$123.45",
-                                   "Jo &lt;b&gt;&amp; Al<br>$0.05",
-                                   "Maximiliansupercal<br>ifragilistic Von<br>Habsburg<br>$1.00"}));
+    EXPECT_EQ(labels, (QStringList{"Ann Lee <b>$81,880.98</b>", "Bartholomew<br>Featherstonehaugh-Smythe<br><b>$123.45</b>",
+                                   "Jo &lt;b&gt;&amp; Al <b>$0.05</b>",
+                                   "Maximiliansupercalifragi<br>listic Von Habsburg<br><b>$1.00</b>"}));
     // The amounts along the bars are written in dollars with thousands separated.
     const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
     ASSERT_EQ(across.size(), 1);
