@@ -33,19 +33,22 @@
 namespace {
 
 QPointer<frmOverview> g_open;
+constexpr int kChartHeight = 280;
 
 QChartView* chartView(const char* name, QWidget* parent)
 {
     auto* view = new QChartView(parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(280);
+    view->setMinimumHeight(kChartHeight);
     return view;
 }
 
-// A chart view owns the chart it shows; the previous one goes when it is replaced.
+// A chart view owns the chart it shows; the previous one goes when it is replaced. The view
+// takes the new chart's minimum size, which the view on its own only ever lets grow.
 void replaceChart(QChartView* view, QChart* chart)
 {
+    view->setMinimumSize(chart->minimumSize().toSize().expandedTo(QSize(0, kChartHeight)));
     QChart* previous = view->chart();
     view->setChart(chart);
     delete previous;
@@ -105,7 +108,6 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     m_travellersArea->setFrameShape(QFrame::NoFrame);
     m_travellersArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_travellers = chartView("chvTravellers", m_travellersArea);
-    m_travellers->setMinimumHeight(0);
     m_travellersArea->setWidget(m_travellers);
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(m_months);
@@ -166,12 +168,10 @@ void frmOverview::showYear(int year)
     m_trips->setText(m_data.trips == 1 ? QStringLiteral("1 trip in %1").arg(year)
                                        : QStringLiteral("%1 trips in %2").arg(m_data.trips).arg(year));
     replaceChart(m_months, report::buildMonthChart(m_data));
-    QChart* travellers = report::buildTravellerChart(m_data);
-    m_travellers->setMinimumSize(travellers->minimumSize().toSize());
+    replaceChart(m_travellers, report::buildTravellerChart(m_data));
     // Across, the pane is as wide as the chart needs; only a tall chart scrolls.
     m_travellersArea->setMinimumWidth(m_travellers->minimumWidth() +
                                       m_travellersArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_travellersArea));
-    replaceChart(m_travellers, travellers);
     fillTable();
 }
 
