@@ -290,9 +290,14 @@ TEST_P(WideFigures, PrintWholeAndApart)
         auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == figure; });
         ASSERT_NE(found, words.end()) << "printed whole";
         const std::vector<Word> line = lineOf(words, *found);
-        ASSERT_GE(line.size(), 13u) << "May and its twelve figures";
-        for (size_t i = 1; i < line.size(); ++i)
-            EXPECT_LT(line[i - 1].right, line[i].left) << qPrintable(line[i - 1].text) << " runs into " << qPrintable(line[i].text);
+        ASSERT_EQ(line.size(), 13u) << "May and its twelve figures";
+        // Figures stand right-aligned in cells of one width, padded by a twentieth of it on each
+        // side; a figure that reaches into the padding is cut there.
+        for (size_t i = 2; i < line.size(); ++i) {
+            const double cell = line[i].right - line[i - 1].right;
+            EXPECT_GE(line[i].left - line[i - 1].right, 0.09 * cell)
+                << qPrintable(line[i].text) << " reaches into the padding beside " << qPrintable(line[i - 1].text);
+        }
     }
 }
 
