@@ -24,26 +24,31 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableWidget>
 
 namespace {
 
 QPointer<frmOverview> g_open;
+constexpr int kChartHeight = 280;
 
 QChartView* chartView(const char* name, QWidget* parent)
 {
     auto* view = new QChartView(parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(280);
+    view->setMinimumHeight(kChartHeight);
     return view;
 }
 
-// A chart view owns the chart it shows; the previous one goes when it is replaced.
+// A chart view owns the chart it shows; the previous one goes when it is replaced. The view
+// takes the new chart's minimum size, which the view on its own only ever lets grow.
 void replaceChart(QChartView* view, QChart* chart)
 {
+    view->setMinimumSize(chart->minimumSize().toSize().expandedTo(QSize(0, kChartHeight)));
     QChart* previous = view->chart();
     view->setChart(chart);
     delete previous;
@@ -96,10 +101,17 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     bar->addWidget(exit);
 
     m_months = chartView("chvMonths", this);
-    m_travellers = chartView("chvTravellers", this);
+    // The traveller chart grows with its names and amounts and scrolls when the window is smaller.
+    m_travellersArea = new QScrollArea(this);
+    m_travellersArea->setObjectName(QStringLiteral("scrTravellers"));
+    m_travellersArea->setWidgetResizable(true);
+    m_travellersArea->setFrameShape(QFrame::NoFrame);
+    m_travellersArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_travellers = chartView("chvTravellers", m_travellersArea);
+    m_travellersArea->setWidget(m_travellers);
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(m_months);
-    charts->addWidget(m_travellers);
+    charts->addWidget(m_travellersArea);
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
 
@@ -157,6 +169,9 @@ void frmOverview::showYear(int year)
                                        : QStringLiteral("%1 trips in %2").arg(m_data.trips).arg(year));
     replaceChart(m_months, report::buildMonthChart(m_data));
     replaceChart(m_travellers, report::buildTravellerChart(m_data));
+    // Across, the pane is as wide as the chart needs; only a tall chart scrolls.
+    m_travellersArea->setMinimumWidth(m_travellers->minimumWidth() +
+                                      m_travellersArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_travellersArea));
     fillTable();
 }
 
@@ -180,6 +195,15 @@ void frmOverview::fillTable()
             m_table->setItem(r, c, item);
         }
     }
+    // The columns share the width, but none is narrower than its widest figure: a wide table
+    // scrolls rather than cut a figure short.
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(m_table->item(r, c)->text()));
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 8;
+    m_table->horizontalHeader()->setMinimumSectionSize(widest + margins);
 }
 
 void frmOverview::exportPdf(const QString& file) const

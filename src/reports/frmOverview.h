@@ -8,6 +8,7 @@
 
 class QChartView;
 class QLabel;
+class QScrollArea;
 class QSpinBox;
 class QTableWidget;
 
@@ -38,6 +39,7 @@ private:
     QLabel* m_trips = nullptr;
     QChartView* m_months = nullptr;
     QChartView* m_travellers = nullptr;
+    QScrollArea* m_travellersArea = nullptr;
     QTableWidget* m_table = nullptr;
 };
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStackedBarSeries>
+#include <QTextDocument>
+#include <QGraphicsLayout>
 #include <QValueAxis>
 
 namespace report {
@@ -63,9 +65,9 @@ QChart* newChart(const QString& title)
     return chart;
 }
 
-// A name in lines of at most `width` characters, broken between words where it can be, and
-// no more than `lines` lines; a name that needs more ends its last line with "…".
-QStringList wrapName(const QString& name, int width, int lines)
+// A name in lines of at most `width` characters, broken between words where it can be; a word
+// longer than a line is cut across lines. Every character of the name is kept.
+QStringList wrapName(const QString& name, int width)
 {
     QStringList wrapped;
     QString line;
@@ -79,29 +81,96 @@ QStringList wrapName(const QString& name, int width, int lines)
                 wrapped << line;
                 line.clear();
             } else {
-                wrapped << word.left(width);  // a word longer than a line is cut across lines
+                wrapped << word.left(width);
                 word.remove(0, width);
             }
         }
     }
     if (!line.isEmpty())
         wrapped << line;
-    if (wrapped.size() > lines) {
-        wrapped = wrapped.mid(0, lines);
-        wrapped.last() = wrapped.last().left(width - 1) + QChar(0x2026);
-    }
     return wrapped;
 }
 
-// A traveller's label: the name on one or two short lines, then the total to the cent. Left to
-// itself the chart shortens a long label to the width of its axis and drops the total with it.
+// A traveller's label: the whole name on as many short lines as it needs, and the total to the
+// cent in bold, ending the last line when there is room so that most labels take one line.
+// Left to itself the chart shortens a long label to the width of its axis, total and all.
 QString travellerLabel(const QString& name, qint64 cents)
 {
-    QStringList lines;
-    for (const QString& line : wrapName(name, 14, 2))
-        lines << line.toHtmlEscaped();
-    lines << QStringLiteral("$") + centsText(cents);
+    const int width = 24;
+    const QString total = QStringLiteral("$") + centsText(cents);
+    QStringList lines = wrapName(name, width);
+    const bool besideName = !lines.isEmpty() && lines.last().size() + 1 + total.size() <= width;
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    const QString bold = QStringLiteral("<b>%1</b>").arg(total);
+    if (besideName)
+        lines.last() += QLatin1Char(' ') + bold;
+    else
+        lines << bold;
     return lines.join(QStringLiteral("<br>"));
+}
+
+// The size of a label as Qt Charts lays it out: rich text with a small document margin.
+QSizeF labelSize(const QString& html, const QFont& font)
+{
+    QTextDocument text;
+    text.setDefaultFont(font);
+    text.setDocumentMargin(4);
+    text.setHtml(html);
+    return text.size();
+}
+
+// What lies around a chart's plot and axes: its margins and its layout's, with a little to spare.
+QMarginsF chartFrame(QChart* chart)
+{
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    return chart->margins() + QMarginsF(left + 8, top + 8, right + 8, bottom + 8);
+}
+
+// The widest of an axis's labels.
+qreal widestLabel(const QStringList& labels, const QFont& font)
+{
+    qreal widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, labelSize(label, font).width());
+    return widest;
+}
+
+// The twelve months share the plot's width as the bars do; the chart asks for enough of it to
+// write every month's name whole beside the amounts and the legend.
+qreal monthChartWidth(QChart* chart, QBarCategoryAxis* months, QCategoryAxis* amounts)
+{
+    const qreal padding = 4;
+    const qreal legendMarker = 24;
+    const qreal plot = kMonths * (widestLabel(months->categories(), months->labelsFont()) + 2 * padding + 2);
+    const qreal axis = widestLabel(amounts->categoriesLabels(), amounts->labelsFont()) + 2 * padding;
+    const qreal legend = widestLabel(overviewKinds(), chart->legend()->font()) + legendMarker;
+    const QMarginsF frame = chartFrame(chart);
+    return plot + axis + legend + frame.left() + frame.right();
+}
+
+// Qt Charts gives every bar an equal share of the plot's height and every amount an equal share
+// of the axis's width, and shortens a text that exceeds its share ("$1,0…", or a name as "…").
+// So the chart asks for the room its texts need: the window scrolls, the page draws it smaller.
+QSizeF travellerChartRoom(QChart* chart, QBarCategoryAxis* names, QCategoryAxis* amounts)
+{
+    const qreal padding = 4;  // Qt Charts' own, around each axis label
+    QSizeF widestName;
+    for (const QString& label : names->categories())
+        widestName = widestName.expandedTo(labelSize(label, names->labelsFont()));
+    QSizeF widestAmount;
+    for (const QString& label : amounts->categoriesLabels())
+        widestAmount = widestAmount.expandedTo(labelSize(label, amounts->labelsFont()));
+    const QSizeF title = labelSize(chart->title(), chart->titleFont());
+    const QMarginsF frame = chartFrame(chart);
+    const qreal bars = std::max<qsizetype>(1, names->count());
+    const qreal ticks = amounts->count() + 1;  // the chart lays out one more slot than it has labels
+    // The plot is kept wider than the names, whose axis the chart would narrow otherwise.
+    const qreal plotWidth = std::max(ticks * (widestAmount.width() + 2 * padding + 4), 1.5 * widestName.width());
+    const qreal width = std::max(widestName.width() + padding + plotWidth, title.width());
+    const qreal height = title.height() + bars * (widestName.height() + 2 * padding + 2) + widestAmount.height() + padding;
+    return QSizeF(width + frame.left() + frame.right(), height + frame.top() + frame.bottom());
 }
 
 }  // namespace
@@ -146,25 +215,42 @@ QChart* buildMonthChart(const OverviewData& data)
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMinimumSize(monthChartWidth(chart, months, values), 0);
     return chart;
+}
+
+QString travellerChartTitle(const OverviewData& data, const TravellerBars& bars)
+{
+    QString title = QStringLiteral("Costs per traveller, %1").arg(data.year);
+    if (bars.others > 0)
+        title += QStringLiteral("<br><small>The largest %1 of %2 travellers; the other %3 as one bar</small>")
+                     .arg(bars.named.size())
+                     .arg(data.travellers.size())
+                     .arg(bars.others);
+    return title;
 }
 
 QChart* buildTravellerChart(const OverviewData& data)
 {
+    const TravellerBars bars = travellerBars(data, kTravellerBars);
     auto* set = new QBarSet(QStringLiteral("Total costs"));
     set->setColor(kindColour(0));
     auto* names = new QBarCategoryAxis;
     qint64 largest = 0;
-    // A horizontal chart draws its first category at the bottom; reversed, names read A to Z.
-    // Each name carries its total to the cent, as the table prints it.
-    for (auto it = data.travellers.rbegin(); it != data.travellers.rend(); ++it) {
-        *set << dollars(it->cents);
-        names->append(travellerLabel(it->name, it->cents));
-        largest = std::max(largest, it->cents);
-    }
+    auto addBar = [&](const QString& name, qint64 cents) {
+        *set << dollars(cents);
+        names->append(travellerLabel(name, cents));
+        largest = std::max(largest, cents);
+    };
+    // A horizontal chart draws its first category at the bottom: the summed rest goes first so
+    // that it stands last, and the names are added reversed so that they read A to Z.
+    if (bars.others > 0)
+        addBar(QStringLiteral("Others (%1 travellers)").arg(bars.others), bars.othersCents);
+    for (auto it = bars.named.rbegin(); it != bars.named.rend(); ++it)
+        addBar(it->name, it->cents);
     auto* series = new QHorizontalBarSeries;
     series->append(set);
-    QChart* chart = newChart(QStringLiteral("Costs per traveller, %1").arg(data.year));
+    QChart* chart = newChart(travellerChartTitle(data, bars));
     chart->addSeries(series);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
@@ -175,6 +261,7 @@ QChart* buildTravellerChart(const OverviewData& data)
                                                           values->categoriesLabels().constLast()) / 2, 0));
     series->attachAxis(values);
     chart->legend()->hide();
+    chart->setMinimumSize(travellerChartRoom(chart, names, values));
     return chart;
 }
 
@@ -208,6 +295,25 @@ QString overviewCell(const OverviewData& data, int row, int column, const QLocal
 
 namespace {
 
+// The table's face: at most `pixels` high, and small enough that the widest figure, in bold as
+// the totals are, fits the width of a cell. One face for every cell keeps the columns even.
+QFont tableFont(const OverviewData& data, double pixels, double cellWidth)
+{
+    QFont bold(QStringLiteral("Arial"));
+    bold.setBold(true);
+    bold.setPixelSize(std::max(1, int(pixels)));
+    const QFontMetricsF metrics(bold);
+    double widest = 0;
+    for (int r = 0; r <= kMonths; ++r)
+        for (int c = 0; c <= kOverviewKinds; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(overviewCell(data, r, c)));
+    for (const QString& heading : overviewColumnHeadings())
+        widest = std::max(widest, metrics.horizontalAdvance(heading));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(widest > cellWidth ? std::max(1, int(pixels * cellWidth / widest)) : std::max(1, int(pixels)));
+    return font;
+}
+
 // The table in a rectangle of the page, in device pixels of the PDF writer.
 void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
 {
@@ -217,11 +323,10 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
     const double rowHeight = area.height() / rowCount;
     const double firstWidth = area.width() * 0.11;
     const double cellWidth = (area.width() - firstWidth) / columns.size();
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(int(rowHeight * 0.55));
+    const double pad = cellWidth * 0.05;
+    QFont font = tableFont(data, rowHeight * 0.55, cellWidth - 2 * pad);
     QFont bold = font;
     bold.setBold(true);
-    const double pad = cellWidth * 0.05;
     auto cell = [&](int r, int c) {
         const double left = c == 0 ? area.left() : area.left() + firstWidth + (c - 1) * cellWidth;
         return QRectF(left, area.top() + r * rowHeight, c == 0 ? firstWidth : cellWidth, rowHeight);
@@ -255,6 +360,10 @@ void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double s
 {
     QGraphicsScene scene;
     scene.addItem(chart);  // the scene owns the chart from here on
+    // A chart that needs more room than the page gives is laid out larger and drawn smaller,
+    // keeping its proportions, rather than have its texts shortened.
+    const QSizeF needed = chart->minimumSize();
+    scale = std::max({scale, needed.width() / target.width(), needed.height() / target.height()});
     const QSizeF size = target.size() * scale;
     chart->resize(size);
     scene.setSceneRect(QRectF(QPointF(0, 0), size));

@@ -18,7 +18,10 @@ QColor kindColour(int kind);
 
 // Costs per month, one stacked segment per kind, with a legend; the value axis in dollars.
 QChart* buildMonthChart(const OverviewData& data);
-// The year's total per traveller, one bar each.
+// The most travellers the traveller chart draws a bar each for; more are summed into one bar.
+constexpr size_t kTravellerBars = 10;
+// The year's total per traveller, one bar each with the whole name and the total beside it. It
+// asks for the size its texts need (QChart::minimumSize) to show them whole.
 QChart* buildTravellerChart(const OverviewData& data);
 
 // The table's texts: row m (0..11 months, 12 the totals) and column k (0..10 kinds, 11 the

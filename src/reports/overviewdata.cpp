@@ -6,6 +6,9 @@
 #include "platform/recordset.h"
 #include "tripfilter.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace report {
 
 namespace {
@@ -65,6 +68,25 @@ qint64 OverviewData::total() const
     for (int m = 0; m < kMonths; ++m)
         total += monthTotal(m);
     return total;
+}
+
+TravellerBars travellerBars(const OverviewData& data, size_t shown)
+{
+    TravellerBars bars;
+    std::vector<size_t> order(data.travellers.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    // Among equal totals the first by name keeps its bar, so the same log always draws alike.
+    std::stable_sort(order.begin(), order.end(),
+                     [&data](size_t a, size_t b) { return data.travellers[a].cents > data.travellers[b].cents; });
+    const auto kept = order.begin() + qsizetype(std::min(shown, order.size()));
+    std::sort(order.begin(), kept);
+    for (auto it = order.begin(); it != kept; ++it)
+        bars.named.push_back(data.travellers[*it]);
+    for (auto it = kept; it != order.end(); ++it) {
+        ++bars.others;
+        bars.othersCents += data.travellers[*it].cents;
+    }
+    return bars;
 }
 
 OverviewData LoadOverview(int year)

@@ -36,6 +36,15 @@ struct OverviewData {
     qint64 total() const;
 };
 
+// The travellers a chart draws: every one when they are at most `shown`, otherwise the `shown`
+// largest and the rest summed into one more bar. Either way in name order, as the table reads.
+struct TravellerBars {
+    std::vector<TravellerTotal> named;
+    int others = 0;  // how many travellers the last bar sums; 0 when every one has a bar
+    qint64 othersCents = 0;
+};
+TravellerBars travellerBars(const OverviewData& data, size_t shown);
+
 // Reads the year's figures through conReport (read-only). Trips belong to a month by their
 // start date; a start date that is no real date leaves the trip out, as the period reports do.
 // An amount that is null, no number or beyond what is kept counts as nothing.

@@ -376,8 +376,8 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
     EXPECT_EQ(data.travellers[0].cents + data.travellers[1].cents, data.total());
 }
 
-// Every traveller's total shows to the cent whatever the name: a long name is wrapped and cut
-// by us rather than by the chart, which would drop the total with it; a name is never markup.
+// Every traveller's total shows to the cent whatever the name: a long name is wrapped whole by
+// us rather than cut by the chart, which would drop the total with it; a name is never markup.
 // The dollar axis groups its thousands.
 TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
 {
@@ -394,9 +394,9 @@ TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
         if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
             labels = names->categories();
     std::reverse(labels.begin(), labels.end());  // drawn bottom up
-    EXPECT_EQ(labels, (QStringList{"Ann Lee<br>$81,880.98", "Bartholomew<br>Featherstoneh\u2026<br>$123.45",
-                                   "Jo &lt;b&gt;&amp; Al<br>$0.05",
-                                   "Maximiliansupe<br>rcalifragilis\u2026<br>$1.00"}));
+    EXPECT_EQ(labels, (QStringList{"Ann Lee <b>$81,880.98</b>", "Bartholomew<br>Featherstonehaugh-Smythe<br><b>$123.45</b>",
+                                   "Jo &lt;b&gt;&amp; Al <b>$0.05</b>",
+                                   "Maximiliansupercalifragi<br>listic Von Habsburg<br><b>$1.00</b>"}));
     // The amounts along the bars are written in dollars with thousands separated.
     const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
     ASSERT_EQ(across.size(), 1);

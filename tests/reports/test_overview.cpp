@@ -1,0 +1,324 @@
+// The overview at any size: every traveller's bar named whole with its total however many
+// travellers the year holds, axis amounts written whole, and table figures never cut short, in
+// the window as in the PDF.
+#include "reports/frmOverview.h"
+#include "reports/overviewchart.h"
+#include "reports/overviewdata.h"
+#include "tripdata.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFontMetrics>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+
+QString dollars(qint64 cents)
+{
+    return QLatin1Char('$') + report::centsText(cents, kUs);
+}
+
+// A text without its spaces and line breaks: a name reads the same wherever the chart broke it.
+QString compact(QString text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    return text.remove(space);
+}
+
+bool shortened(const QString& text)
+{
+    return text.contains(QChar(0x2026)) || text.contains(QLatin1String("..."));
+}
+
+// The texts a chart shows once laid out, each on one line: its title, axis labels and legend.
+QStringList shownTexts(const QGraphicsItem* item)
+{
+    QStringList texts;
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (auto* text = dynamic_cast<const QGraphicsTextItem*>(child))
+            texts << text->toPlainText().replace(QChar::LineSeparator, QLatin1Char(' ')).simplified();
+        texts << shownTexts(child);
+    }
+    return texts;
+}
+
+// The text of a PDF as pdftotext gives it with the extra arguments; empty without pdftotext.
+QString pdfText(const QString& pdf, const QStringList& options)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, options + QStringList{pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The words of a PDF with their boxes in points, as pdftotext -bbox reports them.
+struct Word {
+    QString text;
+    double left, top, right, bottom;
+};
+std::vector<Word> pdfWords(const QString& pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (const auto& m : word.globalMatch(pdfText(pdf, {QStringLiteral("-bbox")})))
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    return words;
+}
+
+class OverviewAtAnySize : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        QLocale::setDefault(kUs);
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        ReportFixture::TearDown();
+    }
+
+    // `count` trips of the traveller in May 2024, each with only its lodging, all alike.
+    void addTrips(const QString& user, int count, double lodging)
+    {
+        TripRow trip;
+        trip.tripID = QStringLiteral("T-%1").arg(++m_trips);
+        trip.userName = user;
+        trip.start = QDate(2024, 5, 3);
+        trip.end = trip.start.addDays(1);
+        trip.mileage = 0;
+        std::fill(std::begin(trip.expenses), std::end(trip.expenses), 0.0);
+        trip.expenses[0] = lodging;
+        trip.totalExpense = trip.grandTotal = lodging;
+        insertTrip(folder, trip);
+        folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID, StartDate, EndDate, TotalMileage, Lodging) "
+                                   "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "SELECT UserName, TripID || '-' || i, StartDate, EndDate, TotalMileage, Lodging "
+                                   "FROM tblTrips, n WHERE TripID = ? AND i <= ?"),
+                    {count, trip.tripID, count});
+    }
+
+    // The overview window on 2024, shown offscreen and laid out.
+    std::unique_ptr<frmOverview> openWindow()
+    {
+        std::unique_ptr<frmOverview> window(frmOverview::Open());
+        window->showYear(2024);
+        window->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return window;
+    }
+
+    // The PDF the tool writes for 2024.
+    QString toolPdf()
+    {
+        const QString pdf = folder.path() + QStringLiteral("/overview.pdf");
+        EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2024"), pdf}).code, 0);
+        return pdf;
+    }
+
+    int m_trips = 0;
+};
+
+// A log of `travellers` people, the n-th spending n × $100.01, so each total is distinct and the
+// largest are the last; one of them carries a name that needs three lines.
+struct Crowd {
+    int travellers;
+    int longName;  // which traveller is called Bartholomew Featherstonehaugh-Smythe
+};
+
+class TravellerCrowd : public OverviewAtAnySize, public ::testing::WithParamInterface<Crowd> {
+protected:
+    // What the chart should show, bar by bar: "name $total", worked out here from the log.
+    QStringList expectedBars() const
+    {
+        const Crowd crowd = GetParam();
+        const int shown = std::min<int>(crowd.travellers, int(report::kTravellerBars));
+        QStringList bars;
+        qint64 others = 0;
+        for (int n = 1; n <= crowd.travellers; ++n) {
+            if (n > crowd.travellers - shown)
+                bars << name(n) + QLatin1Char(' ') + dollars(n * 10001);
+            else
+                others += n * 10001;
+        }
+        if (crowd.travellers > shown)
+            bars << QStringLiteral("Others (%1 travellers) ").arg(crowd.travellers - shown) + dollars(others);
+        return bars;
+    }
+
+    static QString name(int n)
+    {
+        return n == GetParam().longName ? QStringLiteral("Bartholomew Featherstonehaugh-Smythe")
+                                        : QStringLiteral("Traveller %1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+
+    void SetUp() override
+    {
+        OverviewAtAnySize::SetUp();
+        for (int n = 1; n <= GetParam().travellers; ++n)
+            addTrips(name(n), 1, n * 100.01);
+    }
+};
+
+TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
+{
+    const QStringList bars = expectedBars();
+    std::unique_ptr<frmOverview> window = openWindow();
+    auto* view = window->findChild<QChartView*>(QStringLiteral("chvTravellers"));
+    ASSERT_TRUE(view && view->chart());
+    // At the window's own size the chart fits across; only its height may scroll.
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scrTravellers"));
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(view->minimumWidth(), scroll->viewport()->width());
+    const QStringList shown = shownTexts(view->chart());
+    QStringList compactShown;
+    for (const QString& text : shown)
+        compactShown << compact(text);
+    for (const QString& bar : bars)
+        EXPECT_TRUE(compactShown.contains(compact(bar))) << qPrintable(bar) << " is not among "
+                                                         << qPrintable(shown.join(QLatin1String(" | ")));
+    for (const QString& text : shown)
+        EXPECT_FALSE(shortened(text)) << qPrintable(text);
+    const bool summed = GetParam().travellers > int(report::kTravellerBars);
+    EXPECT_EQ(std::any_of(shown.begin(), shown.end(),
+                          [](const QString& t) { return t.contains(QLatin1String("The largest 10 of")); }),
+              summed)
+        << "the chart says when it sums the rest";
+
+    // The page draws the same bars: each name, broken over lines as it may be, then its total.
+    const QString text = pdfText(toolPdf(), {QStringLiteral("-raw")});
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString& bar : bars)
+        EXPECT_TRUE(compact(text).contains(compact(bar))) << qPrintable(bar);
+    EXPECT_FALSE(shortened(text));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Overview, TravellerCrowd,
+                         ::testing::Values(Crowd{1, 1}, Crowd{3, 2}, Crowd{10, 7}, Crowd{11, 11}, Crowd{20, 18},
+                                           Crowd{25, 25}));
+
+// The amounts along the traveller chart's axis, and the month chart's, are whole whatever the
+// size of the largest bar, one trip or many.
+struct AxisCase {
+    double lodging;
+    int trips;
+};
+class WholeAxis : public OverviewAtAnySize, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(WholeAxis, AmountsAlongTheAxesAreWritten)
+{
+    addTrips(QStringLiteral("Pat Lee"), GetParam().trips, GetParam().lodging);
+    std::unique_ptr<frmOverview> window = openWindow();
+    for (const char* name : {"chvTravellers", "chvMonths"}) {
+        SCOPED_TRACE(name);
+        auto* view = window->findChild<QChartView*>(QLatin1String(name));
+        ASSERT_TRUE(view && view->chart());
+        const QStringList shown = shownTexts(view->chart());
+        for (const QString& text : shown)
+            EXPECT_FALSE(shortened(text)) << qPrintable(text);
+        // Every amount of a dollar axis is there; the chart hides one it would shorten to "…".
+        for (QAbstractAxis* axis : view->chart()->axes())
+            if (auto* amounts = qobject_cast<QCategoryAxis*>(axis))
+                for (const QString& label : amounts->categoriesLabels())
+                    EXPECT_TRUE(shown.contains(label)) << qPrintable(label) << " in " << qPrintable(shown.join(QLatin1String(" | ")));
+    }
+    const QString text = pdfText(toolPdf(), {QStringLiteral("-layout")});
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_FALSE(shortened(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Overview, WholeAxis,
+                         ::testing::Values(AxisCase{1234.56, 1}, AxisCase{0.05, 1}, AxisCase{99999.99, 1},
+                                           AxisCase{99999.99, 120}));
+
+// The words on the line of a figure, left to right.
+std::vector<Word> lineOf(const std::vector<Word>& words, const Word& figure)
+{
+    std::vector<Word> line;
+    for (const Word& w : words)
+        if (std::abs(w.top - figure.top) < 1.0)
+            line.push_back(w);
+    std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
+    return line;
+}
+
+// Ten million dollars and more in a cell: printed whole and clear of its neighbours, and given
+// a column wide enough in the window.
+struct WideCell {
+    qint64 cents;  // in May's Lodging; every other cell of May holds a cent
+};
+class WideFigures : public OverviewAtAnySize, public ::testing::WithParamInterface<WideCell> {};
+
+TEST_P(WideFigures, PrintWholeAndApart)
+{
+    report::OverviewData data;
+    data.year = 2024;
+    data.trips = 1;
+    for (auto& kind : data.cents[4])
+        kind = 1;
+    data.cents[4][1] = GetParam().cents;
+    data.travellers = {{QStringLiteral("Pat Lee"), data.total()}};
+    const QString pdf = folder.path() + QStringLiteral("/wide.pdf");
+    report::writeOverviewPdf(data, pdf);
+    const std::vector<Word> words = pdfWords(pdf);
+    if (words.empty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString& figure : {report::centsText(GetParam().cents, kUs), report::centsText(data.monthTotal(4), kUs)}) {
+        SCOPED_TRACE(figure.toStdString());
+        auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == figure; });
+        ASSERT_NE(found, words.end()) << "printed whole";
+        const std::vector<Word> line = lineOf(words, *found);
+        ASSERT_EQ(line.size(), 13u) << "May and its twelve figures";
+        // Figures stand right-aligned in cells of one width, padded by a twentieth of it on each
+        // side; a figure that reaches into the padding is cut there.
+        for (size_t i = 2; i < line.size(); ++i) {
+            const double cell = line[i].right - line[i - 1].right;
+            EXPECT_GE(line[i].left - line[i - 1].right, 0.09 * cell)
+                << qPrintable(line[i].text) << " reaches into the padding beside " << qPrintable(line[i - 1].text);
+        }
+    }
+}
+
+TEST_P(WideFigures, ShowWholeInTheWindow)
+{
+    // Amounts are kept to 99,999.99 a trip, so many trips make up the figure.
+    const qint64 perTrip = 9'999'999;
+    addTrips(QStringLiteral("Pat Lee"), int((GetParam().cents + perTrip - 1) / perTrip), perTrip / 100.0);
+    std::unique_ptr<frmOverview> window = openWindow();
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tblOverview"));
+    ASSERT_TRUE(table);
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+            EXPECT_GT(table->columnWidth(c), needed) << qPrintable(item->text()) << " in row " << r << ", column " << c;
+        }
+    EXPECT_GE(report::LoadOverview(2024).cents[4][1], GetParam().cents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overview, WideFigures,
+                         ::testing::Values(WideCell{1'000'000'000}, WideCell{1'234'567'801}, WideCell{9'999'999'999}));
+
+}  // namespace
