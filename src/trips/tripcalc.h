@@ -45,8 +45,8 @@ struct TripEntry {
 struct Outcome {
     QString warning;            // empty: nothing to show
     int focusBox = -1;          // -1: the focus stays where it is
-    int focusDate = -1;         // the date picker that takes the focus instead, or -1
     bool arrowPointer = false;  // the window's mouse pointer goes back to the arrow first
+    int focusDate = -1;         // the date picker that takes the focus instead, or -1
     bool passed() const { return warning.isEmpty(); }
 };
 

@@ -819,7 +819,8 @@ TEST_F(TripWindows, SaveAndDeleteNeedASelectedTrip)
     clickRow(window.get(), 0);
     box(window.get(), 1)->clear();
     click(window.get(), "cmdSave");
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("UPDATE ERROR: 13   Type mismatch")}));
+    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Odometer Start is empty. Type the reading, or 0 in "
+                                                                      "both odometer boxes for a trip without a vehicle. ")}));
 
     responder.clear();
     click(window.get(), "cmdClear");
@@ -852,7 +853,7 @@ TEST_F(TripWindows, DeletingTheLastTripLeavesAnEmptyList)
 
     responder.clear();
     QTest::mouseClick(list(window.get())->viewport(), Qt::LeftButton);
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{kNoRecords}));
+    EXPECT_EQ(responder.texts(), std::vector<QString>()) << "a click on the empty list picks nothing and says nothing";
 }
 
 TEST_F(TripWindows, UpdateTripWithoutUsersStillListsTheTrips)
