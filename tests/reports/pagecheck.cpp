@@ -24,3 +24,16 @@ QStringList pageTexts(const report::Page& page)
             texts << p.text;
     return texts;
 }
+
+QString besides(const report::Page& page, const QString& label)
+{
+    const report::Primitive* l = itemWithText(page, label);
+    if (!l)
+        return QStringLiteral("<no %1>").arg(label);
+    const report::Primitive* best = nullptr;
+    for (const report::Primitive& p : page.items)
+        if (p.kind == report::Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
+            (!best || p.rect.left() < best->rect.left()))
+            best = &p;
+    return best ? best->text : QString();
+}

@@ -12,3 +12,5 @@ std::vector<const report::Primitive*> itemsWithText(const report::Page& page, co
 const report::Primitive* itemWithText(const report::Page& page, const QString& text);
 // All texts of a page, in page order.
 QStringList pageTexts(const report::Page& page);
+// The text right of a label on the same line (a total beside its label), or "<no label>".
+QString besides(const report::Page& page, const QString& label);

@@ -131,16 +131,7 @@ protected:
     // The text right of a label on the same line of the last page.
     static QString besides(const report::Document& doc, const QString& label)
     {
-        const report::Page& page = doc.pages.back();
-        const report::Primitive* l = itemWithText(page, label);
-        if (!l)
-            return QStringLiteral("<no %1>").arg(label);
-        const report::Primitive* best = nullptr;
-        for (const report::Primitive& p : page.items)
-            if (p.kind == report::Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
-                (!best || p.rect.left() < best->rect.left()))
-                best = &p;
-        return best ? best->text : QString();
+        return ::besides(doc.pages.back(), label);
     }
 
     Responder responder;

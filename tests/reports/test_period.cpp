@@ -105,20 +105,6 @@ protected:
     QString out(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
 };
 
-// The text right of a label on the same line (a total beside its label).
-QString besides(const report::Page& page, const QString& label)
-{
-    const report::Primitive* l = itemWithText(page, label);
-    if (!l)
-        return QStringLiteral("<no %1>").arg(label);
-    const report::Primitive* best = nullptr;
-    for (const report::Primitive& p : page.items)
-        if (p.kind == report::Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
-            (!best || p.rect.left() < best->rect.left()))
-            best = &p;
-    return best ? best->text : QString();
-}
-
 struct ChoiceCase {
     const char* name;
     QStringList args;      // tool options

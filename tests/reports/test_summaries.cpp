@@ -62,20 +62,6 @@ double sumOf(const QStringList& texts)
     return total;
 }
 
-// The text right of a label on the same line (a total beside its label).
-QString besides(const report::Page& page, const QString& label)
-{
-    const Primitive* l = itemWithText(page, label);
-    if (!l)
-        return QStringLiteral("<no %1>").arg(label);
-    const Primitive* best = nullptr;
-    for (const Primitive& p : page.items)
-        if (p.kind == Primitive::Text && p.rect.top() == l->rect.top() && p.rect.left() > l->rect.left() &&
-            (!best || p.rect.left() < best->rect.left()))
-            best = &p;
-    return best ? best->text : QStringLiteral("<nothing right of %1>").arg(label);
-}
-
 TripRow tripNo(int n, const QString& user, QDate start)
 {
     TripRow t;
