@@ -3,13 +3,12 @@
 #include "backupcommands.h"
 
 #include "app/frmMain.h"
-#include "kit/modGlobal.h"
+#include "app/modMain.h"
 #include "dbcare/backup.h"
-#include "dbcare/check.h"
+#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
-#include "app/modMain.h"
 #include "platform/pointer.h"
 #include "platform/termination.h"
 

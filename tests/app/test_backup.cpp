@@ -9,7 +9,6 @@
 #include "common/responder.h"
 #include "common/testfolder.h"
 #include "dbcare/backup.h"
-#include "dbcare/check.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"

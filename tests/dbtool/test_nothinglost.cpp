@@ -7,7 +7,6 @@
 #include "dbcare/keyedfile.h"
 #include "dbcare/initdb.h"
 #include "dbcare/backup.h"
-#include "dbcare/check.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"

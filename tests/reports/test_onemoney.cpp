@@ -5,7 +5,6 @@
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "common/showwindow.h"
-#include "dbcare/backup.h"
 #include "dbcare/check.h"
 #include "pagecheck.h"
 #include "platform/connection.h"
