@@ -1,6 +1,9 @@
 // Page reading helpers for the report tests.
 #include "pagecheck.h"
 
+#include <QDate>
+#include <QLocale>
+
 std::vector<const report::Primitive*> itemsWithText(const report::Page& page, const QString& text)
 {
     std::vector<const report::Primitive*> found;
@@ -36,4 +39,12 @@ QString besides(const report::Page& page, const QString& label)
             (!best || p.rect.left() < best->rect.left()))
             best = &p;
     return best ? best->text : QString();
+}
+
+report::PageSetup usLetter()
+{
+    report::PageSetup setup;
+    setup.today = QDate(2025, 7, 14);
+    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return setup;
 }

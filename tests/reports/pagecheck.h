@@ -14,3 +14,5 @@ const report::Primitive* itemWithText(const report::Page& page, const QString& t
 QStringList pageTexts(const report::Page& page);
 // The text right of a label on the same line (a total beside its label), or "<no label>".
 QString besides(const report::Page& page, const QString& label);
+// US Letter in English, printed on a fixed day, so that dates and page texts are known.
+report::PageSetup usLetter();

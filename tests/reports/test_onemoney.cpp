@@ -26,14 +26,6 @@
 
 namespace {
 
-report::PageSetup usLetter()
-{
-    report::PageSetup setup;
-    setup.today = QDate(2025, 7, 14);
-    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return setup;
-}
-
 // ---- Trips saved through the record builder pass the check
 
 class SavedTrips : public ReportFixture, public ::testing::WithParamInterface<const char*> {};

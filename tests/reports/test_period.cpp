@@ -36,14 +36,6 @@
 
 namespace {
 
-report::PageSetup usLetter()
-{
-    report::PageSetup setup;
-    setup.today = QDate(2025, 7, 14);
-    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return setup;
-}
-
 // Trips around the edges of 2024, two travellers, with amounts in odd cents.
 struct Stored {
     const char* id;

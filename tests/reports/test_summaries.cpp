@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kLeft = 500;  // the left page margin
 
-report::PageSetup usLetter()
-{
-    report::PageSetup setup;
-    setup.today = QDate(2025, 7, 14);
-    setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return setup;
-}
-
 // A printed amount read back: "$1,234.50" is 1234.5; an empty cell is 0.
 double amount(const QString& text)
 {
