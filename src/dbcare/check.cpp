@@ -5,6 +5,7 @@
 #include "dbcare/keyedfile.h"
 #include "platform/error.h"
 #include "platform/money.h"
+#include "platform/schema.h"
 #include "platform/settings.h"
 
 #include <QDate>
@@ -119,7 +120,7 @@ public:
 
         qint64 expenses = 0;
         for (int k = 0; k < money::ExpenseCount; ++k)
-            expenses += amount(FirstExpenseColumn + k, money::expenseColumns()[size_t(k)].toLatin1().constData()).units;
+            expenses += amount(FirstExpenseColumn + k, schema::expenseColumns()[size_t(k)].toLatin1().constData()).units;
         const money::Reading total = checkTotal(TotalExpenseColumn, "total expense", expenses,
                                                 QStringLiteral("the sum of its expenses"));
         // A wrong total expense is named once; the grand total is held against the stored one.
@@ -208,7 +209,7 @@ void checkTrips(KeyedFile& db, QStringList& findings)
 {
     QByteArray sql = "SELECT ID, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, TotalMiles, "
                      "MileageRate, TotalMileage";
-    for (const QString& expense : money::expenseColumns())
+    for (const QString& expense : schema::expenseColumns())
         sql += ", " + expense.toLatin1();
     sql += ", TotalExpense, GrandTotal FROM tblTrips ORDER BY ID;";
     sqlite3_stmt* stmt = db.prepare(sql.constData());

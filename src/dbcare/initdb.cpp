@@ -2,6 +2,8 @@
 // outside 32 bits, so a bad value can never be stored half-right.
 #include "dbcare/initdb.h"
 
+#include "platform/schema.h"
+
 #include "dbcare/folderlock.h"
 #include "platform/connection.h"
 #include "platform/datafolder.h"
@@ -60,10 +62,9 @@ QStringList schema()
                          date("StartDate"),    date("EndDate"),          whole("OdometerStart"),
                          whole("OdometerEnd"), whole("TotalMiles"),      amount("MileageRate"),
                          amount("TotalMileage")};
-    const char* expenses[] = {"Lodging", "Meals", "Fuel", "Phone", "Repairs", "Towing", "Tips", "Parking", "Misc", "Rental"};
-    for (int k = 0; k < 10; ++k) {
-        trips << amount(expenses[k]);
-        trips << text(QStringLiteral("R%1X").arg(k).toLatin1().constData(), 3);
+    for (size_t k = 0; k < schema::ExpenseCount; ++k) {
+        trips << amount(schema::expenseColumns()[k].toLatin1().constData());
+        trips << text(schema::receiptColumns()[k].toLatin1().constData(), 3);
     }
     trips << amount("TotalExpense") << amount("GrandTotal") << text("Notes", 255);
     const QStringList config = {text("ConfigID", 10), text("FName", 35),    text("LName", 35),

@@ -1,5 +1,6 @@
 // Money: stored values read as decimals, rounded to cents, and a trip's totals from its parts.
 #include "platform/money.h"
+#include "platform/schema.h"
 
 #include "platform/recordset.h"
 
@@ -124,15 +125,6 @@ std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int
 }
 
 }  // namespace
-
-const std::array<QString, ExpenseCount>& expenseColumns()
-{
-    static const std::array<QString, ExpenseCount> columns = {
-        QStringLiteral("Lodging"), QStringLiteral("Meals"),  QStringLiteral("Fuel"),    QStringLiteral("Phone"),
-        QStringLiteral("Repairs"), QStringLiteral("Towing"), QStringLiteral("Tips"),    QStringLiteral("Parking"),
-        QStringLiteral("Misc"),    QStringLiteral("Rental")};
-    return columns;
-}
 
 // "2.675e+00" as "2.675": the shortest digits, written out without an exponent.
 std::string fixedNotation(std::string_view scientific)
@@ -302,7 +294,7 @@ void readTrips(platform::Recordset& trips)
     std::array<int, ExpenseCount> expenses{};
     bool complete = rate >= 0 && mileage >= 0 && totalExpense >= 0 && grandTotal >= 0;
     for (size_t k = 0; k < expenses.size(); ++k) {
-        expenses[k] = trips.columnIndex(expenseColumns()[k]);
+        expenses[k] = trips.columnIndex(schema::expenseColumns()[k]);
         complete = complete && expenses[k] >= 0;
     }
     if (!complete)

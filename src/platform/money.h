@@ -31,8 +31,6 @@ inline constexpr qint64 MaxMiles = 9'999'999;
 inline const QString Unreadable = QStringLiteral("\u2014");
 
 inline constexpr int ExpenseCount = 10;
-// The amount columns of tblTrips: the ten expenses in the order k of the trip windows.
-const std::array<QString, ExpenseCount>& expenseColumns();
 inline const QString RateColumn = QStringLiteral("MileageRate");
 inline const QString MileageColumn = QStringLiteral("TotalMileage");
 inline const QString TotalExpenseColumn = QStringLiteral("TotalExpense");

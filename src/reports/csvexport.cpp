@@ -5,6 +5,7 @@
 #include "exportfile.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "platform/schema.h"
 #include "reportformat.h"
 
 #include <QDate>
@@ -16,21 +17,11 @@ namespace report {
 
 namespace {
 
-const QString kAmountColumns[] = {
-    QStringLiteral("TotalMileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),   QStringLiteral("Fuel"),
-    QStringLiteral("Phone"),        QStringLiteral("Repairs"), QStringLiteral("Towing"),  QStringLiteral("Tips"),
-    QStringLiteral("Parking"),      QStringLiteral("Misc"),    QStringLiteral("Rental"),  QStringLiteral("TotalExpense"),
-    QStringLiteral("GrandTotal"),
-};
-
 const QString kCsvAmount = QStringLiteral("0.00");
 
 bool isAmount(const QString& column)
 {
-    for (const QString& amount : kAmountColumns)
-        if (column.compare(amount, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return schema::tripAmountColumns().contains(column, Qt::CaseInsensitive);
 }
 
 // A spreadsheet runs a cell that begins with one of these as a formula (=HYPERLINK(...),

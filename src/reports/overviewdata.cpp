@@ -4,6 +4,7 @@
 #include "dataReport.h"
 #include "platform/money.h"
 #include "platform/recordset.h"
+#include "platform/schema.h"
 #include "tripfilter.h"
 
 #include <algorithm>
@@ -28,10 +29,8 @@ int startMonth(const QVariant& start)
 
 const QStringList& overviewColumns()
 {
-    static const QStringList columns = {QStringLiteral("TotalMileage"), QStringLiteral("Lodging"), QStringLiteral("Meals"),
-                                        QStringLiteral("Fuel"),         QStringLiteral("Phone"),   QStringLiteral("Repairs"),
-                                        QStringLiteral("Towing"),       QStringLiteral("Tips"),    QStringLiteral("Parking"),
-                                        QStringLiteral("Misc"),         QStringLiteral("Rental")};
+    // The mileage and the ten expenses: the amounts a trip's grand total adds up.
+    static const QStringList columns = schema::tripAmountColumns().mid(0, 1 + schema::ExpenseCount);
     return columns;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "platform/schema.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
@@ -314,19 +315,24 @@ QVariantList tripParams(const std::vector<QString>& strText, const std::vector<f
     return p;
 }
 
-const char* const kTripColumnsAfterDates =
-    "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,Meals,R1X,"
-    "Fuel,R2X,Phone,R3X,Repairs,R4X,Towing,R5X,Tips,R6X,Parking,R7X,"
-    "Misc,R8X,Rental,R9X,TotalExpense,GrandTotal,Notes";
+// The columns a save writes, in the order of tripParams: the trip's own columns with TripID
+// left out when it only picks the row.
+QStringList writtenColumns(bool withTripID)
+{
+    QStringList columns = schema::tripColumns();
+    if (!withTripID)
+        columns.removeOne(QStringLiteral("TripID"));
+    return columns;
+}
 }  // namespace
 
 bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
                      std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
-    QString sql = QStringLiteral("INSERT INTO tblTrips (UserName,Destination,TripID,StartDate,EndDate,") +
-                  QLatin1String(kTripColumnsAfterDates) + QStringLiteral(") VALUES (");
-    sql += QStringLiteral("?,").repeated(32) + QStringLiteral("?);");
+    const QStringList columns = writtenColumns(true);
+    const QString sql = QStringLiteral("INSERT INTO tblTrips (%1) VALUES (%2?);")
+                            .arg(columns.join(QLatin1Char(',')), QStringLiteral("?,").repeated(columns.size() - 1));
     return runWrite("AddTrip", Tail::TwoLine, {sql, tripParams(strText, sngCosts, datDate, lngMiles, true)});
 }
 
@@ -334,9 +340,7 @@ bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCo
                         std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
-    QStringList columns = {QStringLiteral("UserName"), QStringLiteral("Destination"),
-                           QStringLiteral("StartDate"), QStringLiteral("EndDate")};
-    columns += QString::fromLatin1(kTripColumnsAfterDates).split(QLatin1Char(','));
+    const QStringList columns = writtenColumns(false);
     QString sql = QStringLiteral("UPDATE tblTrips SET ") + columns.join(QStringLiteral(" = ?,")) +
                   QStringLiteral(" = ? WHERE TripID = ?;");
     QVariantList params = tripParams(strText, sngCosts, datDate, lngMiles, false);
