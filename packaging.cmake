@@ -6,7 +6,7 @@ set(roadfarer_programs roadfarer roadfarer-initdb roadfarer-report)
 if(TARGET roadfarer-db)
     list(APPEND roadfarer_programs roadfarer-db)
 endif()
-install(TARGETS ${roadfarer_programs} RUNTIME DESTINATION bin)
+install(TARGETS ${roadfarer_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_PACKAGE_NAME roadfarer)
 set(CPACK_PACKAGE_VENDOR "Mossferry Software Works")

@@ -2,6 +2,7 @@
 // the program, through the same data source, layouts and engine as the preview.
 #include "dbcare/housekeeping.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
 #include "platform/safewriter.h"
@@ -171,7 +172,7 @@ int run(const Request& request)
             return kNothingToReport;
         }
         if (request.csv) {
-            report::WriteCsvFile(report::TripsCsv(*boundRecords(request.report)), output);
+            report::writeCsvFile(report::tripsCsv(*boundRecords(request.report)), output);
         } else {
             const report::Document document = reportObject(request.report).render();
             report::writePdf(document, output);

@@ -7,6 +7,7 @@
 #include "dbcare/backup.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

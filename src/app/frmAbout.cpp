@@ -4,6 +4,7 @@
 #include "kit/look.h"
 #include "app/rtfreader.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
 

@@ -1,6 +1,7 @@
 // The main window: menu commands with their record guards, the child-window arrangements and
 // the live window list.
 #include "frmMain.h"
+#include "mdiarrange.h"
 
 #include "app/backupcommands.h"
 #include "app/frmAbout.h"
@@ -10,6 +11,7 @@
 #include "app/modMain.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -164,13 +166,13 @@ void frmMain::buildMenus()
             [this] { cascadeChildren(); });
     addItem(m_windowsMenu, "W0", QString());
     connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile Vertically")), &QAction::triggered,
-            this, [this] { tileSideBySide(); });
+            this, [this] { mdi::tileSideBySide(m_mdiArea); });
     addItem(m_windowsMenu, "W1", QString());
     connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile Horizontally")),
-            &QAction::triggered, this, [this] { tileStacked(); });
+            &QAction::triggered, this, [this] { mdi::tileStacked(m_mdiArea); });
     addItem(m_windowsMenu, "W2", QString());
     connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange Icons")), &QAction::triggered, this,
-            [this] { arrangeIcons(); });
+            [this] { mdi::arrangeIcons(m_mdiArea); });
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
 
     QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
@@ -340,91 +342,10 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
     return sub;
 }
 
-namespace {
-// Whether an arrangement places a child: shown and not minimized. A maximized child is
-// restored first.
-bool arrangeable(QMdiSubWindow* sub)
-{
-    if (!sub->isVisible() || sub->isMinimized())
-        return false;
-    if (sub->isMaximized())
-        sub->showNormal();
-    return true;
-}
-
-QList<QMdiSubWindow*> arrangeable(QMdiArea* area)
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
-        if (arrangeable(sub))
-            windows << sub;
-    return windows;
-}
-}  // namespace
-
-// Each child keeps its own size and steps one title bar down and right from the one behind it;
-// the active child ends up in front. (QMdiArea's own cascade shrinks children to their size hints.)
+// The frame's cascade arrangement, as the Windows menu's Cascade.
 void frmMain::cascadeChildren()
 {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder))
-        if (arrangeable(sub))
-            windows << sub;
-    if (windows.isEmpty())
-        return;
-    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
-    if (windows.removeOne(active))
-        windows << active;
-    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4;
-    for (int i = 0; i < windows.size(); ++i) {
-        windows[i]->move(i * step, i * step);
-        windows[i]->raise();
-    }
-}
-
-void frmMain::tileSideBySide()
-{
-    const QList<QMdiSubWindow*> windows = arrangeable(m_mdiArea);
-    if (windows.isEmpty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int width = area.width() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i)
-        windows[i]->setGeometry(i * width, 0, width, area.height());
-}
-
-void frmMain::tileStacked()
-{
-    const QList<QMdiSubWindow*> windows = arrangeable(m_mdiArea);
-    if (windows.isEmpty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int height = area.height() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i)
-        windows[i]->setGeometry(0, i * height, area.width(), height);
-}
-
-// Lines the minimized children up along the bottom, left to right, in rows going upwards.
-void frmMain::arrangeIcons()
-{
-    const QRect area = m_mdiArea->viewport()->rect();
-    int x = 0;
-    int y = area.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible() || !sub->isMinimized())
-            continue;
-        const QSize size = sub->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            y -= rowHeight;
-            rowHeight = 0;
-        }
-        if (rowHeight == 0)
-            rowHeight = size.height();
-        sub->move(x, y - rowHeight);
-        x += size.width();
-    }
+    mdi::cascade(m_mdiArea);
 }
 
 void frmMain::MnuHelpUserInstructions_Click()

@@ -20,10 +20,10 @@ public:
     static frmMain* instance();
 
     // The menu commands open the windows that kit::setOpener names ("mnuFileAddTrip",
-    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the four
-    // "mnuReports..." items, "mnuReportsExportCsv" the last) once their guard has passed. The
-    // frame adds the returned widget as a child window, shows it and cascades; a widget already
-    // among the children is brought forward instead.
+    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the five
+    // "mnuReports..." items: review, the two summaries, the CSV export and the overview) once
+    // their guard has passed. The frame adds the returned widget as a child window, shows it and
+    // cascades; a widget already among the children is brought forward instead.
 
     // Makes a widget a child window of the frame (or brings it forward when it is one already),
     // shows it, cascades the child windows and activates it.
@@ -55,9 +55,6 @@ private:
     bool recordsExist(quint8 bytType);
     void openWith(const QString& actionName);
 
-    void tileSideBySide();
-    void tileStacked();
-    void arrangeIcons();
     void MnuHelpUserInstructions_Click();
     void mnuHelpAbout_Click();
 

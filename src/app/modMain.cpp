@@ -12,6 +12,7 @@
 #include "dbcare/housekeeping.h"
 #include "dbcare/initdb.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/connection.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"

@@ -2,6 +2,7 @@
 #include "look.h"
 
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 
 #include <QAbstractButton>

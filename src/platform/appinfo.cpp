@@ -1,7 +1,6 @@
 // Application facts.
 #include "appinfo.h"
 
-#include "datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,13 +58,6 @@ void setProgramFolder(const QString& folder)
 bool programFolderIsSet()
 {
     return !programFolderOverride().isEmpty();
-}
-
-QString componentFolder()
-{
-    // The component reads travel.ini and the database where the owner's data lives; in a
-    // program folder of its own that is still the folder that holds libtravel.so.
-    return dataFolder();
 }
 
 }  // namespace platform

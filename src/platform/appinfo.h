@@ -1,7 +1,5 @@
-// The program's folder, title, version and copyright, and the component's folder.
+// The program's folder, title, version and copyright.
 #pragma once
-
-#include "platform/datafolder.h"
 
 #include <QString>
 
@@ -15,10 +13,5 @@ QString appCopyright();
 QString programFolder();
 void setProgramFolder(const QString& folder);
 bool programFolderIsSet();
-
-// The folder whose travel.ini and database the component uses: the data folder (datafolder.h).
-// A program folder set with setProgramFolder stands for it too, so a test's folder is the
-// whole installation.
-QString componentFolder();
 
 }  // namespace platform

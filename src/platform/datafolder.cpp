@@ -62,7 +62,7 @@ QString resourceFolder()
     const QString program = programFolder();
     if (holdsResources(program))
         return program;
-    const QString installed = QDir::cleanPath(program + QStringLiteral("/../share/roadfarer"));
+    const QString installed = QDir::cleanPath(program + QStringLiteral("/" ROADFARER_DATADIR_FROM_BIN));
     return QFileInfo(installed).isDir() ? installed : program;
 }
 
@@ -200,6 +200,13 @@ std::unique_ptr<QLockFile> lockOutProgram(const QString& folder)
         throw Error(err::PathFileAccess,
                     QStringLiteral("Roadfarer is open on %1; close it first.").arg(QDir::toNativeSeparators(folder)));
     return std::move(taken.lock);
+}
+
+QString componentFolder()
+{
+    // The component reads travel.ini and the database where the owner's data lives; in a
+    // program folder of its own that is still the folder that holds libtravel.so.
+    return dataFolder();
 }
 
 }  // namespace platform

@@ -19,6 +19,11 @@ QString resourceFolder();
 QString dataFolder();
 void setDataFolder(const QString& folder);
 
+// The folder whose travel.ini and database the component uses: the data folder. A program
+// folder set with setProgramFolder stands for it too, so a test's folder is the whole
+// installation.
+QString componentFolder();
+
 // True when the data folder is the user's own one beside the installation, not a program
 // folder: there the program may create it and its database on first use.
 bool dataFolderIsUsers();

@@ -5,8 +5,8 @@ namespace schema {
 const std::array<QString, ExpenseCount>& expenseColumns()
 {
     static const std::array<QString, ExpenseCount> columns = {
-        QStringLiteral("Lodging"), QStringLiteral("Meals"),  QStringLiteral("Fuel"),    QStringLiteral("Phone"),
-        QStringLiteral("Repairs"), QStringLiteral("Towing"), QStringLiteral("Tips"),    QStringLiteral("Parking"),
+        QStringLiteral("Lodging"), QStringLiteral("Meals"),  QStringLiteral("Fuel"), QStringLiteral("Phone"),
+        QStringLiteral("Repairs"), QStringLiteral("Towing"), QStringLiteral("Tips"), QStringLiteral("Parking"),
         QStringLiteral("Misc"),    QStringLiteral("Rental")};
     return columns;
 }
@@ -25,10 +25,11 @@ const std::array<QString, ExpenseCount>& receiptColumns()
 const QStringList& tripColumns()
 {
     static const QStringList columns = [] {
-        QStringList all = {QStringLiteral("UserName"),      QStringLiteral("Destination"), QStringLiteral("TripID"),
-                           QStringLiteral("StartDate"),     QStringLiteral("EndDate"),     QStringLiteral("OdometerStart"),
-                           QStringLiteral("OdometerEnd"),   QStringLiteral("TotalMiles"),  QStringLiteral("MileageRate"),
-                           QStringLiteral("TotalMileage")};
+        QStringList all = {QStringLiteral("UserName"),    QStringLiteral("Destination"),
+                           QStringLiteral("TripID"),      QStringLiteral("StartDate"),
+                           QStringLiteral("EndDate"),     QStringLiteral("OdometerStart"),
+                           QStringLiteral("OdometerEnd"), QStringLiteral("TotalMiles"),
+                           QStringLiteral("MileageRate"), QStringLiteral("TotalMileage")};
         for (int k = 0; k < ExpenseCount; ++k)
             all << expenseColumns()[size_t(k)] << receiptColumns()[size_t(k)];
         all << QStringLiteral("TotalExpense") << QStringLiteral("GrandTotal") << QStringLiteral("Notes");

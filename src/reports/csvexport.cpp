@@ -75,7 +75,7 @@ QString quoted(const QString& text)
 
 }  // namespace
 
-QByteArray TripsCsv(const platform::Recordset& trips)
+QByteArray tripsCsv(const platform::Recordset& trips)
 {
     std::vector<int> columns;
     std::vector<bool> amounts;
@@ -99,19 +99,19 @@ QByteArray TripsCsv(const platform::Recordset& trips)
     return out.toUtf8();
 }
 
-void WriteCsvFile(const QByteArray& csv, const QString& file)
+void writeCsvFile(const QByteArray& csv, const QString& file)
 {
     writeExport(file, csv);
 }
 
-int ExportTripsCsv(const QString& file, const TripFilter& filter)
+int exportTripsCsv(const QString& file, const TripFilter& filter)
 {
     ReportDataSource source;
     source.cmdTrips(filter);
     const std::shared_ptr<platform::Recordset> trips = source.rscmdTrips();
     if (!filter.isEmpty() && trips->recordCount() == 0)
         return 0;
-    WriteCsvFile(TripsCsv(*trips), file);
+    writeCsvFile(tripsCsv(*trips), file);
     return trips->recordCount();
 }
 

@@ -16,15 +16,15 @@ namespace report {
 // A header row of the column names, then one row per trip; lines end in CR LF. Dates are ISO,
 // amounts carry a point and two decimals, the mileage rate every digit it has; null is empty.
 // A text that begins with = + - @, a tab or a carriage return gets a leading apostrophe.
-QByteArray TripsCsv(const platform::Recordset& trips);
+QByteArray tripsCsv(const platform::Recordset& trips);
 
 // Writes the text to `file`, replacing it whole or leaving it as it was; error 75 when it
 // cannot be written or is one of the program's own files.
-void WriteCsvFile(const QByteArray& csv, const QString& file);
+void writeCsvFile(const QByteArray& csv, const QString& file);
 
 // Reads the trips the filter chooses (every trip when it is empty) through a data source of
 // its own (the summaries' record sets stay as they are) and writes them to `file`. Returns the
 // number of trips written; with none chosen it writes nothing and returns 0.
-int ExportTripsCsv(const QString& file, const TripFilter& filter = {});
+int exportTripsCsv(const QString& file, const TripFilter& filter = {});
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include "dataReport.h"
 
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/connection.h"
 #include "platform/error.h"
 #include "platform/money.h"

@@ -13,7 +13,7 @@ void writeExport(const QString& file, const QByteArray& bytes)
     platform::writeFileAtomically(file, bytes, platform::FileAccess::UserUmask);
 }
 
-void ShowExportError(const platform::Error& error)
+void showExportError(const platform::Error& error)
 {
     platform::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
                      QStringLiteral("Export Error"));

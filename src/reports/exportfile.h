@@ -16,6 +16,6 @@ namespace report {
 void writeExport(const QString& file, const QByteArray& bytes);
 
 // The program's box for a failed export: its reason, titled "Export Error".
-void ShowExportError(const platform::Error& error);
+void showExportError(const platform::Error& error);
 
 }  // namespace report

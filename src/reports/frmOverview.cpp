@@ -246,7 +246,7 @@ void frmOverview::cmdExportPdf_Click()
     } catch (const platform::Error& e) {
         // A file that cannot be written is the user's to mend: said as an export error.
         if (e.number() == platform::err::PathFileAccess)
-            report::ShowExportError(e);
+            report::showExportError(e);
         else
             ShowReportError(e);
     }

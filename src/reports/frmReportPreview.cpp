@@ -5,6 +5,7 @@
 #include "exportfolder.h"
 #include "exportfile.h"
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "reportobjects.h"
 #include "reportprint.h"
@@ -267,7 +268,7 @@ void frmReportPreview::cmdExportPdf_Click()
         if (!file.isEmpty())
             exportPdf(file);
     } catch (const platform::Error& e) {
-        report::ShowExportError(e);
+        report::showExportError(e);
     } catch (...) {
     }
 }

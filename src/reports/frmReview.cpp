@@ -8,7 +8,7 @@
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
 #include "reportflows.h"
-#include "trips/TripForm.h"
+#include "trips/tripform.h"
 #include "trips/triplist.h"
 #include "kit/changes.h"
 #include "kit/windowkit.h"

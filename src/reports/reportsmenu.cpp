@@ -85,13 +85,13 @@ void ExportTripsToCsv(QWidget* parent)
     setWindowPointer(parent, Pointer::Hourglass);
     int written = 0;
     try {
-        written = report::ExportTripsCsv(file, choice.filter);
+        written = report::exportTripsCsv(file, choice.filter);
     } catch (const platform::Error& e) {
         setWindowPointer(parent, Pointer::Arrow);
         // A file that cannot be written is the user's to mend, not a failure of the menu.
         if (e.number() != platform::err::PathFileAccess)
             throw;
-        report::ShowExportError(e);
+        report::showExportError(e);
         return;
     } catch (...) {
         setWindowPointer(parent, Pointer::Arrow);

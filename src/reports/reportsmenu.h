@@ -1,6 +1,6 @@
-// The commands of the main window's Reports menu: the review window, the two summaries, the
-// CSV export and the overview, registered as the shell's openers through the kit. The main
-// window runs the trip-existence guard before each.
+// The commands of the Reports menu: the review window, the two summaries, the CSV export and
+// the overview, registered through kit::setOpener under their menu items' names. Whoever holds
+// the menu runs the trip-existence guard before each.
 #pragma once
 
 #include "reportobjects.h"

@@ -2,6 +2,7 @@
 #include "travel.h"
 
 #include "platform/appinfo.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"

@@ -1,7 +1,8 @@
 // The Add Trip window.
 #include "frmAddTrip.h"
 
-#include "TripForm.h"
+#include "tripform.h"
+#include "userpicker.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
@@ -52,7 +53,7 @@ void frmAddTrip::Form_Load()
             m_form->datBox(i)->setDate(QDate::currentDate());
         m_lblHeader->setText(QStringLiteral("ADD  NEW  TRIP  EXPENSE  RECORD"));
         setWindowPointer(this, Pointer::Arrow);
-        m_form->LoadUserList();
+        m_form->cboBox()->LoadUserList();
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));

@@ -1,7 +1,8 @@
 // The Update Trip window.
 #include "frmUpdateTrip.h"
 
-#include "TripForm.h"
+#include "tripform.h"
+#include "userpicker.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
@@ -50,7 +51,7 @@ QDate pickerDate(const QString& text)
 // Patterns of the expense boxes when a stored trip is shown: the first four narrower.
 QLatin1StringView expensePattern(int k)
 {
-    return k < 4 ? trips::AmountPattern : trips::WideAmountPattern;
+    return k < 4 ? money::AmountPattern : money::WideAmountPattern;
 }
 }  // namespace
 
@@ -101,7 +102,7 @@ void frmUpdateTrip::Form_Load()
         m_lblHeader->setText(QStringLiteral("UPDATE  TRIP  EXPENSE  RECORD"));
         m_lblID->hide();
         setWindowPointer(this, Pointer::Arrow);
-        m_form->LoadUserList();
+        m_form->cboBox()->LoadUserList();
         LoadTripList();
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
@@ -161,16 +162,16 @@ void frmUpdateTrip::fillFromRow(int row)
     const auto cell = [&](int column) { return m_trips->text(row, column); };
     const QDate start = pickerDate(cell(col::StartDate));
     const QDate end = pickerDate(cell(col::EndDate));
-    const QString rate = trips::ApplyNumberPattern(cell(col::Rate), trips::RatePattern);
-    const QString mileage = trips::ApplyNumberPattern(cell(col::Mileage), trips::AmountPattern);
+    const QString rate = money::ApplyNumberPattern(cell(col::Rate), money::RatePattern);
+    const QString mileage = money::ApplyNumberPattern(cell(col::Mileage), money::AmountPattern);
     QStringList expenses;
     for (int k = 0; k < trips::ExpenseCount; ++k)
-        expenses << trips::ApplyNumberPattern(cell(col::FirstExpense + 2 * k), expensePattern(k));
-    const QString totalExpense = trips::ApplyNumberPattern(cell(col::TotalExpense), trips::AmountPattern);
-    const QString grandTotal = trips::ApplyNumberPattern(cell(col::GrandTotal), trips::WideAmountPattern);
+        expenses << money::ApplyNumberPattern(cell(col::FirstExpense + 2 * k), expensePattern(k));
+    const QString totalExpense = money::ApplyNumberPattern(cell(col::TotalExpense), money::AmountPattern);
+    const QString grandTotal = money::ApplyNumberPattern(cell(col::GrandTotal), money::WideAmountPattern);
 
     m_lblID->setText(m_trips->key(row));
-    m_form->chooseStoredUser(cell(col::UserName));
+    m_form->cboBox()->chooseStoredUser(cell(col::UserName));
     m_form->datBox(0)->setDate(start);
     m_form->datBox(1)->setDate(end);
     m_form->destination()->setPlainText(cell(col::Destination));
@@ -258,7 +259,7 @@ void frmUpdateTrip::cmdDelete_Click()
 void frmUpdateTrip::cmdClear_Click()
 {
     m_form->clearEntry();
-    m_form->chooseFirstUser();
+    m_form->cboBox()->chooseFirstUser();
     m_lblID->clear();
     m_lvTrips->setFocus();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/money.h"
+#include "platform/numbertext.h"
 
 #include <QLocale>
 #include <QStringView>
@@ -23,190 +24,11 @@ namespace {
 using platform::Error;
 namespace err = platform::err;
 
-// strtod in the C locale whatever LC_NUMERIC the process runs with (QCoreApplication takes it
-// from the environment). Overflow gives ±infinity; underflow gives zero or a subnormal.
-double readCNumber(const std::string& text)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtod_l(text.c_str(), nullptr, c);
-}
-
-bool isAsciiDigit(QChar ch)
-{
-    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-}
-
-// Reads a whole text under the regional number rules and rewrites the number as the C locale
-// writes it ("-1250.00e3"), so that readCNumber, which accepts no nan, inf or hex, converts it.
-// Accepted: blanks around, a sign, the currency symbol before or after, digit groups of three,
-// one decimal separator, an exponent. Groups must be well placed so that under a comma-decimal
-// locale "66.6" is refused instead of read as 666.
-class RegionalScanner {
-public:
-    explicit RegionalScanner(const QString& text) : m_text(QStringView(text).trimmed()) {}
-    std::optional<std::string> scan();
-
-private:
-    bool take(QStringView token);
-    bool takeSign();
-    bool takeCurrency() { return take(currencySymbol()); }
-    QString currencySymbol() const;
-    bool takeMantissa();
-    bool takeGroup();
-    bool takeGroupSeparator();
-    void takeExponent();
-    int takeDigits();
-    void skipBlanks();
-
-    QLocale m_locale;
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    std::string m_out;
-};
-
-std::optional<std::string> RegionalScanner::scan()
-{
-    const bool sign = takeSign();
-    const bool currencyFirst = takeCurrency();
-    if (currencyFirst) {
-        skipBlanks();
-        if (!sign)
-            takeSign();  // "$-5" as well as "-$5"
-    }
-    if (!takeMantissa())
-        return std::nullopt;
-    takeExponent();
-    if (!currencyFirst) {
-        skipBlanks();
-        takeCurrency();
-    }
-    if (m_pos != m_text.size())
-        return std::nullopt;
-    return m_out;
-}
-
-// The C and POSIX locales name no currency; there the dollar sign stands for it.
-QString RegionalScanner::currencySymbol() const
-{
-    const QString symbol = m_locale.currencySymbol();
-    return symbol.isEmpty() ? QStringLiteral("$") : symbol;
-}
-
-bool RegionalScanner::take(QStringView token)
-{
-    if (token.isEmpty() || !m_text.sliced(m_pos).startsWith(token))
-        return false;
-    m_pos += token.size();
-    return true;
-}
-
-bool RegionalScanner::takeSign()
-{
-    if (take(m_locale.negativeSign()) || take(u"-")) {
-        m_out += '-';
-        return true;
-    }
-    return take(m_locale.positiveSign()) || take(u"+");
-}
-
-bool RegionalScanner::takeMantissa()
-{
-    int digits = takeDigits();
-    if (digits >= 1 && digits <= 3)
-        while (takeGroup()) {
-        }
-    if (take(m_locale.decimalPoint())) {
-        m_out += '.';
-        digits += takeDigits();
-    }
-    return digits > 0;
-}
-
-// A group separator followed by exactly three digits; anything else is left for the next rule.
-bool RegionalScanner::takeGroup()
-{
-    const qsizetype start = m_pos;
-    if (takeGroupSeparator()) {
-        const QStringView rest = m_text.sliced(m_pos);
-        const bool three = rest.size() >= 3 && isAsciiDigit(rest[0]) && isAsciiDigit(rest[1])
-                           && isAsciiDigit(rest[2]) && (rest.size() == 3 || !isAsciiDigit(rest[3]));
-        if (three)
-            return takeDigits() == 3;
-    }
-    m_pos = start;
-    return false;
-}
-
-// Where the locale groups with a (no-break) space, any typed blank serves as well.
-bool RegionalScanner::takeGroupSeparator()
-{
-    const QString separator = m_locale.groupSeparator();
-    if (take(separator))
-        return true;
-    const bool blankGroups = separator.size() == 1 && separator[0].isSpace();
-    if (blankGroups && m_pos < m_text.size() && m_text[m_pos].isSpace()) {
-        ++m_pos;
-        return true;
-    }
-    return false;
-}
-
-// An exponent without digits is not one; the letter is then left unread and refuses the text.
-void RegionalScanner::takeExponent()
-{
-    const qsizetype start = m_pos;
-    const size_t written = m_out.size();
-    if (!take(u"e") && !take(u"E"))
-        return;
-    m_out += 'e';
-    takeSign();
-    if (takeDigits() == 0) {
-        m_pos = start;
-        m_out.resize(written);
-    }
-}
-
-int RegionalScanner::takeDigits()
-{
-    int count = 0;
-    for (; m_pos < m_text.size() && isAsciiDigit(m_text[m_pos]); ++m_pos, ++count)
-        m_out += char(m_text[m_pos].unicode());
-    return count;
-}
-
-void RegionalScanner::skipBlanks()
-{
-    while (m_pos < m_text.size() && m_text[m_pos].isSpace())
-        ++m_pos;
-}
-
-double regionalNumber(const QString& text)
-{
-    const std::optional<std::string> number = RegionalScanner(text).scan();
-    if (!number)
-        throw Error(err::TypeMismatch);
-    return readCNumber(*number);
-}
-
-bool fitsSingle(double value)
-{
-    return std::fabs(value) <= FLT_MAX;  // false for NaN too
-}
-
-int patternDecimals(const QString& pattern)
-{
-    if (pattern == AmountPattern || pattern == WideAmountPattern)
-        return 2;
-    if (pattern == RatePattern)
-        return 3;
-    throw Error(err::InvalidProcedureCall);
-}
-
 // Inside the button operations a conversion that fails counts as 0.
 qint32 longOrZero(const QString& text)
 {
     try {
-        return TextToLong(text);
+        return money::TextToLong(text);
     } catch (const Error&) {
         return 0;
     }
@@ -224,7 +46,7 @@ Amount readAmount(const QString& text, int decimals, qint64 limit, bool exact)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<std::string> number = RegionalScanner(text).scan();
+    const std::optional<std::string> number = money::regionalDecimal(text);
     if (!number)
         return {Amount::NotNumber};
     const std::optional<qint64> units = money::decimalUnits(*number, decimals);
@@ -233,13 +55,6 @@ Amount readAmount(const QString& text, int decimals, qint64 limit, bool exact)
     if (exact && money::decimalPlaces(*number) > decimals)
         return {Amount::TooPrecise};
     return {Amount::Number, *units};
-}
-
-// "2.68", "-0.555": whole units written with the regional decimal separator, no grouping.
-QString unitsText(qint64 units, int decimals)
-{
-    const QLocale locale;
-    return money::unitsText(units, decimals, locale.decimalPoint().front(), locale.negativeSign());
 }
 
 QString limitText(qint64 limit, int decimals)
@@ -286,7 +101,7 @@ Outcome readBox(const TripEntry& entry, int index, qint64& units)
 Outcome checkTotal(int index, qint64 cents)
 {
     if (cents > MaxCents || cents < -MaxCents)
-        return tooLarge(index, unitsText(cents, 2), MaxCents, 2);
+        return tooLarge(index, money::regionalUnitsText(cents, 2), MaxCents, 2);
     return {};
 }
 
@@ -362,83 +177,12 @@ Outcome odometerWarning(QLatin1StringView text, bool arrowPointer)
 
 }  // namespace
 
-bool IsNumberText(const QString& text)
-{
-    return RegionalScanner(text).scan().has_value();
-}
-
-// Blanks, tabs and line feeds are dropped wherever they stand; "." is the decimal point in every
-// locale; the first character that cannot continue the number ends it.
-double LeadingNumber(const QString& text)
-{
-    std::string number;
-    bool point = false;
-    bool exponent = false;
-    bool digits = false;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            continue;
-        const bool digit = isAsciiDigit(ch);
-        const bool sign = (c == u'+' || c == u'-') && (number.empty() || number.back() == 'e');
-        const bool firstPoint = c == u'.' && !point && !exponent;
-        const bool firstExponent = (c == u'e' || c == u'E') && digits && !exponent;
-        if (!digit && !sign && !firstPoint && !firstExponent)
-            break;
-        digits = digits || digit;
-        point = point || firstPoint;
-        exponent = exponent || firstExponent;
-        number += firstExponent ? 'e' : char(c);
-    }
-    return readCNumber(number);  // a sign or point alone, or nothing, reads as 0
-}
-
-qint32 TextToLong(const QString& text)
-{
-    const double rounded = std::nearbyint(regionalNumber(text));  // a half goes to the even neighbour
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        throw Error(err::Overflow);
-    return qint32(rounded);
-}
-
-float TextToSingle(const QString& text)
-{
-    const double value = regionalNumber(text);
-    if (!fitsSingle(value))
-        throw Error(err::Overflow);
-    return float(value);
-}
-
-QString ApplyNumberPattern(double value, const QString& pattern)
-{
-    const int decimals = patternDecimals(pattern);
-    if (std::isnan(value))
-        throw Error(err::InvalidProcedureCall);
-    if (std::isinf(value))
-        throw Error(err::Overflow);
-    const std::optional<qint64> units = money::storedUnits(value, decimals);
-    if (units)
-        return unitsText(*units, decimals);
-    // Beyond 18 digits a value has no fraction left to round: its digits and zeros.
-    const QLocale locale;
-    const std::string digits = money::storedDecimal(std::fabs(value));
-    const QString text = QString::fromLatin1(digits) + locale.decimalPoint() + QString(decimals, QLatin1Char('0'));
-    return value < 0 ? locale.negativeSign() + text : text;
-}
-
-QString ApplyNumberPattern(const QString& value, const QString& pattern)
-{
-    patternDecimals(pattern);  // an unknown pattern fails whatever the value
-    const std::optional<std::string> number = RegionalScanner(value).scan();
-    return number ? ApplyNumberPattern(readCNumber(*number), pattern) : value;
-}
-
 Outcome CalcTotalMiles(TripEntry& entry)
 {
     QString& start = entry.txtBox[box::OdometerStart];
     QString& end = entry.txtBox[box::OdometerEnd];
     QString& total = entry.txtBox[box::TotalMiles];
-    if (!IsNumberText(start) || !IsNumberText(end)) {
+    if (!money::IsNumberText(start) || !money::IsNumberText(end)) {
         start = end = total = QStringLiteral("0");
         return {};
     }
@@ -462,7 +206,7 @@ Outcome CalcTotalMileage(TripEntry& entry)
     if (outcome.passed())
         outcome = checkTotal(box::TotalMileage, mileage);
     if (outcome.passed())
-        entry.txtBox[box::TotalMileage] = unitsText(mileage, 2);
+        entry.txtBox[box::TotalMileage] = money::regionalUnitsText(mileage, 2);
     return outcome;
 }
 
@@ -480,9 +224,9 @@ Outcome CalcTotalExpense(TripEntry& entry)
     for (int k = 0; k < ExpenseCount; ++k) {
         QString& expense = entry.txtBox[size_t(box::FirstExpense + k)];
         if (expense.trimmed().isEmpty())
-            expense = unitsText(0, 2);
+            expense = money::regionalUnitsText(0, 2);
     }
-    entry.txtBox[box::TotalExpense] = unitsText(sum, 2);
+    entry.txtBox[box::TotalExpense] = money::regionalUnitsText(sum, 2);
     return {};
 }
 
@@ -496,7 +240,7 @@ Outcome CalcGrandTotal(TripEntry& entry)
     if (outcome.passed())
         outcome = checkTotal(box::GrandTotal, mileage + expense);
     if (outcome.passed())
-        entry.txtBox[box::GrandTotal] = unitsText(mileage + expense, 2);
+        entry.txtBox[box::GrandTotal] = money::regionalUnitsText(mileage + expense, 2);
     return outcome;
 }
 
@@ -507,7 +251,7 @@ Outcome CheckOdometerReadings(const TripEntry& entry)
 {
     const QString& start = entry.txtBox[box::OdometerStart];
     const QString& end = entry.txtBox[box::OdometerEnd];
-    if (IsNumberText(start) && IsNumberText(end) && regionalNumber(start) > regionalNumber(end))
+    if (money::IsNumberText(start) && money::IsNumberText(end) && money::regionalNumber(start) > money::regionalNumber(end))
         return odometerWarning(SaveOdometerWarning, true);
     return {};
 }
@@ -557,7 +301,7 @@ qint32 readingToSave(const std::array<QString, box::Count>& txt, int index)
 {
     const QString& text = txt[size_t(index)];
     try {
-        return TextToLong(text);
+        return money::TextToLong(text);
     } catch (const Error& e) {
         throw Error(e.number(), QStringLiteral("%1 is not a whole number: %2").arg(BoxName(index), text));
     }
@@ -586,7 +330,7 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
     if (!outcome.passed()) {
         const int index = outcome.focusBox;
         const bool amountBox = index == box::RatePerMile || (index >= box::FirstExpense && index < box::TotalExpense);
-        const bool notNumber = amountBox && !IsNumberText(txt[size_t(index)]);
+        const bool notNumber = amountBox && !money::IsNumberText(txt[size_t(index)]);
         throw Error(notNumber ? err::TypeMismatch : err::Overflow, outcome.warning);
     }
     record.sngCosts = {unitsToSingle(figures.rate, 3), unitsToSingle(figures.mileage, 2)};
@@ -601,12 +345,12 @@ TripRecord BuildTripRecord(const TripEntry& entry, const std::function<QString()
 void ShowStoredTotals(TripEntry& entry, const TripRecord& record)
 {
     entry.txtBox[box::TotalMiles] = QString::number(record.lngMiles[2]);
-    entry.txtBox[box::RatePerMile] = ApplyNumberPattern(record.sngCosts[0], RatePattern);
-    entry.txtBox[box::TotalMileage] = ApplyNumberPattern(record.sngCosts[1], AmountPattern);
+    entry.txtBox[box::RatePerMile] = money::ApplyNumberPattern(record.sngCosts[0], money::RatePattern);
+    entry.txtBox[box::TotalMileage] = money::ApplyNumberPattern(record.sngCosts[1], money::AmountPattern);
     for (int k = 0; k < ExpenseCount; ++k)
-        entry.txtBox[size_t(box::FirstExpense + k)] = ApplyNumberPattern(record.sngCosts[size_t(2 + k)], AmountPattern);
-    entry.txtBox[box::TotalExpense] = ApplyNumberPattern(record.sngCosts[12], AmountPattern);
-    entry.txtBox[box::GrandTotal] = ApplyNumberPattern(record.sngCosts[13], AmountPattern);
+        entry.txtBox[size_t(box::FirstExpense + k)] = money::ApplyNumberPattern(record.sngCosts[size_t(2 + k)], money::AmountPattern);
+    entry.txtBox[box::TotalExpense] = money::ApplyNumberPattern(record.sngCosts[12], money::AmountPattern);
+    entry.txtBox[box::GrandTotal] = money::ApplyNumberPattern(record.sngCosts[13], money::AmountPattern);
 }
 
 QString BoxName(int index)

@@ -1,9 +1,10 @@
-// Trip arithmetic shared by the Add Trip and Update Trip windows: how box texts become numbers and
-// numbers become texts, the four total buttons, the odometer check before a save, and the record a
-// save hands to the Travel component. Nothing here touches a widget or the database.
+// Trip arithmetic shared by the Add Trip and Update Trip windows: the four total buttons, the
+// checks before a save, and the record a save hands to the Travel component. Number text is
+// platform/numbertext.h. Nothing here touches a widget or the database.
 #pragma once
 
 #include "platform/money.h"
+#include "platform/numbertext.h"
 
 #include <QDate>
 #include <QString>
@@ -98,19 +99,6 @@ inline constexpr QLatin1StringView SaveOdometerWarning(
 // amount or total may go beyond what every output keeps to the cent.
 inline constexpr qint64 MaxCents = money::MaxCents;
 inline constexpr qint64 MaxRateThousandths = money::MaxRateThousandths;
-
-// Number patterns: two decimals for amounts, three for the rate per mile.
-inline constexpr QLatin1StringView AmountPattern("####0.#0");
-inline constexpr QLatin1StringView WideAmountPattern("#####0.#0");
-inline constexpr QLatin1StringView RatePattern("##0.#00");
-
-// Text rules. "Regional settings" are those of QLocale(), the default locale.
-bool IsNumberText(const QString& text);
-double LeadingNumber(const QString& text);
-qint32 TextToLong(const QString& text);  // throws platform::Error 13 (not a number) or 6 (range)
-float TextToSingle(const QString& text);  // throws platform::Error 13 or 6
-QString ApplyNumberPattern(double value, const QString& pattern);
-QString ApplyNumberPattern(const QString& value, const QString& pattern);
 
 // The total buttons, left to right, and the two steps of a save.
 Outcome CalcTotalMiles(TripEntry& entry);

@@ -65,7 +65,7 @@ QLocale plainLocale()
 
 QString patternedTotal(const QVariant& value)
 {
-    return ApplyNumberPattern(PlainText(value), AmountPattern);
+    return money::ApplyNumberPattern(PlainText(value), money::AmountPattern);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Add User window.
 #include "frmAddUser.h"
 
-#include "UserForm.h"
+#include "userform.h"
 #include "kit/changes.h"
 #include "kit/windowkit.h"
 #include "kit/modGlobal.h"

@@ -1,7 +1,7 @@
 // The Update User window.
 #include "frmUpdateUser.h"
 
-#include "UserForm.h"
+#include "userform.h"
 #include "kit/changes.h"
 #include "kit/windowkit.h"
 #include "kit/modGlobal.h"

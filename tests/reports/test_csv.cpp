@@ -23,7 +23,7 @@ protected:
     std::vector<QStringList> exported()
     {
         const QString file = folder.path() + QStringLiteral("/trips.csv");
-        EXPECT_EQ(report::ExportTripsCsv(file), folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTrips")).toInt());
+        EXPECT_EQ(report::exportTripsCsv(file), folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTrips")).toInt());
         QFile in(file);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         return parseCsv(QString::fromUtf8(in.readAll()));
@@ -110,7 +110,7 @@ TEST_F(Csv, NoSeparatorStartsAFormulaCell)
     insertTrip(folder, t);
     ReportDataSource source;
     source.cmdTrips();
-    const QString csv = QString::fromUtf8(report::TripsCsv(*source.rscmdTrips()));
+    const QString csv = QString::fromUtf8(report::tripsCsv(*source.rscmdTrips()));
     EXPECT_TRUE(csv.contains(QStringLiteral("\"Berlin;=cmd|' /C calc'!A0\""))) << csv.toStdString();
     bool quoted = false;
     for (qsizetype i = 0; i + 1 < csv.size(); ++i) {

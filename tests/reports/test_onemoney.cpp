@@ -162,7 +162,7 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
 
     ReportDataSource source;
     source.cmdTrips();
-    const std::vector<QStringList> csv = parseCsv(QString::fromUtf8(report::TripsCsv(*source.rscmdTrips())));
+    const std::vector<QStringList> csv = parseCsv(QString::fromUtf8(report::tripsCsv(*source.rscmdTrips())));
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_EQ(csv[1][csv[0].indexOf(QStringLiteral("TotalExpense"))], expense) << "CSV";
     EXPECT_EQ(csv[1][csv[0].indexOf(QStringLiteral("GrandTotal"))], grand) << "CSV";

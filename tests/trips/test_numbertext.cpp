@@ -2,14 +2,14 @@
 // written back, under an English and a German locale.
 #include "platform/error.h"
 #include "regions.h"
-#include "trips/tripcalc.h"
+#include "platform/numbertext.h"
 
 #include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
 
-using namespace trips;
+using namespace money;
 
 namespace {
 
@@ -131,49 +131,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeignText,
                                          Foreign{German, "$5", fails(Mismatch)},
                                          Foreign{English, "66,6", fails(Mismatch)},
                                          Foreign{English, "1.250,00", fails(Mismatch)}));
-
-// ---- LeadingNumber: "." is the decimal point whatever the region
-
-struct Leading {
-    const char* text;
-    double value;
-};
-
-const Leading leadingNumbers[] = {
-    {"1,250.00", 1},  // a group separator ends the number
-    {"66,6", 66},
-    {"$5", 0},
-    {"12 34", 1234},  // blanks, tabs and line feeds are skipped wherever they stand
-    {" -\t5\n.5 x", -5.5},
-    {"12\r3", 12},
-    {"-.5", -0.5},
-    {"1.5e3x", 1500},
-    {"1E2", 100},
-    {"1e", 1},
-    {"1e+", 1},
-    {"1e5e3", 1e5},
-    {"1.2.3", 1.2},
-    {"", 0},
-    {"-", 0},
-    {".", 0},
-    {"abc", 0},
-    {"nan", 0},
-    {"inf", 0},
-    {"0x1A", 0},
-    {"1e400", std::numeric_limits<double>::infinity()},
-};
-
-class LeadingNumberText : public testing::TestWithParam<std::tuple<Region, Leading>> {};
-
-TEST_P(LeadingNumberText, ReadsTheNumberAtTheStart)
-{
-    const auto& [region, row] = GetParam();
-    const RegionScope scope(region);
-    EXPECT_EQ(LeadingNumber(QString::fromUtf8(row.text)), row.value);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberText,
-                         testing::Combine(BothRegions(), testing::ValuesIn(leadingNumbers)), RegionRowName());
 
 // ---- ApplyNumberPattern: expected texts in English form
 

@@ -217,7 +217,7 @@ TEST_P(TotalExpense, AddsTheTenAmountsAsSaved)
     TripEntry unclicked = before;
     unclicked.txtBox[box::OdometerStart] = unclicked.txtBox[box::OdometerEnd] = QStringLiteral("0");
     const TripRecord record = BuildTripRecord(unclicked, [] { return QStringLiteral("T-1"); });
-    EXPECT_EQ(ApplyNumberPattern(record.sngCosts[12], AmountPattern), QString::fromUtf8(row.total));
+    EXPECT_EQ(money::ApplyNumberPattern(record.sngCosts[12], money::AmountPattern), QString::fromUtf8(row.total));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TotalExpense, testing::ValuesIn(expenses));

@@ -1,5 +1,5 @@
 // The shared user form and the common frame of the user windows.
-#include "UserForm.h"
+#include "userform.h"
 
 #include "kit/look.h"
 #include "kit/windowkit.h"

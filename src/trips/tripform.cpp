@@ -1,5 +1,5 @@
 // The shared trip form and the frame of the trip windows.
-#include "TripForm.h"
+#include "tripform.h"
 
 #include "kit/look.h"
 #include "kit/changes.h"
@@ -11,6 +11,7 @@
 #include "platform/recordlistmodel.h"
 #include "trips/datepicker.h"
 #include "trips/triplist.h"
+#include "trips/userpicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,7 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
     divider->setLineWidth(2);
     setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
     buildRightHalf(textPoints);
-    connect(&kit::changes(), &kit::Changes::usersChanged, this, [this] { followUserChanges(); });
+    connect(&kit::changes(), &kit::Changes::usersChanged, m_cboBox, &UserPicker::followUserChanges);
     // The totals are the buttons' to fill: Tab passes them by, a click still reaches them to copy.
     for (QLineEdit* edit : m_txtBox)
         if (edit && edit->isReadOnly())
@@ -110,9 +111,7 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
 void TripForm::buildLeftHalf(qreal textPoints)
 {
     addLabel(this, QStringLiteral("Roadfarer's Name"), kLeftLabel, 0, kLeftLabelWidth);
-    m_cboBox = new QComboBox(this);
-    m_cboBox->setObjectName(QStringLiteral("cboBox"));
-    m_cboBox->setEditable(false);
+    m_cboBox = new UserPicker(m_window, this);
     m_cboBox->setFont(look::arial(11.25));
     m_cboBox->setToolTip(QStringLiteral(" Select the Roadfarer's name from the drop-down list  "));
     setTwipsGeometry(m_cboBox, kLeftBox, 0, kWideBoxWidth, kBoxHeight);
@@ -257,7 +256,7 @@ trips::TripEntry TripForm::entry() const
 void TripForm::setEntry(const trips::TripEntry& e)
 {
     if (e.cboBox != m_cboBox->currentText())
-        chooseUser(e.cboBox);
+        m_cboBox->chooseUser(e.cboBox);
     for (size_t i = 0; i < 2; ++i)
         m_datBox[i]->setDate(e.datBox[i]);
     setTextIfChanged(m_destination, e.txtBox[box::Destination]);
@@ -267,112 +266,6 @@ void TripForm::setEntry(const trips::TripEntry& e)
     for (size_t k = 0; k < trips::ExpenseCount; ++k)
         m_chkBox[k]->setCheckState(e.chkBox[k]);
     setTextIfChanged(m_rtBox, e.rtBox);
-}
-
-QStringList TripForm::readUserNames()
-{
-    QStringList names;
-    try {
-        rsShared = kit::travel().LoadUsers();
-        if (!rsShared)
-            throw platform::Error(platform::err::ObjectNotSet);
-        rsShared->moveFirst();
-        if (rsShared->eof())
-            throw platform::Error(platform::err::NoCurrentRecord);
-        while (!rsShared->eof()) {
-            // A user without a name cannot be chosen; it is left out of the list.
-            const QVariant name = rsShared->field(QStringLiteral("UserName"));
-            if (!name.isNull())
-                names << name.toString();
-            rsShared->moveNext();
-        }
-    } catch (...) {
-        CloseRecordset();
-        throw;
-    }
-    CloseRecordset();
-    return names;
-}
-
-void TripForm::LoadUserList()
-{
-    setWindowPointer(m_window, Pointer::Hourglass);
-    try {
-        m_cboBox->addItems(readUserNames());
-        setWindowPointer(m_window, Pointer::Arrow);
-        chooseFirstUser();
-        QCoreApplication::processEvents();
-    } catch (const std::exception& e) {
-        setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(kit::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
-                         QMessageBox::Critical);
-    }
-}
-
-void TripForm::followUserChanges()
-{
-    QStringList names;
-    try {
-        names = readUserNames();
-    } catch (const platform::Error& e) {
-        if (e.number() != platform::err::NoCurrentRecord)
-            return;  // unreadable just now: the list stays as it was
-    } catch (const std::exception&) {
-        return;
-    }
-    const QString chosen = m_cboBox->currentText();
-    const QString tripUser = m_tripUser;
-    m_cboBox->clear();
-    m_storedOnlyUser.clear();
-    m_cboBox->addItems(names);
-    if (names.contains(chosen))
-        chooseUser(chosen);
-    else if (!tripUser.isEmpty())
-        chooseStoredUser(tripUser);
-    else
-        chooseFirstUser();
-}
-
-void TripForm::chooseUser(const QString& userName)
-{
-    const int index = m_cboBox->findText(userName, Qt::MatchExactly);
-    if (index < 0)
-        throw platform::Error(platform::err::NotInList);
-    m_cboBox->setCurrentIndex(index);
-}
-
-void TripForm::chooseStoredUser(const QString& userName)
-{
-    forgetStoredUser();
-    m_tripUser = userName;
-    if (m_cboBox->findText(userName, Qt::MatchExactly) < 0) {
-        m_cboBox->addItem(userName);
-        m_cboBox->setItemData(m_cboBox->count() - 1,
-                              QStringLiteral(" The name stored with this trip; there is no such user now  "),
-                              Qt::ToolTipRole);
-        m_storedOnlyUser = userName;
-    }
-    chooseUser(userName);
-}
-
-// A name that belongs to no user is offered only while the trip that carries it is corrected.
-void TripForm::forgetStoredUser()
-{
-    if (m_storedOnlyUser.isEmpty())
-        return;
-    const int index = m_cboBox->findText(m_storedOnlyUser, Qt::MatchExactly);
-    if (index >= 0)
-        m_cboBox->removeItem(index);
-    m_storedOnlyUser.clear();
-}
-
-void TripForm::chooseFirstUser()
-{
-    forgetStoredUser();
-    m_tripUser.clear();
-    // An empty list has no first entry; the list then stays without a choice.
-    if (m_cboBox->count() > 0)
-        m_cboBox->setCurrentIndex(0);
 }
 
 void TripForm::clearEntry()

@@ -10,7 +10,7 @@
 #include <array>
 
 class QCheckBox;
-class QComboBox;
+class UserPicker;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -30,7 +30,7 @@ public:
     // Arial `textPoints` bold, the user list always 11.25.
     TripForm(QWidget* window, int topTwips, qreal textPoints);
 
-    QComboBox* cboBox() const { return m_cboBox; }
+    UserPicker* cboBox() const { return m_cboBox; }
     QDateEdit* datBox(int index) const { return m_datBox.at(static_cast<size_t>(index)); }
     QPlainTextEdit* destination() const { return m_destination; }  // txtBox(0)
     QLineEdit* txtBox(int index) const;                            // 1 to 17
@@ -41,19 +41,6 @@ public:
     trips::TripEntry entry() const;
     void setEntry(const trips::TripEntry& entry);
 
-    // Fills the user list from objTravel.LoadUsers and chooses its first entry; reports its
-    // own failures ("Add Trip LoadUsers Error: ").
-    void LoadUserList();
-    // Chooses a listed user; error 383 when the name is not in the list (the choice stays).
-    void chooseUser(const QString& userName);
-    // Chooses the user a stored trip names. A user deleted or renamed since is added to the
-    // list for this trip only, so that saving a correction never moves the trip to someone else.
-    void chooseStoredUser(const QString& userName);
-    // Chooses the first user; a stored name added for the trip last shown leaves the list.
-    void chooseFirstUser();
-    // Reads the user list again after another window changed the users, without a word: the
-    // chosen user stays chosen while listed, and the trip being corrected keeps its user.
-    void followUserChanges();
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();
 
@@ -69,9 +56,6 @@ public:
     void showStoredTotals(const trips::TripRecord& record);
 
 private:
-    void forgetStoredUser();
-    // The names of the users LoadUsers lists; error 3021 when there is none.
-    QStringList readUserNames();
     void buildLeftHalf(qreal textPoints);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
@@ -87,12 +71,10 @@ private:
     void runTotal(Operation operation);
 
     QWidget* m_window;
-    QComboBox* m_cboBox = nullptr;
+    UserPicker* m_cboBox = nullptr;
     std::array<QDateEdit*, 2> m_datBox{};
     QPlainTextEdit* m_destination = nullptr;
     std::array<QLineEdit*, trips::box::Count> m_txtBox{};  // [0] stays empty: see destination()
     std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};
     QTextEdit* m_rtBox = nullptr;
-    QString m_storedOnlyUser;  // in the user list only for the trip being corrected
-    QString m_tripUser;        // the user the trip being corrected was stored with
 };
