@@ -3,6 +3,7 @@
 #include "backupcommands.h"
 
 #include "app/frmMain.h"
+#include "app/mdiarrange.h"
 #include "app/modMain.h"
 #include "dbcare/backup.h"
 #include "kit/modGlobal.h"
@@ -125,11 +126,7 @@ bool closeChildWindows(frmMain* main)
 {
     if (!main)
         return true;
-    main->mdiArea()->closeAllSubWindows();
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-        if (sub->isVisible())
-            return false;
-    return true;
+    return mdi::closeAll(main->mdiArea());
 }
 
 void reloadData()

@@ -3,6 +3,7 @@
 
 #include "kit/look.h"
 #include "kit/modGlobal.h"
+#include "kit/unsaved.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -78,6 +79,8 @@ frmConfig::frmConfig(QWidget* parent)
     setModal(true);
     buildWindow();
     Form_Load();
+    m_unsaved = new kit::UnsavedWork(this, QStringLiteral("the owner information"), [this] { return fieldTexts(); },
+                                     [this] { return saveOwner(); });
 }
 
 void frmConfig::keyPressEvent(QKeyEvent* event)
@@ -238,10 +241,18 @@ void frmConfig::FillOwnerFields()
 
 void frmConfig::cmdSave_Click()
 {
+    if (!saveOwner())
+        return;
+    MsgBox(QStringLiteral("Owner information updated. "), QMessageBox::Information);
+    accept();
+}
+
+bool frmConfig::saveOwner()
+{
     try {
         TrimTextBoxes(this);
         if (!CheckOwnerFields())
-            return;
+            return false;
         std::vector<QString> strText(13);
         for (int i = 0; i < kFieldCount; ++i)
             strText[i] = txtBox[i]->text();
@@ -253,18 +264,19 @@ void frmConfig::cmdSave_Click()
         const bool saved = objTravel->UpdateConfig(strText);
         strText.clear();
         setWindowPointer(this, Pointer::Arrow);
-        if (saved) {
-            MsgBox(QStringLiteral("Owner information updated. "), QMessageBox::Information);
-            accept();
-        } else {
+        if (!saved) {
             MsgBox(QStringLiteral("Owner Record was NOT updated! "), QMessageBox::Critical);
+            return false;
         }
+        m_unsaved->markSaved();
+        return true;
     } catch (const Error& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
     } catch (const std::exception&) {
         setWindowPointer(this, Pointer::Arrow);
     }
+    return false;
 }
 
 bool frmConfig::CheckOwnerFields()
@@ -286,13 +298,24 @@ void frmConfig::cmdClear_Click()
     for (QLineEdit* box : txtBox)
         box->clear();
     rtBox->clear();
+    // Clear throws away what was typed on purpose; the stored owner stays as it was.
+    m_unsaved->markSaved();
     txtBox[0]->setFocus();
 }
 
 void frmConfig::cmdExit_Click()
 {
     QCoreApplication::processEvents();
-    done(QDialog::Rejected);
+    if (m_unsaved->confirmLeave())
+        done(QDialog::Rejected);
+}
+
+QStringList frmConfig::fieldTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* box : txtBox)
+        texts << box->text();
+    return texts << rtBox->toPlainText();
 }
 
 void frmConfig::focusField(QLineEdit* box)

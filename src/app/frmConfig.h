@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+namespace kit {
+class UnsavedWork;
+}
 
 class frmConfig : public QDialog {
     Q_OBJECT
@@ -29,7 +33,10 @@ private:
     void Form_Load();
     void FillOwnerFields();
     void cmdSave_Click();
+    // Checks and stores the owner fields, reporting any failure; true when stored.
+    bool saveOwner();
     bool CheckOwnerFields();
+    QStringList fieldTexts() const;
     void cmdClear_Click();
     void cmdExit_Click();
 
@@ -41,4 +48,5 @@ private:
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdClear = nullptr;
     QPushButton* cmdExit = nullptr;
+    kit::UnsavedWork* m_unsaved = nullptr;
 };

@@ -242,7 +242,9 @@ void frmMain::mnuFileAddUser_Click()
 void frmMain::mnuFileExit_Click()
 {
     QCoreApplication::processEvents();
-    ShutDown();
+    // A window holding typed work may keep the program open.
+    if (mdi::closeAll(m_mdiArea))
+        ShutDown();
 }
 
 void frmMain::mnuUtilsUpdateOwner_Click()
@@ -428,12 +430,5 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 // Closing the frame closes its child windows first; one that refuses keeps the frame open.
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    m_mdiArea->closeAllSubWindows();
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
-        if (sub->isVisible()) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    event->setAccepted(mdi::closeAll(m_mdiArea));
 }

@@ -95,4 +95,13 @@ void arrangeIcons(QMdiArea* area)
     }
 }
 
+bool closeAll(QMdiArea* area)
+{
+    area->closeAllSubWindows();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
+}
+
 }  // namespace mdi

@@ -14,6 +14,8 @@ void cascade(QMdiArea* area);
 void tileSideBySide(QMdiArea* area);
 // The children one above the other, each the full width of the area.
 void tileStacked(QMdiArea* area);
+// Closes every child; each may ask about unsaved work first. False when one stayed open.
+bool closeAll(QMdiArea* area);
 // The minimized children along the bottom, left to right, in rows going upwards.
 void arrangeIcons(QMdiArea* area);
 

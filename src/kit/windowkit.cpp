@@ -10,7 +10,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 #include <new>
 
 namespace {
@@ -42,9 +45,60 @@ protected:
     }
 };
 
+// The design places of a window's children, and how each follows when the window grows.
+class ListGrower : public QObject {
+public:
+    ListGrower(QWidget* window, QWidget* list) : QObject(window), m_window(window), m_list(list)
+    {
+        m_designed = window->size();
+        m_listSize = list->size();
+        const QRect area = list->geometry();
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect place = child->geometry();
+            if (child == list)
+                continue;
+            if (place.bottom() < area.top() && place.width() * 10 >= area.width() * 9)
+                m_widening.push_back({child, place.size()});
+            else if (place.top() > area.bottom())
+                m_below.push_back({child, place.topLeft()});
+        }
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            const int dx = std::max(0, m_window->width() - m_designed.width());
+            const int dy = std::max(0, m_window->height() - m_designed.height());
+            m_list->resize(m_listSize + QSize(dx, dy));
+            for (const auto& [widget, size] : m_widening)
+                if (widget)
+                    widget->resize(size + QSize(dx, 0));
+            for (const auto& [widget, place] : m_below)
+                if (widget)
+                    widget->move(place + QPoint(dx / 2, dy));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QWidget* m_list;
+    QSize m_designed;
+    QSize m_listSize;
+    std::vector<std::pair<QPointer<QWidget>, QSize>> m_widening;
+    std::vector<std::pair<QPointer<QWidget>, QPoint>> m_below;
+};
+
 }  // namespace
 
 namespace kit {
+
+void letListGrow(QWidget* window, QWidget* list)
+{
+    new ListGrower(window, list);
+}
 
 void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 {

@@ -22,6 +22,10 @@ void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTwips, qreal fontPoints);
 // After setUpWindow: the window keeps its size as the smallest and can be maximized.
 void allowMaximize(QWidget* window);
+// Call once the window is built: grown beyond its design size (maximized, or enlarged by the
+// owner), `list` takes the room. What spans the list's width above it (the title, the find box)
+// widens with it; what lies under it keeps its distance from the bottom and stays centred.
+void letListGrow(QWidget* window, QWidget* list);
 // The framed title label lblHeader across the top.
 QLabel* makeHeader(QWidget* window, int widthTwips);
 // A command button in Arial Black; the windows' Save, Clear, Delete and eXit are 14.25 points.

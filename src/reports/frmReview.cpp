@@ -90,8 +90,17 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row.
     m_lvTrips->viewport()->installEventFilter(this);
-    // Enter on the highlighted row picks it, as a click does.
-    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] { lvTrips_Click(); });
+    // The highlighted row is the picked trip, however it was highlighted: a click, the arrow,
+    // Home, End and page keys, or the find box. Enter or a double click reviews it.
+    connect(m_lvTrips->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    showPicked(current.row());
+            });
+    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] {
+        lvTrips_Click();
+        cmdReview_Click();
+    });
     buildValueStrip();
     auto* review = kit::makeButton(this, "cmdReview", QStringLiteral("&Review"), 2520, kButtonsTop);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4920, kButtonsTop);
@@ -102,25 +111,8 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, &frmReview::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmReview::cmdExit_Click);
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
-    for (QWidget* below : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (below != m_lblHeader && below != m_lvTrips)
-            m_below.push_back({below, below->pos()});
+    kit::letListGrow(this, m_lvTrips);
     Form_Load();
-}
-
-// Grown beyond its design size, the list takes the room; what lies under it keeps its distance
-// from the bottom and stays centred.
-void frmReview::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_lvTrips)
-        return;
-    const int dx = width() - platform::twipsToPixels(kWidth);
-    const int dy = height() - platform::twipsToPixels(kHeight);
-    m_lblHeader->resize(platform::twipsToPixels(11175) + dx, m_lblHeader->height());
-    m_lvTrips->resize(platform::twipsToPixels(11175) + dx, platform::twipsToPixels(5055) + dy);
-    for (const auto& [widget, designed] : m_below)
-        widget->move(designed + QPoint(dx / 2, dy));
 }
 
 frmReview::~frmReview() = default;

@@ -27,7 +27,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildValueStrip();
@@ -46,5 +45,4 @@ private:
     QTreeView* m_lvTrips = nullptr;
     platform::RecordListModel* m_trips = nullptr;
     std::array<QLabel*, 6> m_lblData{};
-    std::vector<std::pair<QWidget*, QPoint>> m_below;  // under the list, at their designed places
 };

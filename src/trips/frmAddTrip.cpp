@@ -10,6 +10,7 @@
 #include "platform/pointer.h"
 #include "kit/host.h"
 #include "kit/changes.h"
+#include "kit/unsaved.h"
 #include "kit/windowkit.h"
 
 #include <QComboBox>
@@ -41,6 +42,13 @@ frmAddTrip::frmAddTrip(QWidget* parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, &frmAddTrip::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmAddTrip::cmdExit_Click);
     Form_Load();
+    // What Form_Load put in the fields is a new trip not yet begun.
+    m_unsaved = new kit::UnsavedWork(
+        this, QStringLiteral("the new trip"), [this] { return m_form->fieldTexts(); },
+        [this] {
+            QString saved;
+            return saveTrip(saved);
+        });
 }
 
 void frmAddTrip::Form_Load()
@@ -62,33 +70,43 @@ void frmAddTrip::Form_Load()
 
 void frmAddTrip::cmdSave_Click()
 {
+    QString strSavedTripID;
+    if (!saveTrip(strSavedTripID))
+        return;
+    const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
+    if (kit::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
+        cmdClear_Click();
+        kit::offerTripReport(this, strSavedTripID, question);
+    } else {
+        kit::offerTripReport(this, strSavedTripID, question);
+        kit::closeWindow(this);
+    }
+}
+
+bool frmAddTrip::saveTrip(QString& savedTripID)
+{
     try {
         TrimTextBoxes(this);
         if (!m_form->CheckBeforeSave())
-            return;
+            return false;
         setWindowPointer(this, Pointer::Hourglass);
         // The identifier is asked for inside the build, so a build that fails uses none up.
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [this] { return NextTripID(); });
         m_form->showStoredTotals(record);
-        QString strSavedTripID = record.strText[3];
+        savedTripID = record.strText[3];
         const bool saved = kit::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
             MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
-            return;
+            return false;
         }
+        m_unsaved->markSaved();
         emit kit::changes().tripsChanged(this);
-        const QString question = QStringLiteral("Do you want to review or print this Trip Record?");
-        if (kit::askAnother(QStringLiteral("Trip Record Saved. Do you want to add another Trip record? "))) {
-            cmdClear_Click();
-            kit::offerTripReport(this, strSavedTripID, question);
-        } else {
-            kit::offerTripReport(this, strSavedTripID, question);
-            kit::closeWindow(this);
-        }
+        return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+        return false;
     }
 }
 
@@ -117,6 +135,7 @@ QString frmAddTrip::NextTripID()
 void frmAddTrip::cmdClear_Click()
 {
     m_form->clearEntry();
+    m_unsaved->markSaved();
     m_form->cboBox()->setFocus();
 }
 

@@ -6,6 +6,9 @@
 
 class QLabel;
 class TripForm;
+namespace kit {
+class UnsavedWork;
+}
 
 class frmAddTrip : public QWidget {
     Q_OBJECT
@@ -20,9 +23,12 @@ public:
 private:
     void Form_Load();
     void cmdSave_Click();
+    // Checks and stores the fields as a new trip, reporting any failure; true when stored.
+    bool saveTrip(QString& savedTripID);
     void cmdClear_Click();
     void cmdExit_Click();
 
     QLabel* m_lblHeader = nullptr;
     TripForm* m_form = nullptr;
+    kit::UnsavedWork* m_unsaved = nullptr;
 };

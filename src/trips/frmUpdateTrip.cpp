@@ -12,6 +12,7 @@
 #include "kit/host.h"
 #include "trips/triplist.h"
 #include "kit/changes.h"
+#include "kit/unsaved.h"
 #include "kit/windowkit.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 using platform::MsgBox;
@@ -69,8 +71,17 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvTrips->viewport()->installEventFilter(this);
-    // Enter on the highlighted row picks it, as a click does.
-    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] { lvTrips_Click(); });
+    // The highlighted row is the trip being corrected, however it was highlighted: a click, the
+    // arrow, Home, End and page keys, or the find box. Enter or a double click goes on to the form.
+    connect(m_lvTrips->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    pickRow(current.row());
+            });
+    connect(m_lvTrips, &QAbstractItemView::activated, this, [this] {
+        lvTrips_Click();
+        m_form->cboBox()->setFocus();
+    });
     m_form = new TripForm(this, kFormTop, 9.75);
     m_form->txtBox(box::FirstExpense + 9)->setMaxLength(32767);  // Rental Car has no limit here
     m_lblID = new QLabel(this);
@@ -78,6 +89,11 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     m_lblID->setFont(look::arial(8.25, false));
     m_lblID->setFrameStyle(QFrame::Box | QFrame::Plain);
     kit::setTwipsGeometry(m_lblID, 9720, kFormTop + 4800, 1335, 375);
+    m_lblCorrecting = new QLabel(this);
+    m_lblCorrecting->setObjectName(QStringLiteral("lblCorrecting"));
+    m_lblCorrecting->setFont(look::arial(8.25));
+    m_lblCorrecting->setAlignment(Qt::AlignCenter);
+    kit::setTwipsGeometry(m_lblCorrecting, 9600, kFormTop + 4800, 1455, 375);
     auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
     auto* remove = kit::makeButton(this, "cmdDelete", QStringLiteral("&Delete"), 3160, kButtonsTop);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 6200, kButtonsTop);
@@ -87,7 +103,17 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, &frmUpdateTrip::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmUpdateTrip::cmdExit_Click);
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, &frmUpdateTrip::followTripChanges);
+    kit::allowMaximize(this);
+    kit::letListGrow(this, m_lvTrips);
     Form_Load();
+    // Only a trip picked from the list can be saved; fields typed without one have nowhere to go.
+    m_unsaved = new kit::UnsavedWork(
+        this, QStringLiteral("the trip"),
+        [this] { return m_lblID->text().isEmpty() ? QStringList() : m_form->fieldTexts(); },
+        [this] {
+            QString saved;
+            return saveTrip(saved);
+        });
 }
 
 void frmUpdateTrip::Form_Load()
@@ -133,26 +159,73 @@ bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)
 
 void frmUpdateTrip::lvTrips_Click()
 {
+    const QModelIndex current = m_lvTrips->currentIndex();
+    pickRow(current.isValid() ? current.row() : -1);
+}
+
+void frmUpdateTrip::pickRow(int row)
+{
     setWindowPointer(this, Pointer::Hourglass);
     try {
-        const QModelIndexList picked = m_lvTrips->selectionModel()->selectedRows();
-        if (picked.isEmpty())
+        if (row < 0)
             throw platform::Error(platform::err::ObjectNotSet);
-        const int row = picked.first().row();
-        try {
-            fillFromRow(row);
-        } catch (const std::exception& e) {
-            // The user must know which trip is the damaged one; the form still shows the last.
-            const platform::Error error = kit::asError(e);
-            throw platform::Error(error.number(), error.description() + QStringLiteral("\r\n\r\nTrip ") +
-                                                      m_trips->text(row, col::TripID) +
-                                                      QStringLiteral(" could not be shown; the form was left as it was."));
-        }
+        const QString tripID = m_trips->key(row);
+        // The trip already in the form keeps what was typed into it.
+        if (tripID == m_lblID->text())
+            return setWindowPointer(this, Pointer::Arrow);
+        if (!m_unsaved || m_unsaved->confirmLeave())
+            showTrip(tripID);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         trips::ReportListError(QStringLiteral("LoadTrips Click Error "), e);
     }
+    // Kept, refused or shown: the highlighted row is the trip in the form, also once a mouse
+    // press that is still being handled has selected the row it pressed.
+    if (row >= 0) {
+        highlightShownTrip();
+        QMetaObject::invokeMethod(this, &frmUpdateTrip::highlightShownTrip, Qt::QueuedConnection);
+    }
     setWindowPointer(this, Pointer::Arrow);
+}
+
+// The owner kept the trip in the form: its row is highlighted again.
+void frmUpdateTrip::highlightShownTrip()
+{
+    const int row = m_lblID->text().isEmpty() ? -1 : m_trips->rowOfKey(m_lblID->text());
+    const QSignalBlocker quiet(m_lvTrips->selectionModel());
+    if (row < 0)
+        m_lvTrips->selectionModel()->clear();
+    else
+        m_lvTrips->selectionModel()->setCurrentIndex(m_trips->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                                  QItemSelectionModel::Rows);
+    m_lvTrips->viewport()->update();
+}
+
+void frmUpdateTrip::showTrip(const QString& tripID)
+{
+    const int row = m_trips->rowOfKey(tripID);
+    if (row < 0)
+        throw platform::Error(platform::err::NoCurrentRecord);
+    try {
+        fillFromRow(row);
+    } catch (const std::exception& e) {
+        // The user must know which trip is the damaged one; the form still shows the last.
+        const platform::Error error = kit::asError(e);
+        throw platform::Error(error.number(), error.description() + QStringLiteral("\r\n\r\nTrip ") + tripID +
+                                                  QStringLiteral(" could not be shown; the form was left as it was."));
+    }
+    showCorrecting();
+}
+
+// The label that tells the owner which trip the form corrects, and the question's subject.
+void frmUpdateTrip::showCorrecting()
+{
+    const QString tripID = m_lblID->text();
+    m_lblCorrecting->setText(tripID.isEmpty() ? QString() : QStringLiteral("Correcting ") + tripID);
+    if (m_unsaved) {
+        m_unsaved->setSubject(tripID.isEmpty() ? QStringLiteral("the trip") : QStringLiteral("trip ") + tripID);
+        m_unsaved->markSaved();
+    }
 }
 
 // Copies one listed trip into the fields. Every value is made ready first, so a row that
@@ -191,40 +264,52 @@ void frmUpdateTrip::fillFromRow(int row)
 
 void frmUpdateTrip::cmdSave_Click()
 {
+    QString strSavedTripID;
+    if (!saveTrip(strSavedTripID))
+        return;
+    const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
+    if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
+        cmdClear_Click();
+        LoadTripList();
+        m_lvTrips->setFocus();
+        kit::offerTripReport(this, strSavedTripID, question);
+    } else {
+        kit::offerTripReport(this, strSavedTripID, question);
+        kit::closeWindow(this);
+    }
+}
+
+bool frmUpdateTrip::saveTrip(QString& savedTripID)
+{
     // With no trip picked the update would change nothing and still report success.
     if (m_lblID->text().isEmpty()) {
         MsgBox(QStringLiteral("Please select a Trip record to update. "), QMessageBox::Warning);
-        return;
+        return false;
     }
     try {
         TrimTextBoxes(this);
         if (!m_form->CheckBeforeSave())
-            return;
+            return false;
         const QString tripID = m_lblID->text();
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
         m_form->showStoredTotals(record);
-        QString strSavedTripID = tripID;
+        savedTripID = tripID;
         const bool updated =
             kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
-            return;
+            return false;
         }
+        m_unsaved->markSaved();
         emit kit::changes().tripsChanged(this);
-        const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
-        if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
-            cmdClear_Click();
-            LoadTripList();
-            m_lvTrips->setFocus();
-            kit::offerTripReport(this, strSavedTripID, question);
-        } else {
-            kit::offerTripReport(this, strSavedTripID, question);
-            kit::closeWindow(this);
-        }
+        // The list shows what was stored; the trip stays highlighted.
+        trips::FollowTripChanges(m_lvTrips, m_trips, tripID);
+        return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+        return false;
     }
 }
 
@@ -240,6 +325,7 @@ void frmUpdateTrip::cmdDelete_Click()
             MsgBox(QStringLiteral("Trip record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
+        m_unsaved->markSaved();  // what was typed into a deleted trip has nowhere to go
         emit kit::changes().tripsChanged(this);
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                               QStringLiteral("record? "))) {
@@ -261,6 +347,7 @@ void frmUpdateTrip::cmdClear_Click()
     m_form->clearEntry();
     m_form->cboBox()->chooseFirstUser();
     m_lblID->clear();
+    showCorrecting();
     m_lvTrips->setFocus();
 }
 

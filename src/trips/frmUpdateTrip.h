@@ -6,6 +6,9 @@
 class QLabel;
 class QTreeView;
 class TripForm;
+namespace kit {
+class UnsavedWork;
+}
 namespace platform {
 class RecordListModel;
 }
@@ -27,8 +30,15 @@ protected:
 private:
     void Form_Load();
     void lvTrips_Click();
+    // Shows the trip of a listed row in the form, asking first about edits to the trip shown.
+    void pickRow(int row);
+    void highlightShownTrip();
+    void showTrip(const QString& tripID);
+    void showCorrecting();
     void fillFromRow(int row);
     void cmdSave_Click();
+    // Checks and stores the fields over the trip shown, reporting any failure; true when stored.
+    bool saveTrip(QString& savedTripID);
     void cmdDelete_Click();
     void cmdClear_Click();
     void cmdExit_Click();
@@ -38,4 +48,6 @@ private:
     platform::RecordListModel* m_trips = nullptr;
     TripForm* m_form = nullptr;
     QLabel* m_lblID = nullptr;
+    QLabel* m_lblCorrecting = nullptr;
+    kit::UnsavedWork* m_unsaved = nullptr;
 };

@@ -253,6 +253,17 @@ trips::TripEntry TripForm::entry() const
     return e;
 }
 
+QStringList TripForm::fieldTexts() const
+{
+    const trips::TripEntry e = entry();
+    QStringList texts = {e.cboBox, e.datBox[0].toString(Qt::ISODate), e.datBox[1].toString(Qt::ISODate), e.rtBox};
+    for (const QString& text : e.txtBox)
+        texts << text;
+    for (const Qt::CheckState state : e.chkBox)
+        texts << QString::number(int(state));
+    return texts;
+}
+
 void TripForm::setEntry(const trips::TripEntry& e)
 {
     if (e.cboBox != m_cboBox->currentText())

@@ -40,6 +40,9 @@ public:
     // What the controls hold, and writing an entry back into them.
     trips::TripEntry entry() const;
     void setEntry(const trips::TripEntry& entry);
+    // Everything the fields hold, as texts: what the windows compare to know whether the
+    // owner typed anything since the trip was loaded or saved.
+    QStringList fieldTexts() const;
 
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();

@@ -6,15 +6,18 @@
 #include "platform/money.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/preferences.h"
 #include "trips/tripcalc.h"
 #include "kit/windowkit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
 #include <QLocale>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTreeView>
 
 using platform::Pointer;
@@ -143,10 +146,33 @@ void ReportListError(const QString& context, const std::exception& e)
         platform::MsgBox(kit::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
 }
 
+namespace {
+// The order chosen by a header click, kept for each window between sessions.
+void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
+{
+    const QString key = QStringLiteral("Lists/%1/").arg(list->parentWidget()->objectName());
+    const std::unique_ptr<QSettings> saved = platform::preferences();
+    const int column = saved->value(key + QStringLiteral("SortColumn"), -1).toInt();
+    const auto order = Qt::SortOrder(saved->value(key + QStringLiteral("SortOrder"), 0).toInt());
+    QHeaderView* header = list->header();
+    if (column >= 0 && column < col::Count && (order == Qt::AscendingOrder || order == Qt::DescendingOrder)) {
+        finder->sortBy(column, order);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+    }
+    // After the finder's own handler has sorted.
+    QObject::connect(header, &QHeaderView::sectionClicked, finder, [finder, key] {
+        const std::unique_ptr<QSettings> preferences = platform::preferences();
+        preferences->setValue(key + QStringLiteral("SortColumn"), finder->sortColumn());
+        preferences->setValue(key + QStringLiteral("SortOrder"), int(finder->sortOrder()));
+    });
+}
+}  // namespace
+
 platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model)
 {
     auto* box = new QLineEdit(list->parentWidget());
-    box->setPlaceholderText(QStringLiteral("Find a trip by its number, traveller, date, destination or notes"));
+    box->setPlaceholderText(QStringLiteral("Find a trip by its number, traveller, date, destination, amount or notes"));
     box->setToolTip(QStringLiteral(" Type to show only the trips that contain the text; click a column heading to sort  "));
     box->setFont(list->font());
     const QRect area = list->geometry();
@@ -164,8 +190,15 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
         if (after && after != list && !inside(after, list))
             QWidget::setTabOrder(list, after);
     });
-    return platform::attachFinder(list, model, box,
-                                  {col::TripID, col::UserName, col::StartDate, col::EndDate, col::Destination, col::Notes});
+    // The amounts are found as the list shows them: "45.5" finds a trip with 45.50 for meals.
+    std::vector<int> searched = {col::TripID, col::UserName, col::StartDate, col::EndDate, col::Destination,
+                                 col::Rate, col::Mileage};
+    for (int k = 0; k < ExpenseCount; ++k)
+        searched.push_back(col::FirstExpense + 2 * k);
+    searched.insert(searched.end(), {col::TotalExpense, col::GrandTotal, col::Notes});
+    platform::ListFinder* finder = platform::attachFinder(list, model, box, std::move(searched));
+    rememberSortOrder(list, finder);
+    return finder;
 }
 
 void LoadTripList(QWidget* window, platform::RecordListModel* model)

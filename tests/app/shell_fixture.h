@@ -6,6 +6,7 @@
 #include "common/testfolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -57,7 +58,11 @@ inline void whileModal(const QString& name, const std::function<void()>& open, c
         timer->stop();
         *driven = true;
         drive(window);
-        if (window->isVisible())
+        // A test that leaves its window open ends it as the window's own eXit would, without
+        // the questions a close asks about typed work.
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+        else if (window->isVisible())
             window->close();
     });
     timer->start(5);

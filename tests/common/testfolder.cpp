@@ -3,6 +3,7 @@
 
 #include "dbcare/initdb.h"
 #include "platform/appinfo.h"
+#include "platform/preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,7 @@
 TestFolder::TestFolder(bool withDatabase)
 {
     platform::setProgramFolder(m_dir.path());
+    platform::setPreferencesFolder(m_dir.path() + QStringLiteral("/config"));
     // The settings an installation starts with; tests that need others overwrite them.
     QFile ini(QStringLiteral(ROADFARER_RESOURCES "/travel.ini"));
     if (!ini.open(QIODevice::ReadOnly))
@@ -31,6 +33,7 @@ TestFolder::TestFolder(bool withDatabase)
 TestFolder::~TestFolder()
 {
     platform::setProgramFolder(QString());
+    platform::setPreferencesFolder(QString());
     QDir::setCurrent(QDir::tempPath());
 }
 
