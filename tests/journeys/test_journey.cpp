@@ -113,12 +113,6 @@ protected:
     // ---- helpers ----
 
     static frmMain* mainWindow() { return frmMain::instance(); }
-    // The open child window of the main window named `name`.
-    template <typename T = QWidget>
-    static T* opened(const QString& name)
-    {
-        return findShown<T>(mainWindow(), name);
-    }
     static void enterTrip(QWidget* window, const TripInput& trip);
     static QStringList totalsShown(QWidget* window)
     {
@@ -209,7 +203,7 @@ void Journey::firstStart()
 void Journey::addTwoUsers()
 {
     trigger("mnuFileAddUser");
-    QWidget* window = opened(QStringLiteral("frmAddUser"));
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmAddUser"));
     ASSERT_TRUE(window);
     const QStringList users[] = {{"Pat", "O'Neil", "12 Oak Rd", "Jackson", "ms", "39201", "601-555-0142"},
                                  {"Ann", "Lee", "3 Elm St", "Oxford", "MS", "38655", ""}};
@@ -232,7 +226,7 @@ void Journey::addTwoUsers()
 void Journey::addThreeTrips()
 {
     trigger("mnuFileAddTrip");
-    QWidget* window = opened(QStringLiteral("frmAddTrip"));
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmAddTrip"));
     ASSERT_TRUE(window);
     const std::pair<const TripInput*, QStringList> trips[] = {
         {&kMemphis, {"240", "133.20", "291.75", "424.95"}},
@@ -265,7 +259,7 @@ void Journey::correctTheMemphisTrip()
 {
     flushClosedWindows();
     trigger("mnuUtilsUpdateTripRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateTrip"));
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateTrip"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
     EXPECT_EQ(find<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
@@ -291,7 +285,7 @@ void Journey::deleteTheDuplicateTrip()
 {
     flushClosedWindows();
     trigger("mnuUtilsUpdateTripRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateTrip"));
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateTrip"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-3")));
     responder.answerNext({QMessageBox::Yes, QMessageBox::No});  // the component's confirmation; no other deletion
@@ -311,7 +305,7 @@ void Journey::renamePat()
 {
     flushClosedWindows();
     trigger("mnuUtilsUpdateUserRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateUser"));
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateUser"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvUsers")), QStringLiteral("U-1")));
     EXPECT_EQ(textBox(window, 1)->text(), QStringLiteral("O'Neil"));
@@ -331,12 +325,12 @@ void Journey::tripReportOfMemphis()
     flushClosedWindows();
     responder.clear();
     trigger("mnuReportsReviewReports");
-    QWidget* review = opened(QStringLiteral("frmReview"));
+    QWidget* review = findShown(mainWindow(), QStringLiteral("frmReview"));
     ASSERT_TRUE(review);
     ASSERT_TRUE(pickRow(find<QTreeView>(review, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
     EXPECT_EQ(find<QLabel>(review, QStringLiteral("lblData_5"))->text(), QStringLiteral("434.95"));
     click(review, "cmdReview");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptTripReport"));
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptTripReport"));
     ASSERT_TRUE(preview);
     ASSERT_EQ(preview->document().pages.size(), 1u);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("trip"));
@@ -355,7 +349,7 @@ void Journey::tripsSummary()
 {
     responder.clear();
     trigger("mnuReportsTripSummary");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptTrips"));
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptTrips"));
     ASSERT_TRUE(preview);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("trips"));
     if (!pdf)
@@ -379,7 +373,7 @@ void Journey::summaryByUser()
 {
     responder.clear();
     trigger("mnuReportsTripSummaryByRoadfarer");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptUserTrips"));
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptUserTrips"));
     ASSERT_TRUE(preview);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("users"));
     if (!pdf)
