@@ -78,8 +78,8 @@ void insertTrips(platform::Connection& con, int count, const std::function<Colum
 
 void insertUser(platform::Connection& con, const UserRow& user)
 {
-    QStringList names = {QStringLiteral("UserID"), QStringLiteral("FName"), QStringLiteral("LName"),
-                         QStringLiteral("Add1"),   QStringLiteral("City"),  QStringLiteral("State"),
+    QStringList names = {QStringLiteral("UserID"), QStringLiteral("FName"),  QStringLiteral("LName"),
+                         QStringLiteral("Add1"),   QStringLiteral("City"),   QStringLiteral("State"),
                          QStringLiteral("Zip"),    QStringLiteral("Phone1"), QStringLiteral("UserName"),
                          QStringLiteral("Notes")};
     QVariantList values = {user.userID, user.firstName, user.lastName, user.address,  user.city,
