@@ -35,7 +35,7 @@ struct Folder {
         con.open();
         con.beginTrans();
         con.execute(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', OneUse = 1;"));
-        insertSampleTrips(con, kTrips);
+        insertTrips(con, kTrips, sampleTrip);
         con.commitTrans();
         con.close();
     }

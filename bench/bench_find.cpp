@@ -41,17 +41,31 @@ struct Folder {
         con.open();
         con.beginTrans();
         const int days = 365 * years;
-        for (int i = 0; i < trips; ++i) {
+        insertTrips(con, trips, [days](int n) {
+            const int i = n - 1;
             const QDate start = QDate(2024, 12, 31).addDays(-(i * 7919 % days));
-            con.execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, TotalMiles, "
-                                       "MileageRate, TotalMileage, Lodging, Meals, Fuel, Phone, Repairs, Towing, Tips, "
-                                       "Parking, Misc, Rental, TotalExpense, GrandTotal, Notes) "
-                                       "VALUES (?, ?, ?, ?, ?, 234, 0.445, 104.13, 89.5, 42.25, 30.1, 5, 0, 0, 3, 12, 1.5, 0, "
-                                       "183.35, 287.48, ?);"),
-                        {QString::fromUtf8(kPeople[i % 5]), QString::fromUtf8(kPlaces[i % 8]) + QStringLiteral(" office"),
-                         QStringLiteral("T-%1").arg(i + 1), start, start.addDays(2),
-                         QStringLiteral("Client visit number %1").arg(i % 977)});
-        }
+            return Columns{{"UserName", QString::fromUtf8(kPeople[i % 5])},
+                           {"Destination", QString::fromUtf8(kPlaces[i % 8]) + QStringLiteral(" office")},
+                           {"TripID", QStringLiteral("T-%1").arg(n)},
+                           {"StartDate", start},
+                           {"EndDate", start.addDays(2)},
+                           {"TotalMiles", 234},
+                           {"MileageRate", 0.445},
+                           {"TotalMileage", 104.13},
+                           {"Lodging", 89.5},
+                           {"Meals", 42.25},
+                           {"Fuel", 30.1},
+                           {"Phone", 5},
+                           {"Repairs", 0},
+                           {"Towing", 0},
+                           {"Tips", 3},
+                           {"Parking", 12},
+                           {"Misc", 1.5},
+                           {"Rental", 0},
+                           {"TotalExpense", 183.35},
+                           {"GrandTotal", 287.48},
+                           {"Notes", QStringLiteral("Client visit number %1").arg(i % 977)}};
+        });
         con.commitTrans();
         con.close();
         QDir::setCurrent(dir.path());

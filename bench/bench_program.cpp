@@ -45,8 +45,8 @@ struct Folder {
         auto con = open();
         con->beginTrans();
         con->execute(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', OneUse = 1;"));
-        con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Pat', 'Lee', 'Pat Lee');"));
-        insertSampleTrips(*con, trips);
+        insertUser(*con, {.userID = "U-1", .firstName = "Pat", .lastName = "Lee", .userName = "Pat Lee"});
+        insertTrips(*con, trips, sampleTrip);
         con->commitTrans();
         con->close();
     }

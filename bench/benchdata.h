@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbcare/initdb.h"
+#include "common/seed.h"
 #include "platform/connection.h"
 
 #include <QDate>
@@ -20,14 +21,24 @@ inline void createSampleFolder(const QString& folder)
     initdb::createProgramDatabase(folder, nullptr, initdb::Key::AsConfigured);
 }
 
-inline void insertSampleTrips(platform::Connection& con, int trips)
+// Trip T-i of the sample traveller, for insertTrips().
+inline Columns sampleTrip(int i)
 {
-    for (int i = 1; i <= trips; ++i)
-        con.execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, "
-                                   "OdometerStart, OdometerEnd, TotalMiles, MileageRate, TotalMileage, Lodging, R0X, "
-                                   "Meals, R1X, TotalExpense, GrandTotal, Notes) VALUES "
-                                   "('Pat Lee', 'Des Moines by the long road', ?, ?, ?, 1000, 1234, 234, 0.445, "
-                                   "104.13, 89.5, 'YES', 42.25, 'NO', 131.75, 235.88, 'Client visit');"),
-                    {QStringLiteral("T-%1").arg(i), QDate(2020, 1, 1).addDays(i % 2000),
-                     QDate(2020, 1, 3).addDays(i % 2000)});
+    return {{"UserName", "Pat Lee"},
+            {"Destination", "Des Moines by the long road"},
+            {"TripID", QStringLiteral("T-%1").arg(i)},
+            {"StartDate", QDate(2020, 1, 1).addDays(i % 2000)},
+            {"EndDate", QDate(2020, 1, 3).addDays(i % 2000)},
+            {"OdometerStart", 1000},
+            {"OdometerEnd", 1234},
+            {"TotalMiles", 234},
+            {"MileageRate", 0.445},
+            {"TotalMileage", 104.13},
+            {"Lodging", 89.5},
+            {"R0X", "YES"},
+            {"Meals", 42.25},
+            {"R1X", "NO"},
+            {"TotalExpense", 131.75},
+            {"GrandTotal", 235.88},
+            {"Notes", "Client visit"}};
 }

@@ -7,6 +7,7 @@
 #include "app/modMain.h"
 #include "common/programrun.h"
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/testfolder.h"
 #include "dbcare/backup.h"
 #include "platform/datafolder.h"
@@ -83,8 +84,7 @@ qlonglong users(const QString& file)
 
 void addUserRow(const TestFolder& folder, const QString& id)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES (?, 'Lee', 'Ray', 'Lee Ray');"),
-                {id});
+    insertUser(folder, {.userID = id, .firstName = "Lee", .lastName = "Ray", .userName = "Lee Ray"});
 }
 
 int childWindows()
@@ -242,8 +242,7 @@ TEST(StartUp, UndoesASaveCutOffAtItsCommitAndStartsAsUsual)
 {
     Installed folder;
     for (int i = 0; i < 300; ++i)
-        folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, Notes) VALUES (?, ?);"),
-                    {QStringLiteral("T-%1").arg(i), QString(150, QLatin1Char('n'))});
+        insertTripColumns(folder, {{"TripID", QStringLiteral("T-%1").arg(i)}, {"Notes", QString(150, QLatin1Char('n'))}});
     leaveUnfinishedSave(folder);
     Responder responder;
     startProgram();

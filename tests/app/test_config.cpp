@@ -5,14 +5,18 @@
 #include "platform/twips.h"
 #include "shell_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
+
+using namespace drive;
 
 class OwnerWindow : public ::testing::Test {
 protected:
@@ -33,18 +37,12 @@ protected:
         whileModal(QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(); }, drive);
     }
 
-    static QLineEdit* box(QWidget* w, int i) { return child<QLineEdit>(w, QStringLiteral("txtBox_%1").arg(i)); }
-    static void click(QWidget* w, const char* button) { QTest::mouseClick(child<QPushButton>(w, QString::fromLatin1(button)), Qt::LeftButton); }
-
     // Types a complete owner, each text with blanks around it.
     static void typeOwner(QWidget* w)
     {
         const char* values[] = {"Ann", "Lee", "1 Elm St", "", "Ames", "IA", "50010", "", "", ""};
-        for (int i = 0; i < frmConfig::kFieldCount; ++i) {
-            box(w, i)->clear();
-            if (*values[i])
-                QTest::keyClicks(box(w, i), QStringLiteral("  %1  ").arg(QString::fromLatin1(values[i])));
-        }
+        for (int i = 0; i < frmConfig::kFieldCount; ++i)
+            type(w, i, *values[i] ? QStringLiteral("  %1  ").arg(QString::fromLatin1(values[i])) : QString());
     }
 
     QVariant stored(const char* column) const
@@ -62,10 +60,10 @@ TEST_F(OwnerWindow, HasItsSizeAndTheNotesTakeTheRest)
 {
     run([](QWidget* w) {
         EXPECT_EQ(w->size(), QSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905)));
-        auto* notesBox = child<QPlainTextEdit>(w, QStringLiteral("rtBox"));
+        auto* notesBox = find<QPlainTextEdit>(w, QStringLiteral("rtBox"));
         const QRect notes = notesBox->geometry();
-        const QRect lastField = box(w, frmConfig::kFieldCount - 1)->geometry();
-        const QRect save = child<QPushButton>(w, QStringLiteral("cmdSave"))->geometry();
+        const QRect lastField = textBox(w, frmConfig::kFieldCount - 1)->geometry();
+        const QRect save = find<QPushButton>(w, QStringLiteral("cmdSave"))->geometry();
         EXPECT_GT(notes.top(), lastField.bottom());
         EXPECT_LT(notes.bottom(), save.top());
         EXPECT_GE(notes.height(), 3 * notesBox->fontMetrics().lineSpacing()) << "room for a few lines of notes";
@@ -89,7 +87,7 @@ TEST_F(OwnerWindow, MessagesStandCentredOverTheWindow)
                 box->accept();
             }
         });
-        box(w, 0)->clear();
+        textBox(w, 0)->clear();
         click(w, "cmdSave");
     });
     platform::setMessageResponder(previous);
@@ -105,16 +103,16 @@ TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
                                "Notes = 'Pays by card';"));
     run([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Update Owner    Roadfarer  1.0.0"));
-        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblHeader"))->text(), QStringLiteral("UPDATE  OWNER  INFORMATION"));
-        EXPECT_EQ(box(w, 0)->text(), QStringLiteral("Jo"));
-        EXPECT_EQ(box(w, 1)->text(), QStringLiteral("Roe"));
-        EXPECT_EQ(box(w, 3)->text(), QString()) << "an empty column leaves its field empty";
-        EXPECT_EQ(box(w, 4)->text(), QStringLiteral("Ames"));
-        EXPECT_EQ(child<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Pays by card"));
-        EXPECT_TRUE(box(w, 0)->hasSelectedText());
+        EXPECT_EQ(find<QLabel>(w, QStringLiteral("lblHeader"))->text(), QStringLiteral("UPDATE  OWNER  INFORMATION"));
+        EXPECT_EQ(textBox(w, 0)->text(), QStringLiteral("Jo"));
+        EXPECT_EQ(textBox(w, 1)->text(), QStringLiteral("Roe"));
+        EXPECT_EQ(textBox(w, 3)->text(), QString()) << "an empty column leaves its field empty";
+        EXPECT_EQ(textBox(w, 4)->text(), QStringLiteral("Ames"));
+        EXPECT_EQ(find<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Pays by card"));
+        EXPECT_TRUE(textBox(w, 0)->hasSelectedText());
         const int limits[] = {35, 35, 35, 35, 35, 10, 10, 35, 35, 35};
         for (int i = 0; i < frmConfig::kFieldCount; ++i)
-            EXPECT_EQ(box(w, i)->maxLength(), limits[i]) << i;
+            EXPECT_EQ(textBox(w, i)->maxLength(), limits[i]) << i;
         EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
         QTest::keyClick(w, Qt::Key_Escape);
         EXPECT_TRUE(w->isVisible()) << "only Save and eXit close the window";
@@ -126,7 +124,7 @@ TEST_F(OwnerWindow, SaveStoresTrimmedOwnerAndRaisesOneUse)
 {
     run([&](QWidget* w) {
         typeOwner(w);
-        QTest::keyClicks(child<QPlainTextEdit>(w, QStringLiteral("rtBox")), QString(300, QLatin1Char('n')));
+        QTest::keyClicks(find<QPlainTextEdit>(w, QStringLiteral("rtBox")), QString(300, QLatin1Char('n')));
         click(w, "cmdSave");
         EXPECT_FALSE(w->isVisible()) << "a successful save closes the window";
     });
@@ -153,12 +151,12 @@ TEST_F(OwnerWindow, SaveNamesTheFirstMissingFieldAndStoresNothing)
         responder.clear();
         run([&, index = index](QWidget* w) {
             typeOwner(w);
-            box(w, 6)->clear();  // the last required field, also empty, is never reached
-            box(w, index)->setText(QStringLiteral("   "));
+            textBox(w, 6)->clear();  // the last required field, also empty, is never reached
+            textBox(w, index)->setText(QStringLiteral("   "));
             click(w, "cmdSave");
             EXPECT_TRUE(w->isVisible());
-            EXPECT_EQ(w->focusWidget(), box(w, index));
-            EXPECT_EQ(box(w, index)->text(), QString()) << "blanks only count as empty";
+            EXPECT_EQ(w->focusWidget(), textBox(w, index));
+            EXPECT_EQ(textBox(w, index)->text(), QString()) << "blanks only count as empty";
         });
         ASSERT_EQ(responder.asked().size(), 1u);
         EXPECT_EQ(responder.asked()[0].text, QString::fromLatin1(message));
@@ -174,9 +172,9 @@ TEST_F(OwnerWindow, ClearThenExitChangesNothing)
     const QByteArray before = fileChecksum(folder.databaseFile());
     run([&](QWidget* w) {
         click(w, "cmdClear");
-        EXPECT_EQ(box(w, 0)->text(), QString());
-        EXPECT_EQ(child<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QString());
-        EXPECT_EQ(w->focusWidget(), box(w, 0));
+        EXPECT_EQ(textBox(w, 0)->text(), QString());
+        EXPECT_EQ(find<QPlainTextEdit>(w, QStringLiteral("rtBox"))->toPlainText(), QString());
+        EXPECT_EQ(w->focusWidget(), textBox(w, 0));
         click(w, "cmdExit");
         EXPECT_FALSE(w->isVisible());
     });
@@ -206,7 +204,7 @@ TEST_F(OwnerWindow, LoadFailuresAreReported)
             QFile::remove(own.path() + QStringLiteral("/images/mossferry.ico"));
         responder.clear();
         run([&c](QWidget* w) {
-            EXPECT_EQ(box(w, 0)->text(), QString());
+            EXPECT_EQ(textBox(w, 0)->text(), QString());
             EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.title));
         });
         ASSERT_EQ(responder.asked().size(), 1u);

@@ -6,6 +6,8 @@
 #include "app/modMain.h"
 #include "kit/modGlobal.h"
 #include "app/openers.h"
+#include "common/programrun.h"
+#include "common/seed.h"
 #include "platform/error.h"
 #include "shell_fixture.h"
 
@@ -18,6 +20,9 @@
 #include <QUrl>
 
 namespace {
+
+using namespace drive;
+using programrun::trigger;
 
 const QStringList kCommands = {
     QStringLiteral("mnuFileAddTrip"),           QStringLiteral("mnuFileAddUser"),
@@ -59,8 +64,6 @@ protected:
                 return w;
             });
     }
-
-    void trigger(const QString& action) { child<QAction>(frmMain::instance(), action)->trigger(); }
 
     QStringList childTitles() const
     {
@@ -160,7 +163,7 @@ TEST_F(MainWindow, EmptyDatabaseWarnsWhileAddUserOpens)
 
 TEST_F(MainWindow, WithOneUserAddTripOpensButUpdateTripWarns)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Jo', 'Roe', 'Jo Roe');"));
+    insertUser(folder, {.userID = "U-1", .firstName = "Jo", .lastName = "Roe", .userName = "Jo Roe"});
     load();
     openPlainChildren();
     trigger(QStringLiteral("mnuFileAddTrip"));
@@ -179,8 +182,8 @@ TEST_F(MainWindow, WithOneUserAddTripOpensButUpdateTripWarns)
 
 TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, UserName) VALUES ('U-1', 'Jo Roe');"));
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName) VALUES ('T-1', 'Jo Roe');"));
+    insertUser(folder, {.userID = "U-1", .userName = "Jo Roe"});
+    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Jo Roe"}});
     load();
     for (const QString& name : kCommands)
         kit::setOpener(name, []() -> QWidget* { throw platform::Error(platform::err::TypeMismatch); });
@@ -206,9 +209,9 @@ TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
 // command opens it again.
 TEST_F(MainWindow, EachCommandKeepsOneWindowOfItsKind)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Jo', 'Roe', 'Jo Roe');"));
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate) "
-                               "VALUES ('T-1', 'Jo Roe', '2024-03-01', '2024-03-04');"));
+    insertUser(folder, {.userID = "U-1", .firstName = "Jo", .lastName = "Roe", .userName = "Jo Roe"});
+    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Jo Roe"}, {"StartDate", "2024-03-01"},
+                               {"EndDate", "2024-03-04"}});
     frmMain* main = load();
     RegisterChildWindows();
     const QStringList commands{"mnuFileAddTrip", "mnuFileAddUser", "mnuUtilsUpdateTripRecord",
@@ -243,7 +246,7 @@ TEST_F(MainWindow, WindowsMenuListsTheChildrenAndActivatesOne)
     QMdiSubWindow* first = addPlain(QStringLiteral("First"));
     addPlain(QStringLiteral("Second"));
     EXPECT_EQ(main->addChild(first->widget()), first) << "an open child is brought forward, not added twice";
-    auto* menu = child<QMenu>(main, QStringLiteral("mnuWindows"));
+    auto* menu = find<QMenu>(main, QStringLiteral("mnuWindows"));
     auto listed = [&] {
         emit menu->aboutToShow();
         QStringList items;
@@ -253,7 +256,7 @@ TEST_F(MainWindow, WindowsMenuListsTheChildrenAndActivatesOne)
         return items;
     };
     EXPECT_EQ(listed(), (QStringList{"&1 First *", "&2 Second"}));
-    child<QAction>(main, QStringLiteral("mnuWindowsChild_2"))->trigger();
+    drive::trigger(main, QStringLiteral("mnuWindowsChild_2"));
     EXPECT_EQ(main->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Second"));
     first->close();
     EXPECT_EQ(listed(), (QStringList{"&1 Second *"}));
@@ -313,7 +316,7 @@ TEST_F(MainWindow, UpdateOwnerWaitsForTheOwnerWindow)
 {
     load();
     bool ownerShown = false;
-    whileModal(QStringLiteral("frmConfig"), [this] { trigger(QStringLiteral("mnuUtilsUpdateOwner")); },
+    whileModal(QStringLiteral("frmConfig"), [] { trigger(QStringLiteral("mnuUtilsUpdateOwner")); },
                [&](QWidget*) { ownerShown = true; });
     EXPECT_TRUE(ownerShown);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace drive;
+
 struct SplashSeen {
     std::vector<int> values;  // the bar at every wait, then its later changes
     QStringList labels;
@@ -102,17 +104,17 @@ TEST(About, ShowsVersionTextAndMakerOnceAndClosesWithOk)
     frmAbout* about = frmAbout::ShowWindow();
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Roadfarer  1.0.0"));
     EXPECT_FALSE(about->windowIcon().isNull());
-    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblHeader"))->text(), QStringLiteral("Roadfarer  1.0.0"));
-    const QString text = child<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText();
+    EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblHeader"))->text(), QStringLiteral("Roadfarer  1.0.0"));
+    const QString text = find<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Roadfarer\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\u00A9"))) << "the Unicode escape is read";
-    EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label2"))->text(), frmAbout::makerName());
-    EXPECT_EQ(child<QLabel>(about, QStringLiteral("Label3"))->text(), frmAbout::makerAddress());
-    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblDataFolder"))->text(),
+    EXPECT_EQ(find<QLabel>(about, QStringLiteral("Label2"))->text(), frmAbout::makerName());
+    EXPECT_EQ(find<QLabel>(about, QStringLiteral("Label3"))->text(), frmAbout::makerAddress());
+    EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblDataFolder"))->text(),
               QStringLiteral("Your data: ") + folder.path())
         << "the owner can see where the records are kept";
     EXPECT_EQ(frmAbout::ShowWindow(), about) << "opening again brings the same window forward";
-    QTest::mouseClick(child<QPushButton>(about, QStringLiteral("cmdOK")), Qt::LeftButton);
+    click(about, QStringLiteral("cmdOK"));
     EXPECT_FALSE(about->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmAbout::instance(), nullptr);
@@ -125,7 +127,7 @@ TEST(About, ReturnAndEnterPressOk)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         frmAbout* about = frmAbout::ShowWindow();
         about->activateWindow();
-        QWidget* focus = child<QTextEdit>(about, QStringLiteral("rtBox"));
+        QWidget* focus = find<QTextEdit>(about, QStringLiteral("rtBox"));
         focus->setFocus();
         QTest::keyClick(focus, key);
         EXPECT_FALSE(about->isVisible()) << (key == Qt::Key_Return ? "Return" : "Enter");
@@ -139,7 +141,7 @@ TEST(About, ShowsWithoutItsFiles)
     TestFolder folder;
     frmAbout* about = frmAbout::ShowWindow();
     EXPECT_TRUE(about->isVisible());
-    EXPECT_TRUE(child<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText().isEmpty());
+    EXPECT_TRUE(find<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText().isEmpty());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Roadfarer  1.0.0"));
     delete about;
 }

@@ -7,9 +7,9 @@
 #include "app/frmSplash.h"
 #include "kit/modGlobal.h"
 #include "app/modMain.h"
+#include "common/windowdriver.h"
 #include "reports/reportobjects.h"
 
-#include <QAction>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -24,11 +24,10 @@ inline bool startProgram()
     return frmMain::instance() && frmMain::instance()->isVisible();
 }
 
+// Chooses the main window's menu command `action`.
 inline void trigger(const QString& action)
 {
-    QAction* item = frmMain::instance() ? frmMain::instance()->findChild<QAction*>(action) : nullptr;
-    ASSERT_NE(item, nullptr) << action.toStdString();
-    item->trigger();
+    drive::trigger(frmMain::instance(), action);
 }
 
 // Closes whatever the program left open, so that the next case starts clean.

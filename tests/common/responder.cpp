@@ -19,6 +19,13 @@ Responder::~Responder()
     platform::setMessageResponder(m_previous);
 }
 
+void Responder::answerNext(std::initializer_list<QMessageBox::StandardButton> answers)
+{
+    clear();
+    for (const auto button : answers)
+        answer(button);
+}
+
 std::vector<QString> Responder::texts() const
 {
     std::vector<QString> result;

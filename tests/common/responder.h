@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 class Responder {
@@ -14,6 +15,8 @@ public:
 
     // Answers to give, in order; when they run out every box gets its default (or OK).
     void answer(QMessageBox::StandardButton button) { m_answers.push_back(button); }
+    // Forgets the boxes asked so far and queues the answers to the next questions.
+    void answerNext(std::initializer_list<QMessageBox::StandardButton> answers);
 
     const std::vector<platform::MessageRequest>& asked() const { return m_asked; }
     // The texts of all boxes asked, in order.

@@ -4,6 +4,7 @@
 #include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/preferences.h"
+#include "seed.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -87,6 +88,23 @@ QVariant TestFolder::scalar(const QString& sql, const QVariantList& params) cons
 {
     auto rs = query(sql, params);
     return rs->eof() ? QVariant() : rs->value(0, 0);
+}
+
+// Seeding through a folder: a connection of its own for each row, as exec() has.
+
+void insertTrip(const TestFolder& folder, const TripRow& trip)
+{
+    insertTrip(*folder.open(), trip);
+}
+
+void insertTripColumns(const TestFolder& folder, const Columns& columns)
+{
+    insertTripColumns(*folder.open(), columns);
+}
+
+void insertUser(const TestFolder& folder, const UserRow& user)
+{
+    insertUser(*folder.open(), user);
 }
 
 QByteArray fileChecksum(const QString& file)

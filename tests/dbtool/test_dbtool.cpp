@@ -1,5 +1,6 @@
 // The owner's own key, the check, backups, restore and a new password: what they leave in the
 // program folder, and what roadfarer-db says and returns.
+#include "common/seed.h"
 #include "common/testfolder.h"
 #include "common/toolrun.h"
 #include "dbcare/backup.h"
@@ -80,11 +81,19 @@ qlonglong count(const QString& file, const QString& sql, const QString& password
 // A trip whose totals agree with its parts: 100 miles at 0.5, expenses 12.50 and 7.25.
 void addGoodTrip(const TestFolder& folder, const QString& tripId)
 {
-    folder.exec(QStringLiteral(
-                    "INSERT INTO tblTrips (UserName, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, "
-                    "TotalMiles, MileageRate, TotalMileage, Lodging, Meals, TotalExpense, GrandTotal) "
-                    "VALUES ('Ann Lee', ?, '2024-03-01', '2024-03-02', 1000, 1100, 100, 0.5, 50, 12.5, 7.25, 19.75, 69.75);"),
-                {tripId});
+    insertTripColumns(folder, {{"UserName", "Ann Lee"},
+                               {"TripID", tripId},
+                               {"StartDate", "2024-03-01"},
+                               {"EndDate", "2024-03-02"},
+                               {"OdometerStart", 1000},
+                               {"OdometerEnd", 1100},
+                               {"TotalMiles", 100},
+                               {"MileageRate", 0.5},
+                               {"TotalMileage", 50},
+                               {"Lodging", 12.5},
+                               {"Meals", 7.25},
+                               {"TotalExpense", 19.75},
+                               {"GrandTotal", 69.75}});
 }
 
 QString toolPath()
@@ -162,8 +171,7 @@ TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
         for (int batch = 0; !stop && batch < 2000; ++batch) {
             con->beginTrans();
             for (int i = 0; i < 10; ++i)
-                con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, Notes) VALUES (?, ?);"),
-                             {QStringLiteral("U-%1").arg(batch * 10 + i), QString(200, QLatin1Char('x'))});
+                insertUser(*con, {.userID = QStringLiteral("U-%1").arg(batch * 10 + i), .notes = QString(200, QLatin1Char('x'))});
             con->commitTrans();
             ++batches;
         }

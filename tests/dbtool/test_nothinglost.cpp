@@ -2,6 +2,7 @@
 // a read-only folder, a reader holding the file, kill -9 at each step, a symbolic link, two
 // processes at once): afterwards travel.ini's key opens the database with every committed trip,
 // and what the tool said and returned is what happened.
+#include "common/seed.h"
 #include "common/testfolder.h"
 #include "common/toolrun.h"
 #include "dbcare/keyedfile.h"
@@ -85,11 +86,13 @@ void addTrips(const TestFolder& folder, int count, const QString& prefix = QStri
 {
     auto con = folder.open();
     con->beginTrans();
-    for (int i = 0; i < count; ++i)
-        con->execute(QStringLiteral("INSERT INTO tblTrips (UserName, TripID, Destination, StartDate, EndDate, Lodging, "
-                                    "TotalExpense, GrandTotal, Notes) VALUES ('Ann Lee', ?, 'Oslo', '2026-03-01', "
-                                    "'2026-03-02', 12.5, 12.5, 12.5, ?);"),
-                     {prefix + QString::number(i + 1), QString(120, QLatin1Char('n'))});
+    insertTrips(*con, count, [&](int i) {
+        return Columns{{"UserName", "Ann Lee"},     {"TripID", prefix + QString::number(i)},
+                       {"Destination", "Oslo"},     {"StartDate", "2026-03-01"},
+                       {"EndDate", "2026-03-02"},   {"Lodging", 12.5},
+                       {"TotalExpense", 12.5},      {"GrandTotal", 12.5},
+                       {"Notes", QString(120, QLatin1Char('n'))}};
+    });
     con->commitTrans();
     con->close();
 }
@@ -400,7 +403,9 @@ TEST(Backup, OfADatabaseInWriteAheadLogModeHoldsEveryCommittedTrip)
     addTrips(folder, 100);
     auto writer = folder.open();
     writer->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
-    writer->execute(QStringLiteral("INSERT INTO tblTrips (TripID) VALUES ('W-1'), ('W-2'), ('W-3');"));
+    writer->beginTrans();
+    insertTrips(*writer, 3, [](int i) { return Columns{{"TripID", QStringLiteral("W-%1").arg(i)}}; });
+    writer->commitTrans();
     // The writer stays open: its rows are only in the log beside the file.
     const QString out = folder.path() + QStringLiteral("/copy.mdb");
     const ToolRun backup = runTool(folder.path(), {QStringLiteral("backup"), out});

@@ -6,9 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 bool answerFileDialog(const QString& file, const std::function<void()>& action)
 {
@@ -50,24 +48,4 @@ bool showsPhrase(const QString& text, const QString& phrase)
     const QRegularExpression word(QStringLiteral("(^|[\\s\\f])") + QRegularExpression::escape(phrase) +
                                   QStringLiteral("($|[\\s\\f])"));
     return word.match(flat).hasMatch();
-}
-
-bool pickRow(QTreeView* view, const QString& key)
-{
-    if (!view)
-        return false;
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        const QModelIndex index = view->model()->index(row, 0);
-        if (index.data().toString() != key)
-            continue;
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        return true;
-    }
-    return false;
-}
-
-void flushClosedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

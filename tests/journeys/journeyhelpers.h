@@ -1,5 +1,5 @@
 // What the journey needs beyond the shared test support: answering a file dialog, reading a
-// PDF's text back, reading a CSV file, and picking a row of a list view as the owner does.
+// PDF's text back, and reading a CSV file.
 #pragma once
 
 #include "common/csvread.h"
@@ -8,9 +8,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <vector>
-
-class QTreeView;
 
 // Runs `action`, answering the first file dialog it opens with `file`. Returns whether a
 // dialog was answered.
@@ -23,9 +20,3 @@ std::optional<QString> pdfText(const QString& file);
 // Whether `phrase` stands in `text` as whole words; runs of white space count as one blank.
 bool showsPhrase(const QString& text, const QString& phrase);
 
-
-// Clicks the row whose first column shows `key`. Returns false when no row shows it.
-bool pickRow(QTreeView* view, const QString& key);
-
-// Deletes the windows closed so far, so that a window opened again is the only one of its name.
-void flushClosedWindows();

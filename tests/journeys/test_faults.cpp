@@ -7,7 +7,9 @@
 #include "app/modMain.h"
 #include "common/programrun.h"
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/testfolder.h"
+#include "common/windowdriver.h"
 #include "platform/keycache.h"
 #include "reports/reportobjects.h"
 
@@ -20,16 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUrl>
-#include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -47,43 +45,20 @@ const QString kPassword = QStringLiteral("kx7352");
 
 // ---- the program, as a user runs it ----
 
+using namespace drive;
 using programrun::closeProgram;
 using programrun::startProgram;
 using programrun::trigger;
-
-QWidget* childWindow(const QString& name)
-{
-    if (!frmMain::instance())
-        return nullptr;
-    for (QMdiSubWindow* sub : frmMain::instance()->mdiArea()->subWindowList())
-        if (sub->widget() && sub->widget()->objectName() == name)
-            return sub->widget();
-    return nullptr;
-}
-
-template <typename T = QLineEdit>
-T* field(QWidget* window, const QString& name)
-{
-    T* found = window ? window->findChild<T*>(name) : nullptr;
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-void click(QWidget* window, const char* button)
-{
-    if (auto* b = field<QPushButton>(window, QLatin1String(button)))
-        QTest::mouseClick(b, Qt::LeftButton);
-}
 
 // File, Add User: a whole user typed in and saved.
 void addUser()
 {
     trigger(QStringLiteral("mnuFileAddUser"));
-    QWidget* window = childWindow(QStringLiteral("frmAddUser"));
+    QWidget* window = mdiChild(frmMain::instance(), QStringLiteral("frmAddUser"));
     ASSERT_NE(window, nullptr);
     const char* const values[] = {"Lee", "Ray", "4 Elm St", "Ames", "IA", "50010", "555-0101"};
     for (int i = 0; i < 7; ++i)
-        QTest::keyClicks(field(window, QStringLiteral("txtBox_%1").arg(i)), QLatin1String(values[i]));
+        typeKeys(textBox(window, i), QLatin1String(values[i]));
     click(window, "cmdSave");
 }
 
@@ -91,14 +66,14 @@ void addUser()
 void addTrip(Responder& responder)
 {
     trigger(QStringLiteral("mnuFileAddTrip"));
-    QWidget* window = childWindow(QStringLiteral("frmAddTrip"));
+    QWidget* window = mdiChild(frmMain::instance(), QStringLiteral("frmAddTrip"));
     if (!window)
         return;  // the command refused, and said why
-    QTest::keyClicks(field<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), QStringLiteral("Dayton"));
-    QTest::keyClicks(field(window, QStringLiteral("txtBox_1")), QStringLiteral("2000"));
-    QTest::keyClicks(field(window, QStringLiteral("txtBox_2")), QStringLiteral("2090"));
+    typeKeys(find<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), QStringLiteral("Dayton"));
+    typeKeys(textBox(window, 1), QStringLiteral("2000"));
+    typeKeys(textBox(window, 2), QStringLiteral("2090"));
     click(window, "cmdTotalMiles");
-    QTest::keyClicks(field(window, QStringLiteral("txtBox_7")), QStringLiteral("12.5"));
+    typeKeys(textBox(window, 7), QStringLiteral("12.5"));
     responder.answer(QMessageBox::No);  // add another?
     responder.answer(QMessageBox::No);  // review the report?
     click(window, "cmdSave");
@@ -108,8 +83,8 @@ void addTrip(Responder& responder)
 int listedUsers()
 {
     trigger(QStringLiteral("mnuUtilsUpdateUserRecord"));
-    QWidget* window = childWindow(QStringLiteral("frmUpdateUser"));
-    auto* list = window ? field<QTreeView>(window, QStringLiteral("lvUsers")) : nullptr;
+    QWidget* window = mdiChild(frmMain::instance(), QStringLiteral("frmUpdateUser"));
+    auto* list = window ? find<QTreeView>(window, QStringLiteral("lvUsers")) : nullptr;
     return list ? list->model()->rowCount() : -1;
 }
 
@@ -120,12 +95,18 @@ void seed(const TestFolder& folder, int extraTrips = 0)
 {
     folder.installResources();
     folder.exec(QStringLiteral("UPDATE tblConfig SET OneUse = 1, FullName = 'Jo Roe', City = 'Ames';"));
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-1', 'Pat', 'Doe', 'Pat Doe');"));
+    insertUser(folder, {.userID = "U-1", .firstName = "Pat", .lastName = "Doe", .userName = "Pat Doe"});
     for (int i = 1; i <= 1 + extraTrips; ++i)
-        folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate, Destination, OdometerStart, "
-                                   "OdometerEnd, TotalMiles, GrandTotal, Notes) VALUES (?, 'Pat Doe', '2024-03-01', "
-                                   "'2024-03-03', 'Memphis', 1000, 1120, 120, 99.5, ?);"),
-                    {QStringLiteral("T-%1").arg(i), QString(200, QLatin1Char('n'))});
+        insertTripColumns(folder, {{"TripID", QStringLiteral("T-%1").arg(i)},
+                                   {"UserName", "Pat Doe"},
+                                   {"StartDate", "2024-03-01"},
+                                   {"EndDate", "2024-03-03"},
+                                   {"Destination", "Memphis"},
+                                   {"OdometerStart", 1000},
+                                   {"OdometerEnd", 1120},
+                                   {"TotalMiles", 120},
+                                   {"GrandTotal", 99.5},
+                                   {"Notes", QString(200, QLatin1Char('n'))}});
 }
 
 void cutTo(const QString& file, qint64 size)

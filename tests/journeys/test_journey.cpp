@@ -5,13 +5,16 @@
 #include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "app/shell_fixture.h"
+#include "common/programrun.h"
 #include "journeyhelpers.h"
 #include "reports/frmReportPreview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -31,6 +34,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
+
+using namespace drive;
+using programrun::trigger;
 
 using Texts = std::vector<QString>;
 
@@ -107,38 +113,11 @@ protected:
     // ---- helpers ----
 
     static frmMain* mainWindow() { return frmMain::instance(); }
-    static void menu(const char* action) { child<QAction>(mainWindow(), QLatin1String(action))->trigger(); }
-    // The open child window of the main window named `name`.
-    template <typename T = QWidget>
-    static T* opened(const QString& name)
-    {
-        for (T* w : mainWindow()->findChildren<T*>(name))
-            if (w->isVisible())
-                return w;
-        ADD_FAILURE() << name.toStdString() << " is not open";
-        return nullptr;
-    }
-    static void click(QWidget* window, const char* button)
-    {
-        QTest::mouseClick(child<QPushButton>(window, QLatin1String(button)), Qt::LeftButton);
-    }
-    static QLineEdit* box(QWidget* window, int i) { return child<QLineEdit>(window, QStringLiteral("txtBox_%1").arg(i)); }
-    static void type(QWidget* window, int i, const QString& text)
-    {
-        box(window, i)->clear();
-        QTest::keyClicks(box(window, i), text);
-    }
     static void enterTrip(QWidget* window, const TripInput& trip);
     static QStringList totalsShown(QWidget* window)
     {
-        return {box(window, 3)->text(), box(window, 5)->text(), box(window, 16)->text(), box(window, 17)->text()};
-    }
-    // Forgets the boxes asked so far and queues the answers to the questions the next clicks ask.
-    void answerNext(std::initializer_list<QMessageBox::StandardButton> answers)
-    {
-        responder.clear();
-        for (auto answer : answers)
-            responder.answer(answer);
+        return {textBox(window, 3)->text(), textBox(window, 5)->text(), textBox(window, 16)->text(),
+                textBox(window, 17)->text()};
     }
     QString storedTrip(const QString& tripID, const char* column) const
     {
@@ -163,23 +142,23 @@ private:
 
 void Journey::enterTrip(QWidget* window, const TripInput& trip)
 {
-    auto* users = child<QComboBox>(window, QStringLiteral("cboBox"));
+    auto* users = find<QComboBox>(window, QStringLiteral("cboBox"));
     ASSERT_GE(users->findText(trip.user), 0) << trip.user.toStdString();
     users->setCurrentIndex(users->findText(trip.user));
-    child<QDateEdit>(window, QStringLiteral("datBox_0"))->setDate(trip.start);
-    child<QDateEdit>(window, QStringLiteral("datBox_1"))->setDate(trip.end);
-    QTest::keyClicks(child<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), trip.destination);
+    find<QDateEdit>(window, QStringLiteral("datBox_0"))->setDate(trip.start);
+    find<QDateEdit>(window, QStringLiteral("datBox_1"))->setDate(trip.end);
+    typeKeys(find<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), trip.destination);
     type(window, 1, trip.odometerStart);
     type(window, 2, trip.odometerEnd);
     type(window, 4, trip.rate);
     for (const auto& [k, amount] : trip.expenses)
         type(window, 6 + k, amount);
     for (int k : trip.receipts) {
-        auto* receipts = child<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k));
+        auto* receipts = find<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k));
         QTest::mouseClick(receipts, Qt::LeftButton, {}, QPoint(6, receipts->height() / 2));
         EXPECT_TRUE(receipts->isChecked()) << k;
     }
-    QTest::keyClicks(child<QTextEdit>(window, QStringLiteral("rtBox")), trip.notes);
+    typeKeys(find<QTextEdit>(window, QStringLiteral("rtBox")), trip.notes);
     for (const char* total : {"cmdTotalMiles", "cmdTotalMileage", "cmdTotalExpense", "cmdTotal"})
         click(window, total);
 }
@@ -209,7 +188,7 @@ void Journey::firstStart()
     whileModal(QStringLiteral("frmConfig"), [] { Main(); }, [](QWidget* owner) {
         const QStringList values = {"Dana", "Whitfield", "400 River Rd", "", "Tupelo", "MS", "38801", "", "", ""};
         for (int i = 0; i < values.size(); ++i)
-            QTest::keyClicks(box(owner, i), values[i]);
+            typeKeys(textBox(owner, i), values[i]);
         click(owner, "cmdSave");
     });
     EXPECT_EQ(responder.texts(), Texts{QStringLiteral("Owner information updated. ")});
@@ -223,12 +202,12 @@ void Journey::firstStart()
 
 void Journey::addTwoUsers()
 {
-    menu("mnuFileAddUser");
-    QWidget* window = opened(QStringLiteral("frmAddUser"));
+    trigger("mnuFileAddUser");
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmAddUser"));
     ASSERT_TRUE(window);
     const QStringList users[] = {{"Pat", "O'Neil", "12 Oak Rd", "Jackson", "ms", "39201", "601-555-0142"},
                                  {"Ann", "Lee", "3 Elm St", "Oxford", "MS", "38655", ""}};
-    answerNext({QMessageBox::Yes, QMessageBox::No});  // another user, then no more
+    responder.answerNext({QMessageBox::Yes, QMessageBox::No});  // another user, then no more
     for (const QStringList& fields : users) {
         for (int i = 0; i < fields.size(); ++i)
             type(window, i, fields[i]);
@@ -246,8 +225,8 @@ void Journey::addTwoUsers()
 // Three trips, each total from its button; the third goes in twice by mistake (deleted later).
 void Journey::addThreeTrips()
 {
-    menu("mnuFileAddTrip");
-    QWidget* window = opened(QStringLiteral("frmAddTrip"));
+    trigger("mnuFileAddTrip");
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmAddTrip"));
     ASSERT_TRUE(window);
     const std::pair<const TripInput*, QStringList> trips[] = {
         {&kMemphis, {"240", "133.20", "291.75", "424.95"}},
@@ -259,7 +238,7 @@ void Journey::addThreeTrips()
         ASSERT_NO_FATAL_FAILURE(enterTrip(window, *trips[i].first));
         EXPECT_EQ(totalsShown(window), trips[i].second);
         const bool last = i + 1 == std::size(trips);
-        answerNext({last ? QMessageBox::No : QMessageBox::Yes, QMessageBox::No});  // another trip; no report
+        responder.answerNext({last ? QMessageBox::No : QMessageBox::Yes, QMessageBox::No});  // another trip; no report
         click(window, "cmdSave");
         EXPECT_EQ(responder.texts(), (Texts{kTripSaved, kTripReportQuestion}));
     }
@@ -279,18 +258,18 @@ void Journey::addThreeTrips()
 void Journey::correctTheMemphisTrip()
 {
     flushClosedWindows();
-    menu("mnuUtilsUpdateTripRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateTrip"));
+    trigger("mnuUtilsUpdateTripRecord");
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateTrip"));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(pickRow(child<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
-    EXPECT_EQ(child<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
-    EXPECT_EQ(child<QComboBox>(window, QStringLiteral("cboBox"))->currentText(), QStringLiteral("Pat O'Neil"));
-    EXPECT_EQ(box(window, 7)->text(), QStringLiteral("62.25"));
+    ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
+    EXPECT_EQ(find<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
+    EXPECT_EQ(find<QComboBox>(window, QStringLiteral("cboBox"))->currentText(), QStringLiteral("Pat O'Neil"));
+    EXPECT_EQ(textBox(window, 7)->text(), QStringLiteral("62.25"));
     type(window, 7, QStringLiteral("72.25"));
     click(window, "cmdTotalExpense");
     click(window, "cmdTotal");
     EXPECT_EQ(totalsShown(window), (QStringList{"240", "133.20", "301.75", "434.95"}));
-    answerNext({QMessageBox::No, QMessageBox::No});  // no other update; no report
+    responder.answerNext({QMessageBox::No, QMessageBox::No});  // no other update; no report
     click(window, "cmdSave");
     EXPECT_EQ(responder.texts(),
               (Texts{QStringLiteral("Trip Record updated. Do you want to update another Trip record? "),
@@ -305,11 +284,11 @@ void Journey::correctTheMemphisTrip()
 void Journey::deleteTheDuplicateTrip()
 {
     flushClosedWindows();
-    menu("mnuUtilsUpdateTripRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateTrip"));
+    trigger("mnuUtilsUpdateTripRecord");
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateTrip"));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(pickRow(child<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-3")));
-    answerNext({QMessageBox::Yes, QMessageBox::No});  // the component's confirmation; no other deletion
+    ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvTrips")), QStringLiteral("T-3")));
+    responder.answerNext({QMessageBox::Yes, QMessageBox::No});  // the component's confirmation; no other deletion
     click(window, "cmdDelete");
     ASSERT_EQ(responder.asked().size(), 2u);
     EXPECT_EQ(responder.asked()[0].title, QStringLiteral("** WARNING **"));
@@ -325,13 +304,13 @@ void Journey::deleteTheDuplicateTrip()
 void Journey::renamePat()
 {
     flushClosedWindows();
-    menu("mnuUtilsUpdateUserRecord");
-    QWidget* window = opened(QStringLiteral("frmUpdateUser"));
+    trigger("mnuUtilsUpdateUserRecord");
+    QWidget* window = findShown(mainWindow(), QStringLiteral("frmUpdateUser"));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(pickRow(child<QTreeView>(window, QStringLiteral("lvUsers")), QStringLiteral("U-1")));
-    EXPECT_EQ(box(window, 1)->text(), QStringLiteral("O'Neil"));
+    ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvUsers")), QStringLiteral("U-1")));
+    EXPECT_EQ(textBox(window, 1)->text(), QStringLiteral("O'Neil"));
     type(window, 0, QStringLiteral("Patrick"));
-    answerNext({QMessageBox::No});
+    responder.answerNext({QMessageBox::No});
     click(window, "cmdSave");
     EXPECT_EQ(responder.texts(), Texts{QStringLiteral("User Record Updated. Do you want to update another User record? ")});
     EXPECT_FALSE(window->isVisible());
@@ -345,13 +324,13 @@ void Journey::tripReportOfMemphis()
 {
     flushClosedWindows();
     responder.clear();
-    menu("mnuReportsReviewReports");
-    QWidget* review = opened(QStringLiteral("frmReview"));
+    trigger("mnuReportsReviewReports");
+    QWidget* review = findShown(mainWindow(), QStringLiteral("frmReview"));
     ASSERT_TRUE(review);
-    ASSERT_TRUE(pickRow(child<QTreeView>(review, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
-    EXPECT_EQ(child<QLabel>(review, QStringLiteral("lblData_5"))->text(), QStringLiteral("434.95"));
+    ASSERT_TRUE(pickRow(find<QTreeView>(review, QStringLiteral("lvTrips")), QStringLiteral("T-1")));
+    EXPECT_EQ(find<QLabel>(review, QStringLiteral("lblData_5"))->text(), QStringLiteral("434.95"));
     click(review, "cmdReview");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptTripReport"));
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptTripReport"));
     ASSERT_TRUE(preview);
     ASSERT_EQ(preview->document().pages.size(), 1u);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("trip"));
@@ -369,8 +348,8 @@ void Journey::tripReportOfMemphis()
 void Journey::tripsSummary()
 {
     responder.clear();
-    menu("mnuReportsTripSummary");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptTrips"));
+    trigger("mnuReportsTripSummary");
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptTrips"));
     ASSERT_TRUE(preview);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("trips"));
     if (!pdf)
@@ -393,8 +372,8 @@ void Journey::tripsSummary()
 void Journey::summaryByUser()
 {
     responder.clear();
-    menu("mnuReportsTripSummaryByRoadfarer");
-    auto* preview = opened<frmReportPreview>(QStringLiteral("rptUserTrips"));
+    trigger("mnuReportsTripSummaryByRoadfarer");
+    auto* preview = findShown<frmReportPreview>(mainWindow(), QStringLiteral("rptUserTrips"));
     ASSERT_TRUE(preview);
     const std::optional<QString> pdf = exportedPdfText(preview, QStringLiteral("users"));
     if (!pdf)
@@ -431,7 +410,7 @@ void Journey::exportCsv()
 {
     responder.clear();
     const QString file = folder.path() + QStringLiteral("/out/trips.csv");
-    EXPECT_TRUE(answerFileDialog(file, [] { menu("mnuReportsExportCsv"); })) << "the export asked for no file";
+    EXPECT_TRUE(answerFileDialog(file, [] { trigger("mnuReportsExportCsv"); })) << "the export asked for no file";
     EXPECT_EQ(responder.texts(), Texts{QStringLiteral("2 Trip records were exported to %1 ").arg(file)});
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -458,7 +437,7 @@ void Journey::exitProgram()
 {
     QPointer<frmMain> main = mainWindow();
     responder.clear();
-    menu("mnuFileExit");
+    trigger("mnuFileExit");
     EXPECT_TRUE(ProgramEnded());
     flushClosedWindows();
     EXPECT_TRUE(main.isNull()) << "the main window is unloaded";

@@ -1,4 +1,5 @@
 // Opening SQLCipher files: keys, refusals, bound values and what comes back.
+#include "common/seed.h"
 #include "common/testfolder.h"
 #include "dbcare/initdb.h"
 #include "platform/connection.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::Connection;
@@ -54,7 +56,7 @@ TEST(Connection, OpensOnlyExistingDatabasesWithTheRightPassword)
 TEST(Connection, FileIsEncryptedOnDisk)
 {
     TestFolder folder;
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName) VALUES ('U-1', 'Findable');"));
+    insertUser(folder, {.userID = "U-1", .firstName = "Findable"});
     QFile f(folder.databaseFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -81,10 +83,12 @@ TEST(Connection, BindsValuesAndReadsThemBackTyped)
     TestFolder folder;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto con = folder.open();
-    con->execute(QStringLiteral("INSERT INTO tblTrips (UserName, Destination, StartDate, OdometerStart, "
-                                "MileageRate, Lodging) VALUES (?, ?, ?, ?, ?, ?);"),
-                 {QStringLiteral("Al O'Neil"), QStringLiteral("x'); DROP TABLE tblTrips; --"),
-                  QDate(2012, 3, 15), qint32(-7), 0.445f, 1234.56f});
+    insertTripColumns(*con, {{"UserName", QStringLiteral("Al O'Neil")},
+                             {"Destination", QStringLiteral("x'); DROP TABLE tblTrips; --")},
+                             {"StartDate", QDate(2012, 3, 15)},
+                             {"OdometerStart", qint32(-7)},
+                             {"MileageRate", 0.445f},
+                             {"Lodging", 1234.56f}});
     auto rs = con->execute(QStringLiteral("SELECT UserName, Destination, StartDate, OdometerStart, MileageRate, "
                                           "Lodging, typeof(StartDate) AS t, CAST(MileageRate AS TEXT) AS r "
                                           "FROM tblTrips;"));
@@ -104,21 +108,20 @@ TEST(Connection, SchemaRefusesOverlongTextAndWideNumbers)
 {
     TestFolder folder;
     auto con = folder.open();
-    const QStringList refused = {
-        QStringLiteral("INSERT INTO tblUsers (UserID, FName) VALUES ('U-1', '%1');").arg(QString(36, 'x')),
-        QStringLiteral("INSERT INTO tblTrips (TripID, Notes) VALUES ('T-1', '%1');").arg(QString(256, 'x')),
-        QStringLiteral("INSERT INTO tblTrips (TripID, OdometerEnd) VALUES ('T-1', 2147483648);"),
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"a first name of 36 letters", [&] { insertUser(*con, {.userID = "U-1", .firstName = QString(36, 'x')}); }},
+        {"notes of 256 letters", [&] { insertTripColumns(*con, {{"TripID", "T-1"}, {"Notes", QString(256, 'x')}}); }},
+        {"an odometer of 2147483648", [&] { insertTripColumns(*con, {{"TripID", "T-1"}, {"OdometerEnd", 2147483648LL}}); }},
     };
-    for (const QString& sql : refused) {
+    for (const auto& [what, store] : refused) {
         try {
-            con->execute(sql);
-            ADD_FAILURE() << "accepted: " << sql.toStdString();
+            store();
+            ADD_FAILURE() << "accepted: " << what;
         } catch (const platform::Error& e) {
-            EXPECT_EQ(e.number(), 19) << sql.toStdString();  // constraint failed
+            EXPECT_EQ(e.number(), 19) << what;  // constraint failed
         }
     }
-    con->execute(QStringLiteral("INSERT INTO tblUsers (UserID, FName, UserName) VALUES ('U-1', ?, ?);"),
-                 {QString(35, 'x'), QString(71, 'y')});
+    insertUser(*con, {.userID = "U-1", .firstName = QString(35, 'x'), .userName = QString(71, 'y')});
     con->close();
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblUsers;")).toInt(), 1);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 0);
@@ -133,7 +136,7 @@ TEST(InitDb, CreatesOwnerRowAndNeverOverwrites)
     EXPECT_EQ(rs->field(QStringLiteral("OneUse")).toInt(), 0);
     EXPECT_EQ(rs->field(QStringLiteral("FullName")).toString(), QString());
 
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID) VALUES ('U-1');"));
+    insertUser(folder, {.userID = "U-1"});
     const QByteArray before = fileChecksum(folder.databaseFile());
     QString message;
     EXPECT_EQ(initdb::createProgramDatabase(folder.path(), &message), initdb::Result::Exists);

@@ -1,6 +1,7 @@
 // The trip-report flows and the preview window: question, replacement, navigation, printing.
 #include "app/frmMain.h"
 #include "common/responder.h"
+#include "common/windowdriver.h"
 #include "kit/host.h"
 #include "reports/dataReport.h"
 #include "reports/frmReportPreview.h"
@@ -163,7 +164,7 @@ TEST_F(Flows, PrintingReachesThePrinter)
     });
     QString tripID = QStringLiteral("T-1");
     OpenTripReport(&caller, tripID);
-    QTest::mouseClick(preview()->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    drive::click(preview(), QStringLiteral("cmdPrint"));
     EXPECT_TRUE(responder.asked().empty());
     EXPECT_GT(QFileInfo(file).size(), 1000);
 }
@@ -176,18 +177,17 @@ TEST_F(Flows, PreviewNavigatesPagesAndZooms)
     report::Document doc = window->document();
     doc.pages.resize(3, doc.pages[0]);
     window->setDocument(doc);
-    auto click = [&](const char* name) { QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton); };
     auto label = [&] { return window->findChild<QLabel*>(QStringLiteral("lblPage"))->text(); };
     EXPECT_EQ(label(), QStringLiteral("Page 1 of 3"));
     EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->isEnabled());
-    click("cmdNext");
+    drive::click(window, QStringLiteral("cmdNext"));
     EXPECT_EQ(label(), QStringLiteral("Page 2 of 3"));
-    click("cmdLast");
+    drive::click(window, QStringLiteral("cmdLast"));
     EXPECT_EQ(label(), QStringLiteral("Page 3 of 3"));
     EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("cmdNext"))->isEnabled());
-    click("cmdPrevious");
+    drive::click(window, QStringLiteral("cmdPrevious"));
     EXPECT_EQ(label(), QStringLiteral("Page 2 of 3"));
-    click("cmdFirst");
+    drive::click(window, QStringLiteral("cmdFirst"));
     EXPECT_EQ(label(), QStringLiteral("Page 1 of 3"));
 
     auto* zoom = window->findChild<QComboBox*>(QStringLiteral("cboZoom"));

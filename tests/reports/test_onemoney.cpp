@@ -5,9 +5,11 @@
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "common/showwindow.h"
+#include "common/windowdriver.h"
 #include "dbcare/check.h"
 #include "pagecheck.h"
 #include "platform/connection.h"
+#include "platform/schema.h"
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
 #include "reports/frmReview.h"
@@ -21,7 +23,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -46,15 +47,13 @@ TEST_P(SavedTrips, PassTheCheckAtAnyDistance)
         entry.txtBox[trips::box::RatePerMile] = QLatin1String(GetParam());
         entry.txtBox[trips::box::FirstExpense + 1] = QStringLiteral("2.675");
         const trips::TripRecord r = trips::BuildTripRecord(entry, [&] { return QStringLiteral("T-%1").arg(miles); });
-        QVariantList values = {r.strText[0], r.strText[3], r.datDate[0], r.datDate[1], r.lngMiles[0], r.lngMiles[1],
-                               r.lngMiles[2]};
+        Columns trip = {{"UserName", r.strText[0]},      {"TripID", r.strText[3]},         {"StartDate", r.datDate[0]},
+                        {"EndDate", r.datDate[1]},       {"OdometerStart", r.lngMiles[0]}, {"OdometerEnd", r.lngMiles[1]},
+                        {"TotalMiles", r.lngMiles[2]}};
+        const QStringList costs = QStringList{QStringLiteral("MileageRate")} + schema::tripAmountColumns();
         for (size_t i = 0; i < 14; ++i)
-            values << r.sngCosts[i];  // a float, bound as its shortest decimal like the component binds it
-        connection->execute(QStringLiteral("INSERT INTO tblTrips (UserName, TripID, StartDate, EndDate, OdometerStart, "
-                                           "OdometerEnd, TotalMiles, MileageRate, TotalMileage, Lodging, Meals, Fuel, "
-                                           "Phone, Repairs, Towing, Tips, Parking, Misc, Rental, TotalExpense, GrandTotal) "
-                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                            values);
+            trip.emplace_back(costs[qsizetype(i)], r.sngCosts[i]);  // a float, bound as its shortest decimal like the component binds it
+        insertTripColumns(*connection, trip);
     }
     connection->commitTrans();
     connection->close();
@@ -68,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SavedTrips, ::testing::Values("0.445", "0.585", 
 
 struct Shape {
     const char* name;
-    const char* update;      // applied to the one stored trip T-1
+    Columns stored;          // what the one stored trip T-1 holds instead of TripRow's values
     const char* expense;     // the total expense every output prints
     const char* grandTotal;  // the grand total every output prints
     bool inPeriod;           // whether the trip has a real start date in 2024 (else Update Trip cannot show it)
@@ -78,15 +77,17 @@ struct Shape {
 // The trip of TripRow: mileage 549.13 and expenses 2,166.09 before each shape changes it.
 const Shape kShapes[] = {
     {"SingleDoubles",
-     "Lodging = 2.674999952316284, Meals = 0.2849999964237213, Fuel = 1234.56494140625, Phone = 0, Repairs = 0, "
-     "Towing = 0, Tips = 0, Parking = 0, Misc = 0, Rental = 0, TotalExpense = 1237.51, GrandTotal = 1786.64",
+     {{"Lodging", 2.674999952316284}, {"Meals", 0.2849999964237213}, {"Fuel", 1234.56494140625}, {"Phone", 0},
+      {"Repairs", 0}, {"Towing", 0}, {"Tips", 0}, {"Parking", 0}, {"Misc", 0}, {"Rental", 0},
+      {"TotalExpense", 1237.51}, {"GrandTotal", 1786.64}},
      "1237.54", "1786.67", true, "total expense 1237.51 differs from the sum of its expenses (1237.54)"},
-    {"NullTotals", "TotalExpense = NULL, GrandTotal = NULL", "2166.09", "2715.22", true, "total expense is missing"},
-    {"TextAmount", "Meals = '12.50abc'", "1955.84", "2504.97", true, "Meals '12.50abc' is not a number"},
-    {"HugeAmount", "Lodging = 1e13", "931.59", "1480.72", true, "Lodging 10000000000000 is beyond 99999.99"},
-    {"ImpossibleDate", "StartDate = '2024-02-30'", "2166.09", "2715.22", false, "start date '2024-02-30' is not a date"},
-    {"NegativeMiles", "OdometerStart = 500, OdometerEnd = 400, TotalMiles = -100, TotalMileage = -44.5", "2166.09",
-     "2121.59", true, "total miles -100 differ from the odometer readings 500 to 400 (0 miles)"},
+    {"NullTotals", {{"TotalExpense", QVariant()}, {"GrandTotal", QVariant()}}, "2166.09", "2715.22", true,
+     "total expense is missing"},
+    {"TextAmount", {{"Meals", "12.50abc"}}, "1955.84", "2504.97", true, "Meals '12.50abc' is not a number"},
+    {"HugeAmount", {{"Lodging", 1e13}}, "931.59", "1480.72", true, "Lodging 10000000000000 is beyond 99999.99"},
+    {"ImpossibleDate", {{"StartDate", "2024-02-30"}}, "2166.09", "2715.22", false, "start date '2024-02-30' is not a date"},
+    {"NegativeMiles", {{"OdometerStart", 500}, {"OdometerEnd", 400}, {"TotalMiles", -100}, {"TotalMileage", -44.5}},
+     "2166.09", "2121.59", true, "total miles -100 differ from the odometer readings 500 to 400 (0 miles)"},
 };
 
 class OlderRow : public ReportFixture, public ::testing::WithParamInterface<Shape> {
@@ -96,8 +97,9 @@ protected:
         ReportFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         folder.installResources();
-        insertTrip(folder, TripRow{});
-        folder.exec(QStringLiteral("UPDATE tblTrips SET %1 WHERE TripID = 'T-1';").arg(QLatin1String(GetParam().update)));
+        TripRow older;
+        older.overrides = GetParam().stored;
+        insertTrip(folder, older);
     }
     void TearDown() override
     {
@@ -171,7 +173,7 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     review->show();
     auto* list = review->findChild<QTreeView*>(QStringLiteral("lvTrips"));
     ASSERT_EQ(list->model()->rowCount(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    drive::clickRow(list, 0);
     EXPECT_EQ(review->findChild<QLabel*>(QStringLiteral("lblData_4"))->text(), expense) << "Review strip";
     EXPECT_EQ(review->findChild<QLabel*>(QStringLiteral("lblData_5"))->text(), grand) << "Review strip";
     review.reset();
@@ -179,7 +181,7 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     const auto update = showWindow<frmUpdateTrip>();
     list = update->findChild<QTreeView*>(QStringLiteral("lvTrips"));
     responder.clear();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    drive::clickRow(list, 0);
     if (s.inPeriod) {
         EXPECT_EQ(update->findChild<QLineEdit*>(QStringLiteral("txtBox_16"))->text(), expense) << "Update Trip";
         EXPECT_EQ(update->findChild<QLineEdit*>(QStringLiteral("txtBox_17"))->text(), grand) << "Update Trip";

@@ -109,11 +109,16 @@ protected:
         trip.expenses[0] = lodging;
         trip.totalExpense = trip.grandTotal = lodging;
         insertTrip(folder, trip);
-        folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID, StartDate, EndDate, TotalMileage, Lodging) "
-                                   "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                   "SELECT UserName, TripID || '-' || i, StartDate, EndDate, TotalMileage, Lodging "
-                                   "FROM tblTrips, n WHERE TripID = ? AND i <= ?"),
-                    {count, trip.tripID, count});
+        // The copies, T-n-2 onwards, carry only the columns the overview reads.
+        auto con = folder.open();
+        con->beginTrans();
+        insertTrips(*con, count - 1, [&](int i) {
+            return Columns{{"UserName", trip.userName},  {"TripID", trip.tripID + QStringLiteral("-%1").arg(i + 1)},
+                           {"StartDate", trip.start},    {"EndDate", trip.end},
+                           {"TotalMileage", trip.mileage}, {"Lodging", lodging}};
+        });
+        con->commitTrans();
+        con->close();
     }
 
     // The overview window on 2024, shown offscreen and laid out.

@@ -5,6 +5,7 @@
 #include "kit/changes.h"
 #include "kit/windowkit.h"
 #include "common/csvread.h"
+#include "common/programrun.h"
 #include "common/responder.h"
 #include "pagecheck.h"
 #include "reports/dataReport.h"
@@ -16,7 +17,6 @@
 #include "reports/rptTrips.h"
 #include "tripdata.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QChartView>
 #include <QBarCategoryAxis>
@@ -290,7 +290,7 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
         dialog->selectFile(file);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    frmMain::instance()->findChild<QAction*>(QStringLiteral("mnuReportsExportCsv"))->trigger();
+    programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
     EXPECT_TRUE(sawBar);
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -301,7 +301,7 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
     // A choice with no trips writes nothing and says so.
     const QString none = out(QStringLiteral("none.csv"));
     setCsvExportChooser([none](QWidget*) { return CsvExportChoice{none, {QDate(2020, 1, 1), QDate(2020, 12, 31), {}}}; });
-    frmMain::instance()->findChild<QAction*>(QStringLiteral("mnuReportsExportCsv"))->trigger();
+    programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
     EXPECT_FALSE(QFile::exists(none));
     ASSERT_EQ(responder.texts().size(), 2u);
     EXPECT_EQ(responder.texts()[1],

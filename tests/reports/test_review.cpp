@@ -3,14 +3,15 @@
 #include "kit/host.h"
 #include "app/frmMain.h"
 #include "kit/modGlobal.h"
+#include "common/programrun.h"
 #include "common/responder.h"
+#include "common/windowdriver.h"
 #include "pagecheck.h"
 #include "reports/frmReportPreview.h"
 #include "reports/frmReview.h"
 #include "reports/reportsmenu.h"
 #include "tripdata.h"
 
-#include <QAction>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include <QTreeView>
 
 namespace {
+
+using namespace drive;
+using programrun::trigger;
 
 const QStringList kReportCommands = {QStringLiteral("mnuReportsReviewReports"), QStringLiteral("mnuReportsTripSummary"),
                                      QStringLiteral("mnuReportsTripSummaryByRoadfarer"),
@@ -70,7 +74,6 @@ protected:
         responder.clear();
         return frmMain::instance();
     }
-    void trigger(const QString& action) { frmMain::instance()->findChild<QAction*>(action)->trigger(); }
 
     static QStringList values(frmReview* window)
     {
@@ -81,15 +84,7 @@ protected:
     }
     static void pick(frmReview* window, const QString& tripID)
     {
-        auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
-        for (int row = 0; row < list->model()->rowCount(); ++row)
-            if (list->model()->index(row, 0).data().toString() == tripID)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualRect(list->model()->index(row, 0)).center());
-    }
-    static void click(QWidget* window, const char* button)
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        pickRow(find<QTreeView>(window, QStringLiteral("lvTrips")), tripID);
     }
     static frmReportPreview* tripReport()
     {
@@ -297,7 +292,7 @@ TEST_F(Review, FilterAndSortingPickTheShownTrip)
     ASSERT_TRUE(filter);
     QTest::keyClicks(filter, QStringLiteral("capital"));
     ASSERT_EQ(list->model()->rowCount(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    clickRow(list, 0);
     EXPECT_EQ(values(window.get())[0], QStringLiteral("T-2"));
     EXPECT_EQ(values(window.get())[2], QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"));
 
@@ -307,7 +302,7 @@ TEST_F(Review, FilterAndSortingPickTheShownTrip)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(miles) + 5, header->height() / 2));
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("T-2")) << "87 miles before 1234";
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    clickRow(list, 1);
     EXPECT_EQ(values(window.get())[0], QStringLiteral("T-1"));
     EXPECT_EQ(values(window.get())[3], QStringLiteral("1234"));
     EXPECT_TRUE(responder.asked().empty());

@@ -3,11 +3,11 @@
 // Through roadfarer-report and through the Reports menu, each leaves every file as it was.
 #include "app/frmMain.h"
 #include "kit/modGlobal.h"
+#include "common/programrun.h"
 #include "common/responder.h"
 #include "reports/reportsmenu.h"
 #include "tripdata.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -199,7 +199,7 @@ TEST_F(SafeExport, TheMenuSaysExportErrorAndChangesNothing)
             const rlimit limited{fault.fileSizeLimit, saved.rlim_max};
             ::setrlimit(RLIMIT_FSIZE, &limited);
         }
-        frmMain::instance()->findChild<QAction*>(QStringLiteral("mnuReportsExportCsv"))->trigger();
+        programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
         ::setrlimit(RLIMIT_FSIZE, &saved);
         ASSERT_EQ(responder.asked().size(), 1u) << fault.name;
         EXPECT_EQ(responder.asked()[0].title, QStringLiteral("Export Error")) << fault.name;

@@ -214,7 +214,7 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
             ++n;
             insertTrip(folder, tripNo(n, names[u], QDate(2024, 1, 1).addDays(n)));
         }
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-9', 'Di', 'Nobody', 'Di Nobody')"));
+    insertUser(folder, {.userID = "U-9", .firstName = "Di", .lastName = "Nobody", .userName = "Di Nobody"});
 
     const report::Document doc = render(ReportId::UserTrips);
     // Group names are the Arial Black 12 fields at the group header's place.

@@ -29,7 +29,7 @@ TEST_F(TravelTest, VerifyFilesTellsWhetherRowsExist)
     auto users = travel.VerifyFiles(0);
     ASSERT_NE(users, nullptr);
     EXPECT_TRUE(users->bof() && users->eof());
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID) VALUES ('T-1');"));
+    insertTripColumns(folder, {{"TripID", "T-1"}});
     auto trips = travel.VerifyFiles(1);
     ASSERT_NE(trips, nullptr);
     EXPECT_FALSE(trips->eof());
@@ -99,7 +99,7 @@ TEST_F(TravelTest, RejectedStatementShowsTheComponentBoxAndChangesNothing)
     EXPECT_EQ(count("tblUsers"), 0);
 
     // The one-line tail of the trip update.
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, Destination) VALUES ('T-1', 'Ames');"));
+    insertTripColumns(folder, {{"TripID", "T-1"}, {"Destination", "Ames"}});
     std::vector<QString> text(14, QStringLiteral("NO"));
     text[1] = QString(101, 'd');
     text[3] = QStringLiteral("T-1");

@@ -57,7 +57,7 @@ TEST_F(TravelTest, DeleteUserAsksAndTheAnswerDecides)
 {
     auto u = user(QStringLiteral("Bob"), QStringLiteral("Adams"), QStringLiteral("U-1"));
     ASSERT_TRUE(travel.AddUser(u));
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName) VALUES ('T-1', 'Bob Adams');"));
+    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Bob Adams"}});
     QString id = QStringLiteral("U-1");
 
     responder.answer(QMessageBox::No);
@@ -149,9 +149,13 @@ TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
         const char* key;
         const char* column;
         std::function<std::unique_ptr<Recordset>()> fetch;
+        std::function<void(const QString&)> add;  // stores a row of this key
     };
-    const Table tables[] = {{"tblTrips", "TripID", "NewTripID", [&] { return travel.FetchTripID(); }},
-                            {"tblUsers", "UserID", "NewUserID", [&] { return travel.FetchUserID(); }}};
+    const Table tables[] = {
+        {"tblTrips", "TripID", "NewTripID", [&] { return travel.FetchTripID(); },
+         [&](const QString& id) { insertTripColumns(folder, {{"TripID", id}}); }},
+        {"tblUsers", "UserID", "NewUserID", [&] { return travel.FetchUserID(); },
+         [&](const QString& id) { insertUser(folder, {.userID = id}); }}};
     for (const Table& t : tables) {
         SCOPED_TRACE(t.name);
         const QString table = QString::fromLatin1(t.name), key = QString::fromLatin1(t.key);
@@ -162,14 +166,14 @@ TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
         EXPECT_TRUE(largest().isNull()) << "nothing ever stored";
 
         for (int i = 1; i <= 5; ++i)
-            folder.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(table, key), {QStringLiteral("X-%1").arg(i)});
+            t.add(QStringLiteral("X-%1").arg(i));
         folder.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN ('X-1', 'X-2', 'X-3');").arg(table, key));
         EXPECT_EQ(largest().toInt(), 5);
         folder.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'X-5';").arg(table, key));
         EXPECT_EQ(largest().toInt(), 5) << "the newest deleted";
         folder.exec(QStringLiteral("DELETE FROM %1;").arg(table));
         EXPECT_EQ(largest().toInt(), 5) << "the table emptied";
-        folder.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('X-6');").arg(table, key));
+        t.add(QStringLiteral("X-6"));
         EXPECT_EQ(largest().toInt(), 6);
         EXPECT_EQ(folder.scalar(QStringLiteral("SELECT ID FROM %1;").arg(table)).toInt(), 6)
             << "the next number is the next stored ID";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/testfolder.h"
 #include "travel/travel.h"
 

@@ -1,8 +1,10 @@
 // The Add Trip and Update Trip windows, driven as the owner drives them.
 #include "kit/modGlobal.h"
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
+#include "common/windowdriver.h"
 #include "platform/recordlistmodel.h"
 #include "reports/frmReview.h"
 #include "trips/frmAddTrip.h"
@@ -35,6 +37,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
+
+using namespace drive;
 
 const QString kSaved = QStringLiteral("Trip Record Saved. Do you want to add another Trip record? ");
 const QString kAddReport = QStringLiteral("Do you want to review or print this Trip Record?");
@@ -78,19 +82,32 @@ protected:
 
     void addUser(int id, const QString& first, const QString& last)
     {
-        folder.exec(QStringLiteral("INSERT INTO tblUsers (ID,UserID,FName,LName,Add1,City,State,Zip,UserName) "
-                                   "VALUES (?,?,?,?,'1 Main St','Tupelo','MS','38801',?);"),
-                    {id, QStringLiteral("U-%1").arg(id), first, last, first + QLatin1Char(' ') + last});
+        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
+                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801",
+                            .userName = first + QLatin1Char(' ') + last});
     }
     void storeTrip(int id, const StoredTrip& t)
     {
-        folder.exec(QStringLiteral("INSERT INTO tblTrips (ID,TripID,UserName,Destination,StartDate,EndDate,"
-                                   "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,"
-                                   "Meals,R1X,Fuel,R2X,TotalExpense,GrandTotal,Notes) "
-                                   "VALUES (?,?,?,'Memphis',?,?,1000,1120,120,?,66.6,?,?,0,?,0,?,100,?,?);"),
-                    {id, t.tripID.isEmpty() ? QStringLiteral("T-%1").arg(id) : t.tripID, t.userName,
-                     t.end.addDays(-2).toString(Qt::ISODate), t.end.toString(Qt::ISODate), t.rate, t.lodging,
-                     t.lodgingFlag, t.mealsFlag, t.fuelFlag, t.grandTotal, t.notes});
+        insertTripColumns(folder, {{"ID", id},
+                                   {"TripID", t.tripID.isEmpty() ? QStringLiteral("T-%1").arg(id) : t.tripID},
+                                   {"UserName", t.userName},
+                                   {"Destination", "Memphis"},
+                                   {"StartDate", t.end.addDays(-2).toString(Qt::ISODate)},
+                                   {"EndDate", t.end.toString(Qt::ISODate)},
+                                   {"OdometerStart", 1000},
+                                   {"OdometerEnd", 1120},
+                                   {"TotalMiles", 120},
+                                   {"MileageRate", t.rate},
+                                   {"TotalMileage", 66.6},
+                                   {"Lodging", t.lodging},
+                                   {"R0X", t.lodgingFlag},
+                                   {"Meals", 0},
+                                   {"R1X", t.mealsFlag},
+                                   {"Fuel", 0},
+                                   {"R2X", t.fuelFlag},
+                                   {"TotalExpense", 100},
+                                   {"GrandTotal", t.grandTotal},
+                                   {"Notes", t.notes}});
     }
     int tripCount() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(); }
     QVariant stored(const QString& tripID, const QString& column) const
@@ -98,42 +115,19 @@ protected:
         return folder.scalar(QStringLiteral("SELECT %1 FROM tblTrips WHERE TripID = ?;").arg(column), {tripID});
     }
 
-    template <typename T = QLineEdit>
-    static T* find(QWidget* window, const QString& name)
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    static QLineEdit* box(QWidget* window, int i) { return find(window, QStringLiteral("txtBox_%1").arg(i)); }
     static QCheckBox* receipts(QWidget* window, int k) { return find<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k)); }
-    static void click(QWidget* window, const char* button)
-    {
-        QTest::mouseClick(find<QPushButton>(window, QLatin1String(button)), Qt::LeftButton);
-    }
-    static void type(QWidget* window, int i, const QString& text)
-    {
-        box(window, i)->clear();
-        QTest::keyClicks(box(window, i), text);
-    }
     // An entry that saves: odometer, miles computed, an amount, a destination and notes.
     static void enterTrip(QWidget* window, const QString& start = QStringLiteral("1000"),
                           const QString& end = QStringLiteral("1120"))
     {
-        QTest::keyClicks(find<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), QStringLiteral("  Memphis "));
+        typeKeys(find<QPlainTextEdit>(window, QStringLiteral("txtBox_0")), QStringLiteral("  Memphis "));
         type(window, 1, start);
         type(window, 2, end);
         click(window, "cmdTotalMiles");
         type(window, 7, QStringLiteral("45.5"));
-        QTest::keyClicks(find<QTextEdit>(window, QStringLiteral("rtBox")), QStringLiteral("Fair "));
+        typeKeys(find<QTextEdit>(window, QStringLiteral("rtBox")), QStringLiteral("Fair "));
     }
     static QTreeView* list(QWidget* window) { return find<QTreeView>(window, QStringLiteral("lvTrips")); }
-    static void clickRow(QWidget* window, int row)
-    {
-        QTreeView* view = list(window);
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-    }
 
     TestFolder folder;
     Responder responder;
@@ -226,7 +220,7 @@ TEST_F(TripWindows, FieldsHaveTheirLimitsAndTooltips)
     auto window = open<frmAddTrip>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        QLineEdit* edit = box(window.get(), c.box);
+        QLineEdit* edit = textBox(window.get(), c.box);
         EXPECT_EQ(edit->maxLength(), c.maxLength);
         EXPECT_EQ(edit->isReadOnly(), c.readOnly);
         EXPECT_EQ(edit->toolTip(), QLatin1String(c.toolTip));
@@ -259,21 +253,21 @@ TEST_F(TripWindows, TotalButtonsShowTheirOutcomes)
     // An amount the save would refuse is named, gets the focus, and no total is written.
     ASSERT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Fuel Cost is not an amount: abc")}));
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(box(window.get(), 8)->hasFocus());
-    EXPECT_EQ(box(window.get(), 8)->selectedText(), QStringLiteral("abc"));
-    EXPECT_EQ(box(window.get(), 16)->text(), QString());
+    EXPECT_TRUE(textBox(window.get(), 8)->hasFocus());
+    EXPECT_EQ(textBox(window.get(), 8)->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(textBox(window.get(), 16)->text(), QString());
     responder.clear();
 
-    box(window.get(), 8)->clear();
+    textBox(window.get(), 8)->clear();
     type(window.get(), 7, QStringLiteral("1,250.00"));
     click(window.get(), "cmdTotalExpense");
     click(window.get(), "cmdTotal");
-    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120"));
-    EXPECT_EQ(box(window.get(), 5)->text(), QStringLiteral("66.60"));
-    EXPECT_EQ(box(window.get(), 7)->text(), QStringLiteral("1,250.00"));
-    EXPECT_EQ(box(window.get(), 8)->text(), QStringLiteral("0.00")) << "an empty amount counts as 0.00";
-    EXPECT_EQ(box(window.get(), 16)->text(), QStringLiteral("1350.00"));
-    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("1416.60"));
+    EXPECT_EQ(textBox(window.get(), 3)->text(), QStringLiteral("120"));
+    EXPECT_EQ(textBox(window.get(), 5)->text(), QStringLiteral("66.60"));
+    EXPECT_EQ(textBox(window.get(), 7)->text(), QStringLiteral("1,250.00"));
+    EXPECT_EQ(textBox(window.get(), 8)->text(), QStringLiteral("0.00")) << "an empty amount counts as 0.00";
+    EXPECT_EQ(textBox(window.get(), 16)->text(), QStringLiteral("1350.00"));
+    EXPECT_EQ(textBox(window.get(), 17)->text(), QStringLiteral("1416.60"));
     EXPECT_TRUE(responder.asked().empty());
 
     type(window.get(), 1, QStringLiteral("1500"));
@@ -281,9 +275,9 @@ TEST_F(TripWindows, TotalButtonsShowTheirOutcomes)
     click(window.get(), "cmdTotalMiles");
     ASSERT_EQ(responder.asked().size(), 1u);
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120")) << "total miles keeps its text";
-    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
-    EXPECT_EQ(box(window.get(), 1)->selectedText(), QStringLiteral("1500"));
+    EXPECT_EQ(textBox(window.get(), 3)->text(), QStringLiteral("120")) << "total miles keeps its text";
+    EXPECT_TRUE(textBox(window.get(), 1)->hasFocus());
+    EXPECT_EQ(textBox(window.get(), 1)->selectedText(), QStringLiteral("1500"));
 }
 
 TEST_F(TripWindows, SavesNumberTripsOneAfterAnother)
@@ -313,7 +307,7 @@ TEST_F(TripWindows, SavesNumberTripsOneAfterAnother)
     EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Zed Young"));
     EXPECT_TRUE(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->hasFocus());
     for (int i = 1; i < 18; ++i)
-        EXPECT_TRUE(box(window.get(), i)->text().isEmpty()) << i;
+        EXPECT_TRUE(textBox(window.get(), i)->text().isEmpty()) << i;
     EXPECT_TRUE(find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"))->toPlainText().isEmpty());
     EXPECT_TRUE(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText().isEmpty());
     EXPECT_FALSE(receipts(window.get(), 1)->isChecked());
@@ -337,7 +331,7 @@ TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
     EXPECT_EQ(responder.texts()[0], QStringLiteral("Odometer Start is empty. Type the reading, or 0 in both odometer "
                                                    "boxes for a trip without a vehicle. "));
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
+    EXPECT_TRUE(textBox(window.get(), 1)->hasFocus());
 
     responder.clear();
     type(window.get(), 1, QStringLiteral("12x"));
@@ -365,8 +359,8 @@ TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
     ASSERT_EQ(responder.asked().size(), 1u);
     EXPECT_EQ(responder.texts()[0], QStringLiteral("The Odometer Start reading is greater than The Odometer End Reading! "));
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(box(window.get(), 1)->hasFocus());
-    EXPECT_EQ(box(window.get(), 1)->selectedText(), QStringLiteral("1500"));
+    EXPECT_TRUE(textBox(window.get(), 1)->hasFocus());
+    EXPECT_EQ(textBox(window.get(), 1)->selectedText(), QStringLiteral("1500"));
     EXPECT_EQ(tripCount(), 0);
 
     responder.clear();
@@ -390,13 +384,13 @@ TEST_F(TripWindows, SaveWorksOutTheTotalsAndNamesARefusedAmount)
     type(window.get(), 9, QStringLiteral("abc"));
     click(window.get(), "cmdSave");
     ASSERT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Telephone is not an amount: abc")}));
-    EXPECT_TRUE(box(window.get(), 9)->hasFocus());
-    EXPECT_EQ(box(window.get(), 9)->selectedText(), QStringLiteral("abc"));
+    EXPECT_TRUE(textBox(window.get(), 9)->hasFocus());
+    EXPECT_EQ(textBox(window.get(), 9)->selectedText(), QStringLiteral("abc"));
     EXPECT_EQ(tripCount(), 0);
 
     responder.clear();
     type(window.get(), 9, QStringLiteral("$12.50"));
-    box(window.get(), 17)->setText(QStringLiteral("1"));  // a stale total is not what gets stored
+    textBox(window.get(), 17)->setText(QStringLiteral("1"));  // a stale total is not what gets stored
     responder.answer(QMessageBox::Yes);
     responder.answer(QMessageBox::No);
     click(window.get(), "cmdSave");
@@ -469,19 +463,19 @@ TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
     storeTrip(1, {});
     auto window = open<frmUpdateTrip>();
     find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
-    clickRow(window.get(), 0);
+    clickRow(list(window.get()), 0);
     EXPECT_TRUE(responder.asked().empty());
     EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
     EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Ann Lee"));
     EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_0"))->date(), QDate(2024, 3, 6));
     EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->date(), QDate(2024, 3, 8));
     EXPECT_EQ(find<QPlainTextEdit>(window.get(), QStringLiteral("txtBox_0"))->toPlainText(), QStringLiteral("Memphis"));
-    EXPECT_EQ(box(window.get(), 3)->text(), QStringLiteral("120"));
-    EXPECT_EQ(box(window.get(), 4)->text(), QStringLiteral("0.555"));
-    EXPECT_EQ(box(window.get(), 5)->text(), QStringLiteral("66.60"));
-    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("100.00"));
-    EXPECT_EQ(box(window.get(), 10)->text(), QString()) << "a null amount stays empty";
-    EXPECT_EQ(box(window.get(), 17)->text(), QStringLiteral("166.60"));
+    EXPECT_EQ(textBox(window.get(), 3)->text(), QStringLiteral("120"));
+    EXPECT_EQ(textBox(window.get(), 4)->text(), QStringLiteral("0.555"));
+    EXPECT_EQ(textBox(window.get(), 5)->text(), QStringLiteral("66.60"));
+    EXPECT_EQ(textBox(window.get(), 6)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(textBox(window.get(), 10)->text(), QString()) << "a null amount stays empty";
+    EXPECT_EQ(textBox(window.get(), 17)->text(), QStringLiteral("166.60"));
     EXPECT_TRUE(receipts(window.get(), 0)->isChecked());
     EXPECT_FALSE(receipts(window.get(), 1)->isChecked());
     EXPECT_FALSE(receipts(window.get(), 2)->isChecked()) << "only YES checks";
@@ -521,10 +515,10 @@ TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
         auto window = open<frmUpdateTrip>();
         auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
         const int goodRow = model->text(0, 0) == QStringLiteral("T-1") ? 0 : 1;
-        clickRow(window.get(), goodRow);
+        clickRow(list(window.get()), goodRow);
         ASSERT_TRUE(responder.asked().empty()) << value;
         const QStringList before = formState(window.get());
-        clickRow(window.get(), 1 - goodRow);
+        clickRow(list(window.get()), 1 - goodRow);
         EXPECT_EQ(formState(window.get()), before) << value;
         ASSERT_EQ(responder.asked().size(), 1u) << value;
         EXPECT_TRUE(responder.asked()[0].text.contains(QStringLiteral("Trip T-2 could not be shown"))) << responder.asked()[0].text.toStdString();
@@ -542,10 +536,10 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
     storeTrip(1, orphan);
     auto window = open<frmUpdateTrip>();
     find<QComboBox>(window.get(), QStringLiteral("cboBox"))->setCurrentIndex(1);
-    clickRow(window.get(), 0);
+    clickRow(list(window.get()), 0);
     EXPECT_TRUE(responder.asked().empty());
     EXPECT_EQ(find<QComboBox>(window.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Gone Away"));
-    EXPECT_EQ(box(window.get(), 4)->text(), QStringLiteral("0.555"));
+    EXPECT_EQ(textBox(window.get(), 4)->text(), QStringLiteral("0.555"));
 
     type(window.get(), 6, QStringLiteral("150"));
     responder.answer(QMessageBox::Yes);  // update another
@@ -558,7 +552,7 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
     auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
     EXPECT_EQ(model->text(0, 10), QStringLiteral("150"));
     EXPECT_TRUE(find<QLabel>(window.get(), QStringLiteral("lblID"))->text().isEmpty());
-    EXPECT_TRUE(box(window.get(), 6)->text().isEmpty());
+    EXPECT_TRUE(textBox(window.get(), 6)->text().isEmpty());
 }
 
 // A name that belongs to no user now is offered only while its trip is being corrected.
@@ -579,13 +573,13 @@ TEST_F(TripWindows, StoredNameOfAGoneUserIsOfferedOnlyForItsTrip)
     const QStringList current{QStringLiteral("Ann Lee"), QStringLiteral("Zed Young")};
     auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
     const int orphanRow = model->rowOfKey(QStringLiteral("T-1")), otherRow = model->rowOfKey(QStringLiteral("T-2"));
-    clickRow(window.get(), orphanRow);
+    clickRow(list(window.get()), orphanRow);
     EXPECT_EQ(listed(), current + QStringList{QStringLiteral("Ann Lee-Old")});
     EXPECT_EQ(users->currentText(), QStringLiteral("Ann Lee-Old"));
-    clickRow(window.get(), otherRow);
+    clickRow(list(window.get()), otherRow);
     EXPECT_EQ(listed(), current) << "another trip picked";
     EXPECT_EQ(users->currentText(), QStringLiteral("Ann Lee"));
-    clickRow(window.get(), orphanRow);
+    clickRow(list(window.get()), orphanRow);
     click(window.get(), "cmdClear");
     EXPECT_EQ(listed(), current) << "cleared";
     EXPECT_TRUE(responder.asked().empty());
@@ -610,7 +604,7 @@ TEST_F(TripWindows, TripListsKeepOneLineRows)
     };
     auto update = open<frmUpdateTrip>();
     check(update.get());
-    clickRow(update.get(), 0);
+    clickRow(list(update.get()), 0);
     EXPECT_EQ(find<QTextEdit>(update.get(), QStringLiteral("rtBox"))->toPlainText(),
               QStringLiteral("Client visit\nHotel by the river\nCall back Monday"))
         << "a row click still copies the whole note";
@@ -630,8 +624,8 @@ TEST_F(TripWindows, OpenTripListsFollowTripChanges)
     review->show();
     const auto model = [](QWidget* window) { return qobject_cast<platform::RecordListModel*>(list(window)->model()); };
     const auto current = [&](QWidget* window) { return model(window)->key(list(window)->currentIndex().row()); };
-    clickRow(update.get(), 0);
-    clickRow(review.get(), 0);
+    clickRow(list(update.get()), 0);
+    clickRow(list(review.get()), 0);
     type(update.get(), 6, QStringLiteral("150"));
 
     auto add = open<frmAddTrip>();
@@ -645,20 +639,19 @@ TEST_F(TripWindows, OpenTripListsFollowTripChanges)
         EXPECT_EQ(current(window), QStringLiteral("T-1"));
     }
     EXPECT_EQ(find<QLabel>(update.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-1"));
-    EXPECT_EQ(box(update.get(), 6)->text(), QStringLiteral("150")) << "the correction being typed stays";
+    EXPECT_EQ(textBox(update.get(), 6)->text(), QStringLiteral("150")) << "the correction being typed stays";
     EXPECT_EQ(review->lblData(0)->text(), QStringLiteral("T-1"));
 
     // Corrected: the review strip shows the trip as it is now.
     auto* destination = find<QPlainTextEdit>(update.get(), QStringLiteral("txtBox_0"));
-    destination->clear();
-    QTest::keyClicks(destination, QStringLiteral("Nashville"));
+    type(destination, QStringLiteral("Nashville"));
     responder.answer(QMessageBox::Yes);  // update another
     responder.answer(QMessageBox::No);   // no report
     click(update.get(), "cmdSave");
     EXPECT_EQ(review->lblData(2)->text(), QStringLiteral("Nashville"));
 
     // Deleted: the strip forgets it.
-    clickRow(update.get(), model(update.get())->rowOfKey(QStringLiteral("T-1")));
+    clickRow(list(update.get()), model(update.get())->rowOfKey(QStringLiteral("T-1")));
     responder.answer(QMessageBox::Yes);  // the component's own question
     responder.answer(QMessageBox::No);   // no other deletion
     click(update.get(), "cmdDelete");
@@ -694,8 +687,8 @@ TEST_F(TripWindows, TabSkipsTheTotalBoxes)
         QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
     EXPECT_EQ(walk(update.get(), QStringLiteral("lvTrips"), int(updateOrder.size())), updateOrder);
     // A click still reaches a total, to select and copy it.
-    QTest::mouseClick(box(add.get(), 17), Qt::LeftButton);
-    EXPECT_EQ(add->focusWidget(), box(add.get(), 17));
+    QTest::mouseClick(textBox(add.get(), 17), Qt::LeftButton);
+    EXPECT_EQ(add->focusWidget(), textBox(add.get(), 17));
 }
 
 // How the focus came to the date box, what was typed, and the date it holds once left.
@@ -816,8 +809,8 @@ TEST_F(TripWindows, SaveAndDeleteNeedASelectedTrip)
     EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Warning);
 
     responder.clear();
-    clickRow(window.get(), 0);
-    box(window.get(), 1)->clear();
+    clickRow(list(window.get()), 0);
+    textBox(window.get(), 1)->clear();
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Odometer Start is empty. Type the reading, or 0 in "
                                                                       "both odometer boxes for a trip without a vehicle. ")}));
@@ -834,7 +827,7 @@ TEST_F(TripWindows, DeletingTheLastTripLeavesAnEmptyList)
 {
     storeTrip(1, {});
     auto window = open<frmUpdateTrip>();
-    clickRow(window.get(), 0);
+    clickRow(list(window.get()), 0);
     responder.answer(QMessageBox::No);  // the component's confirmation
     click(window.get(), "cmdDelete");
     EXPECT_EQ(responder.texts().back(), QStringLiteral("Trip record was NOT deleted. "));
@@ -888,12 +881,24 @@ TEST_F(TripWindows, TenThousandTripsListAtOnce)
     const int count = qEnvironmentVariableIsSet("ROADFARER_TRIPS") ? qEnvironmentVariableIntValue("ROADFARER_TRIPS") : 10000;
     auto con = folder.open();
     con->beginTrans();
-    for (int id = 1; id <= count; ++id)
-        con->execute(QStringLiteral("INSERT INTO tblTrips (ID,TripID,UserName,Destination,StartDate,EndDate,"
-                                    "OdometerStart,OdometerEnd,TotalMiles,MileageRate,TotalMileage,Lodging,R0X,"
-                                    "TotalExpense,GrandTotal,Notes) VALUES (?,?,'Ann Lee','Memphis',"
-                                    "'2024-03-06',?,1000,1120,120,0.555,66.6,100,'YES',100,166.6,'A note');"),
-                     {id, QStringLiteral("T-%1").arg(id), QDate(2024, 1, 1).addDays(id % 300).toString(Qt::ISODate)});
+    insertTrips(*con, count, [](int id) {
+        return Columns{{"ID", id},
+                       {"TripID", QStringLiteral("T-%1").arg(id)},
+                       {"UserName", "Ann Lee"},
+                       {"Destination", "Memphis"},
+                       {"StartDate", "2024-03-06"},
+                       {"EndDate", QDate(2024, 1, 1).addDays(id % 300).toString(Qt::ISODate)},
+                       {"OdometerStart", 1000},
+                       {"OdometerEnd", 1120},
+                       {"TotalMiles", 120},
+                       {"MileageRate", 0.555},
+                       {"TotalMileage", 66.6},
+                       {"Lodging", 100},
+                       {"R0X", "YES"},
+                       {"TotalExpense", 100},
+                       {"GrandTotal", 166.6},
+                       {"Notes", "A note"}};
+    });
     con->commitTrans();
     con->close();
     auto window = open<frmUpdateTrip>();
@@ -973,12 +978,11 @@ TEST_F(TripWindows, UpdateTripFilterAndSortingKeepThePickedTripsFields)
             filter->insert(typed);
         EXPECT_EQ(shownTrips(view), f.shown) << f.typed;
     }
-    filter->clear();
-    QTest::keyClicks(filter, QStringLiteral("zurich"));
-    clickRow(window.get(), 1);
+    type(filter, QStringLiteral("zurich"));
+    clickRow(list(window.get()), 1);
     EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-10"));
     EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("ZURICH office"));
-    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("9.00"));
+    EXPECT_EQ(textBox(window.get(), 6)->text(), QStringLiteral("9.00"));
 
     // Headers sort dates as dates and numbers as numbers; a second click reverses.
     filter->clear();
@@ -991,16 +995,16 @@ TEST_F(TripWindows, UpdateTripFilterAndSortingKeepThePickedTripsFields)
     EXPECT_EQ(shownTrips(view), (QStringList{"T-10", "T-2", "T-1"}));
     clickHeader(view, trips::col::TripID);  // trip numbers with their digits as numbers
     EXPECT_EQ(shownTrips(view), (QStringList{"T-1", "T-2", "T-10"}));
-    clickRow(window.get(), 1);
+    clickRow(list(window.get()), 1);
     EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-2"));
-    EXPECT_EQ(box(window.get(), 6)->text(), QStringLiteral("25.00"));
+    EXPECT_EQ(textBox(window.get(), 6)->text(), QStringLiteral("25.00"));
     EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Lunch at Café Zürich"));
 
     // A filtered, sorted list keeps both after a save reloads it.
     QTest::keyClicks(filter, QStringLiteral("ann"));
     responder.answer(QMessageBox::Yes);
     responder.answer(QMessageBox::No);
-    clickRow(window.get(), 0);
+    clickRow(list(window.get()), 0);
     click(window.get(), "cmdSave");
     EXPECT_EQ(shownTrips(view), (QStringList{"T-1", "T-10"}));
     EXPECT_TRUE(responder.texts().size() >= 1u);

@@ -1,8 +1,10 @@
 // The Add User and Update User windows, driven as the owner drives them.
 #include "kit/modGlobal.h"
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
+#include "common/windowdriver.h"
 #include "platform/recordlistmodel.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-const char* const kFields[] = {"txtBox_0", "txtBox_1", "txtBox_2", "txtBox_3", "txtBox_4", "txtBox_5", "txtBox_6"};
+using namespace drive;
 
 class UserWindows : public ::testing::Test {
 protected:
@@ -50,30 +52,20 @@ protected:
         return showWindow<Window>();
     }
 
-    static QLineEdit* box(QWidget* window, int i) { return window->findChild<QLineEdit*>(QLatin1String(kFields[i])); }
-    static QTextEdit* notes(QWidget* window) { return window->findChild<QTextEdit*>(QStringLiteral("rtBox")); }
-    static void click(QWidget* window, const char* button)
-    {
-        auto* b = window->findChild<QPushButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    static QTextEdit* notes(QWidget* window) { return find<QTextEdit>(window, QStringLiteral("rtBox")); }
     // Types the seven fields (and the notes) as the owner would.
-    static void type(QWidget* window, const QStringList& fields, const QString& note = {})
+    static void typeUser(QWidget* window, const QStringList& fields, const QString& note = {})
     {
-        for (int i = 0; i < fields.size(); ++i) {
-            box(window, i)->clear();
-            QTest::keyClicks(box(window, i), fields[i]);
-        }
-        notes(window)->clear();
-        QTest::keyClicks(notes(window), note);
+        for (int i = 0; i < fields.size(); ++i)
+            type(window, i, fields[i]);
+        type(notes(window), note);
     }
     void addUser(int id, const QString& first, const QString& last, const QString& phone = QStringLiteral(""),
                  const QString& note = QStringLiteral(""))
     {
-        folder.exec(QStringLiteral("INSERT INTO tblUsers (ID,UserID,FName,LName,Add1,City,State,Zip,Phone1,UserName,Notes) "
-                                   "VALUES (?,?,?,?,'1 Main St','Tupelo','MS','38801',?,?,?);"),
-                    {id, QStringLiteral("U-%1").arg(id), first, last, phone, first + QLatin1Char(' ') + last, note});
+        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
+                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801", .phone = phone,
+                            .userName = first + QLatin1Char(' ') + last, .notes = note});
     }
     QStringList storedUser(const QString& userID) const
     {
@@ -101,9 +93,9 @@ TEST_F(UserWindows, AddUserLoadsEmptyWithItsTitleAndLimits)
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(), QStringLiteral("ADD  NEW  USER  RECORD"));
     EXPECT_TRUE(responder.asked().empty());
     for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE(box(window.get(), i)->text().isEmpty());
-    EXPECT_EQ(box(window.get(), 0)->maxLength(), 35);
-    EXPECT_EQ(box(window.get(), 4)->maxLength(), 10);
+        EXPECT_TRUE(textBox(window.get(), i)->text().isEmpty());
+    EXPECT_EQ(textBox(window.get(), 0)->maxLength(), 35);
+    EXPECT_EQ(textBox(window.get(), 4)->maxLength(), 10);
     notes(window.get())->setPlainText(QString(300, QLatin1Char('n')));
     EXPECT_EQ(notes(window.get())->toPlainText().size(), 255) << "no more notes than the column holds";
 }
@@ -136,12 +128,12 @@ TEST_F(UserWindows, SaveNamesTheFirstMissingFieldOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         responder.clear();
-        type(window.get(), c.fields);
+        typeUser(window.get(), c.fields);
         click(window.get(), "cmdSave");
         ASSERT_EQ(responder.asked().size(), 1u);
         EXPECT_EQ(responder.texts()[0], QString::fromLatin1(c.message));
         EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(box(window.get(), c.focused)->hasFocus());
+        EXPECT_TRUE(textBox(window.get(), c.focused)->hasFocus());
     }
     EXPECT_EQ(userCount(), 0);
 }
@@ -149,7 +141,7 @@ TEST_F(UserWindows, SaveNamesTheFirstMissingFieldOnly)
 TEST_F(UserWindows, AddUserStoresTrimmedCapitalisedRecordsAndAsksForAnother)
 {
     auto window = open<frmAddUser>();
-    type(window.get(), {"  Pat ", "O'Neil", "12 Oak Rd", "Jackson", "ms", "39201", ""});
+    typeUser(window.get(), {"  Pat ", "O'Neil", "12 Oak Rd", "Jackson", "ms", "39201", ""});
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdSave");
     ASSERT_EQ(responder.texts().size(), 1u);
@@ -160,10 +152,10 @@ TEST_F(UserWindows, AddUserStoresTrimmedCapitalisedRecordsAndAsksForAnother)
               (QStringList{"Pat", "O'Neil", "12 Oak Rd", "Jackson", "MS", "39201", "", "Pat O'Neil", ""}));
     EXPECT_TRUE(window->isVisible());
     for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE(box(window.get(), i)->text().isEmpty());
-    EXPECT_TRUE(box(window.get(), 0)->hasFocus());
+        EXPECT_TRUE(textBox(window.get(), i)->text().isEmpty());
+    EXPECT_TRUE(textBox(window.get(), 0)->hasFocus());
 
-    type(window.get(), {"Bo", "Diaz", "3 Elm", "Oxford", "on", "K1A 0B1", "555-0100"}, QStringLiteral("Drives a van"));
+    typeUser(window.get(), {"Bo", "Diaz", "3 Elm", "Oxford", "on", "K1A 0B1", "555-0100"}, QStringLiteral("Drives a van"));
     responder.answer(QMessageBox::No);
     click(window.get(), "cmdSave");
     EXPECT_EQ(storedUser(QStringLiteral("U-2")).last(), QStringLiteral("Drives a van"));
@@ -184,12 +176,12 @@ TEST_F(UserWindows, UnreadableLargestIdSavesNothing)
 {
     auto window = open<frmAddUser>();
     objTravel->setConDataBase(nullptr);  // the component can no longer reach the database
-    type(window.get(), {"Ann", "Lee", "1 Elm", "Tupelo", "MS", "38801"});
+    typeUser(window.get(), {"Ann", "Lee", "1 Elm", "Tupelo", "MS", "38801"});
     click(window.get(), "cmdSave");
     ASSERT_EQ(responder.texts().size(), 1u);
     EXPECT_EQ(responder.texts()[0], QStringLiteral("User Record was NOT saved! "));
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(box(window.get(), 0)->text(), QStringLiteral("Ann")) << "entries stay";
+    EXPECT_EQ(textBox(window.get(), 0)->text(), QStringLiteral("Ann")) << "entries stay";
     EXPECT_EQ(userCount(), 0);
 }
 
@@ -222,14 +214,7 @@ protected:
         list = window->findChild<QTreeView*>(QStringLiteral("lvUsers"));
         id = window->findChild<QLabel*>(QStringLiteral("lblID"));
     }
-    void pick(const QString& userID)
-    {
-        auto* model = static_cast<platform::RecordListModel*>(list->model());
-        const QModelIndex index = model->index(model->rowOfKey(userID), 2);
-        ASSERT_TRUE(index.isValid()) << userID.toStdString();
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    }
+    void pick(const QString& userID) { ASSERT_TRUE(pickRow(list, userID, 2)) << userID.toStdString(); }
     QStringList column(int c) const
     {
         QStringList texts;
@@ -264,14 +249,14 @@ TEST_F(UpdateUser, PickFillsEveryFieldAndClearForgetsIt)
     EXPECT_EQ(id->text(), QStringLiteral("U-1"));
     const QStringList expected{"Ann", "Zeller", "1 Main St", "Tupelo", "MS", "38801", "555-0101"};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(box(window.get(), i)->text(), expected[i]);
+        EXPECT_EQ(textBox(window.get(), i)->text(), expected[i]);
     EXPECT_EQ(notes(window.get())->toPlainText(), QStringLiteral("Night owl"));
 
     click(window.get(), "cmdClear");
     EXPECT_TRUE(id->text().isEmpty());
-    EXPECT_TRUE(box(window.get(), 0)->text().isEmpty());
+    EXPECT_TRUE(textBox(window.get(), 0)->text().isEmpty());
     EXPECT_TRUE(notes(window.get())->toPlainText().isEmpty());
-    EXPECT_TRUE(box(window.get(), 0)->hasFocus());
+    EXPECT_TRUE(textBox(window.get(), 0)->hasFocus());
     click(window.get(), "cmdDelete");
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{"Please select a User record to delete. ",
@@ -296,7 +281,7 @@ TEST_F(UpdateUser, DeclinedDeletionKeepsTheUser)
 
 TEST_F(UpdateUser, ConfirmedDeletionRefillsTheListOrCloses)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID) VALUES ('Bob Adams', 'T-1');"));
+    insertTripColumns(folder, {{"UserName", "Bob Adams"}, {"TripID", "T-1"}});
     pick(QStringLiteral("U-2"));
     responder.answer(QMessageBox::Yes);
     responder.answer(QMessageBox::Yes);
@@ -336,12 +321,10 @@ TEST_F(UpdateUser, EmptyListSaysNoRecordsFound)
 
 TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (UserName, TripID) VALUES ('Ann Zeller', 'T-1');"));
+    insertTripColumns(folder, {{"UserName", "Ann Zeller"}, {"TripID", "T-1"}});
     pick(QStringLiteral("U-1"));
-    box(window.get(), 1)->clear();
-    QTest::keyClicks(box(window.get(), 1), QStringLiteral("O'Hara "));
-    box(window.get(), 4)->clear();
-    QTest::keyClicks(box(window.get(), 4), QStringLiteral("tn"));
+    type(window.get(), 1, QStringLiteral("O'Hara "));
+    type(window.get(), 4, QStringLiteral("tn"));
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{"User Record Updated. Do you want to update another User record? "}));
@@ -363,7 +346,7 @@ TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
 TEST_F(UpdateUser, RequiredFieldsAreCheckedBeforeAnUpdate)
 {
     pick(QStringLiteral("U-3"));
-    box(window.get(), 3)->setText(QStringLiteral("   "));
+    textBox(window.get(), 3)->setText(QStringLiteral("   "));
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{"City name is missing! "}));
     EXPECT_EQ(storedUser(QStringLiteral("U-3"))[3], QStringLiteral("Tupelo"));
@@ -373,8 +356,8 @@ TEST_F(UpdateUser, RequiredFieldsAreCheckedBeforeAnUpdate)
 // trip windows' user lists and Update User's own list keep what is chosen and typed there.
 TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate) "
-                               "VALUES ('T-1', 'Ann Zeller', '2024-03-06', '2024-03-08');"));
+    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Ann Zeller"}, {"StartDate", "2024-03-06"},
+                               {"EndDate", "2024-03-08"}});
     auto addTrip = open<frmAddTrip>();
     auto updateTrip = open<frmUpdateTrip>();
     auto* addTripUsers = addTrip->findChild<QComboBox*>(QStringLiteral("cboBox"));
@@ -387,13 +370,12 @@ TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
     };
     addTripUsers->setCurrentIndex(addTripUsers->findText(QStringLiteral("Bob Adams")));
     auto* trips = updateTrip->findChild<QTreeView*>(QStringLiteral("lvTrips"));
-    QTest::mouseClick(trips->viewport(), Qt::LeftButton, {}, trips->visualRect(trips->model()->index(0, 0)).center());
+    clickRow(trips, 0);
     ASSERT_EQ(updateTripUsers->currentText(), QStringLiteral("Ann Zeller"));
 
     // Renamed: the trip being corrected keeps the name it was stored with.
     pick(QStringLiteral("U-1"));
-    box(window.get(), 1)->clear();
-    QTest::keyClicks(box(window.get(), 1), QStringLiteral("O'Hara"));
+    type(window.get(), 1, QStringLiteral("O'Hara"));
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdSave");
     const QStringList renamed{"Al Adams", "Bob Adams", "Ann O'Hara"};
@@ -404,17 +386,16 @@ TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
 
     // Added while Bob is being corrected here: his row stays picked and the typing stays.
     pick(QStringLiteral("U-2"));
-    box(window.get(), 2)->clear();
-    QTest::keyClicks(box(window.get(), 2), QStringLiteral("9 Unsaved Rd"));
+    type(window.get(), 2, QStringLiteral("9 Unsaved Rd"));
     auto addUser = open<frmAddUser>();
-    type(addUser.get(), {"Cy", "Moss", "4 Pine", "Oxford", "MS", "38655", ""});
+    typeUser(addUser.get(), {"Cy", "Moss", "4 Pine", "Oxford", "MS", "38655", ""});
     responder.answer(QMessageBox::No);
     click(addUser.get(), "cmdSave");
     EXPECT_EQ(listed(addTripUsers), (QStringList{"Al Adams", "Bob Adams", "Cy Moss", "Ann O'Hara"}));
     EXPECT_EQ(column(0), (QStringList{"U-3", "U-2", "U-4", "U-1"}));
     EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(id->text(), QStringLiteral("U-2"));
-    EXPECT_EQ(box(window.get(), 2)->text(), QStringLiteral("9 Unsaved Rd"));
+    EXPECT_EQ(textBox(window.get(), 2)->text(), QStringLiteral("9 Unsaved Rd"));
 
     // Deleted: a trip window that had the user chosen moves to the first.
     responder.answer(QMessageBox::Yes);  // delete
