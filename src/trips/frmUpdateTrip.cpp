@@ -159,8 +159,9 @@ bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)
 
 void frmUpdateTrip::lvTrips_Click()
 {
-    const QModelIndex current = m_lvTrips->currentIndex();
-    pickRow(current.isValid() ? current.row() : -1);
+    // A row that could not be shown a moment ago (the press that picked it) is no longer current.
+    if (const QModelIndex current = m_lvTrips->currentIndex(); current.isValid())
+        pickRow(current.row());
 }
 
 void frmUpdateTrip::pickRow(int row)

@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder.installResources();  // the windows' icon
         const char* places[] = {"Bangor", "Augusta", "Camden"};
         const double meals[] = {12.5, 45.5, 7};
         for (int i = 0; i < 3; ++i) {

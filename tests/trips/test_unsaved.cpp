@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder.installResources();  // the windows' icon
         insertUser(folder, {1, QStringLiteral("U-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), {}, {}, {}, {}, {},
                             QStringLiteral("Ann Lee")});
     }
@@ -99,8 +100,9 @@ TEST_P(ClosingAddTrip, AsksAboutTypedWorkAndDoesWhatTheOwnerChose)
     EXPECT_EQ(responder.asked().front().text, kit::unsavedQuestion(QStringLiteral("the new trip")));
     EXPECT_EQ(responder.asked().front().defaultButton, QMessageBox::Save);
     EXPECT_EQ(!window.isNull() && sub->isVisible(), c.stays);
-    if (c.stays)
+    if (c.stays) {
         EXPECT_EQ(destination(window), QStringLiteral("Bangor")) << "what was typed stays";
+    }
     EXPECT_EQ(tripCount(), c.tripsStored);
 }
 
@@ -188,8 +190,9 @@ TEST_P(SwitchingRows, AnotherRowAsksBeforeItReplacesTheEdits)
     const QString shown = drive::find<QLabel>(window.get(), QStringLiteral("lblID"))->text();
     EXPECT_EQ(shown, c.switches ? QStringLiteral("T-2") : QStringLiteral("T-1"));
     EXPECT_EQ(view->currentIndex().data().toString(), shown) << "the highlighted row is the trip in the form";
-    if (!c.switches)
+    if (!c.switches) {
         EXPECT_EQ(destination(window.get()), QStringLiteral("Edited"));
+    }
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT Destination FROM tblTrips WHERE TripID = 'T-1';")).toString(),
               c.storedFirst);
 }
