@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +84,36 @@ TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
 }
 
 // The validators are the desktop's own; without them there is nothing to ask.
+// --help and --version answer on the terminal, even where no window system is to be had, and
+// the manual page names every option the usage text offers.
+TEST_F(Installed, HelpAndVersionNeedNoDisplayAndTheManualNamesThem)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(display));
+    const auto run = [&](const QString& option) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(prefix() + QStringLiteral("/bin/roadfarer"), {option});
+        EXPECT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << option.toStdString();
+        return QString::fromLocal8Bit(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(run(QStringLiteral("--version")), QStringLiteral("roadfarer " ROADFARER_VERSION "\n"));
+    const QString usage = run(QStringLiteral("--help"));
+    ASSERT_TRUE(usage.startsWith(QStringLiteral("Usage: roadfarer"))) << usage.toStdString();
+
+    QFile page(prefix() + QStringLiteral("/share/man/man1/roadfarer.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    static const QRegularExpression option(QStringLiteral("(?:^|\\s)(--[a-z-]+)"));
+    for (auto it = option.globalMatch(usage); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        EXPECT_TRUE(manual.contains(name)) << name.toStdString() << " is not in roadfarer(1)";
+    }
+}
+
 TEST_F(Installed, DesktopEntryAndMetadataValidate)
 {
     const QString desktopValidate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
