@@ -8,6 +8,8 @@
 #include "platform/pointer.h"
 #include "platform/twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -137,13 +139,24 @@ void frmSplash::Form_Load()
     ignoring([this] { RunProgress(); });
 }
 
+// A key or a click anywhere while the splash shows: the owner wants to begin.
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        m_skipped = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmSplash::RunProgress()
 {
     proBar->setRange(0, 16);
+    qApp->installEventFilter(this);
     for (int value = 0; value <= 14; value += 2) {
         proBar->setValue(value);
-        ignoring([] { pace()(0); });
+        if (!m_skipped)
+            ignoring([] { pace()(0); });
     }
+    qApp->removeEventFilter(this);
     proBar->setValue(16);
     platform::setWindowPointer(this, Pointer::Arrow);
 }

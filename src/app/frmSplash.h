@@ -10,7 +10,8 @@ class QProgressBar;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    // Loads the splash window, runs its whole progress display, then unloads it.
+    // Loads the splash window, runs its whole progress display, then unloads it. A key or a
+    // click while it shows skips the steps still to come.
     static void Run();
 
     // The wait between progress steps; WaitSeconds unless a test paces it faster.
@@ -19,6 +20,7 @@ public:
 
 protected:
     explicit frmSplash(QWidget* parent = nullptr);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -33,4 +35,5 @@ private:
     QLabel* lblProductName = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* lblWarning = nullptr;
+    bool m_skipped = false;
 };

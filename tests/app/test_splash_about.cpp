@@ -48,6 +48,28 @@ SplashSeen runSplash()
     return seen;
 }
 
+TEST(Splash, AKeyOrAClickGoesOnAtOnce)
+{
+    TestFolder folder;
+    installResources(folder);
+    for (const bool key : {true, false}) {
+        int waits = 0;
+        const frmSplash::Pace previous = frmSplash::setPace([&waits, key](qint16) {
+            if (++waits == 2) {
+                QWidget* splash = topLevel(QStringLiteral("frmSplash"));
+                if (key)
+                    QTest::keyClick(splash, Qt::Key_Space);
+                else
+                    QTest::mouseClick(splash, Qt::LeftButton);
+            }
+            return true;
+        });
+        frmSplash::Run();
+        frmSplash::setPace(previous);
+        EXPECT_EQ(waits, 2) << (key ? "a key" : "a click") << " skips the six waits still to come";
+    }
+}
+
 TEST(Splash, StepsTheBarEvenlyAndShowsTheOwner)
 {
     TestFolder folder;
