@@ -181,6 +181,26 @@ void frmMain::buildMenus()
     addItem(help, "H0", QString());
     connect(addItem(help, "mnuHelpAbout", QStringLiteral("About Roadfarer")), &QAction::triggered, this,
             [this] { mnuHelpAbout_Click(); });
+    addShortcuts();
+}
+
+// The keys a desktop user expects for the commands used most.
+void frmMain::addShortcuts()
+{
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"mnuFileAddTrip", QKeySequence::New},
+        {"mnuFileAddUser", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {"MnuHelpUserInstructions", QKeySequence::HelpContents},
+    };
+    for (const auto& [name, key] : keys)
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
+            action->setShortcut(key);
+    // Ctrl+W closes the child window in front, asking as its eXit does.
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("actCloseWindow"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(close, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
+    addAction(close);
 }
 
 QMenu* frmMain::addMenu(const char* name, const QString& caption)

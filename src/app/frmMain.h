@@ -44,6 +44,7 @@ private:
     struct Guarded;
 
     void buildMenus();
+    void addShortcuts();
     QMenu* addMenu(const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     void Form_Load();

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <vector>
 #include <new>
@@ -113,6 +114,9 @@ void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTw
     look::whiteBackground(window);
     window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
     window->installEventFilter(new FrameKeeper(window));
+    // Escape closes the window as its eXit does, asking first about typed work.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { closeWindow(window); });
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void allowMaximize(QWidget* window)
@@ -137,8 +141,14 @@ QPushButton* makeButton(QWidget* window, const char* name, const QString& captio
     auto* button = new QPushButton(caption, window);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(look::arialBlack(points));
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     setTwipsGeometry(button, leftTwips, topTwips, widthTwips, heightTwips);
+    // Ctrl+S saves wherever the window has a Save button.
+    if (qstrcmp(name, "cmdSave") == 0) {
+        auto* save = new QShortcut(QKeySequence::Save, window, button, &QPushButton::click);
+        save->setContext(Qt::WidgetWithChildrenShortcut);
+    }
     return button;
 }
 

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QTreeView>
 
 using platform::Pointer;
@@ -196,6 +197,12 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
     for (int k = 0; k < ExpenseCount; ++k)
         searched.push_back(col::FirstExpense + 2 * k);
     searched.insert(searched.end(), {col::TotalExpense, col::GrandTotal, col::Notes});
+    // Ctrl+F goes to the find box.
+    auto* find = new QShortcut(QKeySequence::Find, list->parentWidget(), box, [box] {
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    find->setContext(Qt::WidgetWithChildrenShortcut);
     platform::ListFinder* finder = platform::attachFinder(list, model, box, std::move(searched));
     rememberSortOrder(list, finder);
     return finder;

@@ -7,8 +7,10 @@
 #include "common/windowdriver.h"
 #include "kit/modGlobal.h"
 #include "reports/frmReview.h"
+#include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -115,6 +117,27 @@ TEST_F(TripLists, TheFindBoxFindsAnAmountAsShown)
     auto* view = drive::find<QTreeView>(window.get(), QStringLiteral("lvTrips"));
     drive::type(drive::find<QLineEdit>(window.get(), QStringLiteral("txtFilter")), QStringLiteral("45.5"));
     EXPECT_EQ(shownTrips(view), QStringList{"T-2"});
+}
+
+TEST_F(TripLists, KeysReachTheFindBoxSaveAndClose)
+{
+    auto update = showWindow<frmUpdateTrip>();
+    auto* find = drive::find<QLineEdit>(update.get(), QStringLiteral("txtFilter"));
+    drive::find<QTreeView>(update.get(), QStringLiteral("lvTrips"))->setFocus();
+    QTest::keyClick(update.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(find->hasFocus()) << "Ctrl+F goes to the find box";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(update->isVisible()) << "Escape closes a window left as it was";
+    update.reset();
+
+    auto add = showWindow<frmAddTrip>();
+    drive::type(add.get(), 1, QStringLiteral("1000"));
+    drive::type(add.get(), 2, QStringLiteral("1100"));
+    responder.answer(QMessageBox::No);  // no other trip
+    responder.answer(QMessageBox::No);  // no report
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 4) << "Ctrl+S saves";
+    EXPECT_FALSE(add->isVisible());
 }
 
 }  // namespace
