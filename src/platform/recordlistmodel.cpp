@@ -123,6 +123,11 @@ QString RecordListModel::text(int row, int column) const
     return v.toString();
 }
 
+QVariant RecordListModel::field(int row, const QString& name) const
+{
+    return m_rs ? value(row, m_rs->columnIndex(name)) : QVariant();
+}
+
 void RecordListModel::setShownRows(std::optional<std::vector<int>> rows)
 {
     beginResetModel();

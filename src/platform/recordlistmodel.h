@@ -50,6 +50,9 @@ public:
     QString key(int row) const;
     // The text a cell shows; empty outside the table.
     QString text(int row, int column) const;
+    // A field of a shown row's record, also one the list does not show; null when the set
+    // has no such field or there is no such row.
+    QVariant field(int row, const QString& name) const;
 
     // Which stored rows the list shows and in which order (a filter, a sort); nullopt shows
     // every stored row in the set's order, as loading does. Row numbers everywhere else in

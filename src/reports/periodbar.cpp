@@ -2,6 +2,7 @@
 #include "periodbar.h"
 
 #include "dataReport.h"
+#include "kit/changes.h"
 #include "platform/error.h"
 #include "trips/triplist.h"
 
@@ -83,6 +84,7 @@ PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
     connect(m_from, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_to, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_traveller, &QComboBox::currentIndexChanged, this, &PeriodBar::cboTraveller_Changed);
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &PeriodBar::followTripChanges);
 }
 
 report::TripFilter PeriodBar::filter() const
@@ -164,6 +166,27 @@ void PeriodBar::cboTraveller_Changed()
 {
     if (!m_quiet)
         announce();
+}
+
+// Trips saved, deleted or renamed in another window: the travellers listed follow, and the
+// choice stays, so the bar still names what the report shows.
+void PeriodBar::followTripChanges()
+{
+    QStringList names;
+    try {
+        names = TravellersWithTrips();
+    } catch (const platform::Error&) {
+        return;  // unreadable just now: the list stays as it was
+    }
+    const QString chosen = m_traveller->currentIndex() > 0 ? m_traveller->currentText() : QString();
+    if (!chosen.isEmpty() && !names.contains(chosen))
+        names << chosen;
+    m_quiet = true;
+    m_traveller->clear();
+    m_traveller->addItem(kAllTravellers);
+    m_traveller->addItems(names);
+    m_traveller->setCurrentIndex(chosen.isEmpty() ? 0 : m_traveller->findText(chosen));
+    m_quiet = false;
 }
 
 void PeriodBar::announce()

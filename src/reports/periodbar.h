@@ -14,7 +14,8 @@ class QLabel;
 class PeriodBar : public QWidget {
     Q_OBJECT
 public:
-    // Lists the travellers who have trips; a failure to read them leaves only "All travellers".
+    // Lists the travellers who have trips, and follows the trips other windows change; a
+    // failure to read them leaves only "All travellers".
     explicit PeriodBar(QWidget* parent = nullptr);
 
     report::TripFilter filter() const;
@@ -30,6 +31,7 @@ private:
     void cboPeriod_Changed(int index);
     void bound_Changed();
     void cboTraveller_Changed();
+    void followTripChanges();
     void announce();
     void showDates(QDate from, QDate to);
 

@@ -38,6 +38,17 @@ void ignoring(F&& step)
     }
 }
 
+// A deletion's question, asked while the deletion waits in its open transaction: Yes keeps
+// it; No (the other button of a plain question) or Cancel undoes it.
+bool confirmed(const QString& question, QMessageBox::StandardButton other)
+{
+    return MsgBox(question, QMessageBox::Question, QMessageBox::Yes | other, other,
+                  QStringLiteral("** WARNING **")) == QMessageBox::Yes;
+}
+
+const QString kDeleteUserQuestion =
+    QStringLiteral("Delete this User record?\r\n\r\nOnce deleted it can't be recovered!");
+
 // Texts reach the database without leading or trailing blanks or NUL characters.
 QString cleanText(const QString& text)
 {
@@ -151,13 +162,18 @@ void Travel::failTowardsCaller()
 
 bool Travel::runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm)
 {
+    return runTransaction(method, tail, [&](platform::Connection& db) {
+        db.execute(statement.sql, statement.params);
+        return confirm.isEmpty() || confirmed(confirm, QMessageBox::No);
+    });
+}
+
+bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
+{
     try {
         openConnection();
         connection().beginTrans();
-        connection().execute(statement.sql, statement.params);
-        if (!confirm.isEmpty() &&
-            MsgBox(confirm, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                   QStringLiteral("** WARNING **")) != QMessageBox::Yes) {
+        if (!work(connection())) {
             connection().rollbackTrans();
             connection().close();
             return false;
@@ -257,20 +273,77 @@ bool Travel::AddUser(std::vector<QString>& strText)
                      textParams(strText, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8})});
 }
 
+namespace {
+const QString kUpdateUserSql = QStringLiteral("UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
+                                               "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;");
+
+QVariantList updateUserParams(const std::vector<QString>& strText)
+{
+    return textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+}
+
+// The question for a user whose name trips carry: they stay, under that name.
+QString keptTripsQuestion(const QString& userName, qint32 trips)
+{
+    return QStringLiteral("%1 has %2.\r\n\r\nDelete the User record and keep %3 listed under the name %1, in the "
+                          "trip lists, the reports and the choice of traveller.\r\n\r\nOnce deleted the User "
+                          "record can't be recovered!")
+        .arg(userName, trips == 1 ? QStringLiteral("1 trip") : QStringLiteral("%1 trips").arg(trips),
+             trips == 1 ? QStringLiteral("the trip? It stays") : QStringLiteral("the trips? They stay"));
+}
+}  // namespace
+
 bool Travel::UpdateUser(std::vector<QString>& strText)
 {
     cleanTexts(strText, 10);
-    return runWrite("UpdateUser", Tail::TwoLine,
-                    {QStringLiteral("UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
-                                    "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;"),
-                     textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})});
+    return runWrite("UpdateUser", Tail::TwoLine, {kUpdateUserSql, updateUserParams(strText)});
+}
+
+bool Travel::UpdateUserAndTrips(std::vector<QString>& strText)
+{
+    cleanTexts(strText, 10);
+    // The trips first: they are found by the name the user row still holds.
+    const Statement trips{QStringLiteral("UPDATE tblTrips SET UserName = ? "
+                                         "WHERE UserName = (SELECT UserName FROM tblUsers WHERE UserID = ?);"),
+                          {element(strText, 7), element(strText, 9)}};
+    return runTransaction("UpdateUserAndTrips", Tail::TwoLine, [&](platform::Connection& db) {
+        db.execute(trips.sql, trips.params);
+        db.execute(kUpdateUserSql, updateUserParams(strText));
+        return true;
+    });
 }
 
 bool Travel::DeleteUser(QString& strID)
 {
     return runWrite("DeleteUser", Tail::OneLine,
-                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}},
-                    QStringLiteral("Delete this User record?\r\n\r\nOnce deleted it can't be recovered!"));
+                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}}, kDeleteUserQuestion);
+}
+
+bool Travel::DeleteUserKeepingTrips(QString& strID)
+{
+    const QString id = cleanText(strID);
+    return runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
+        // Counted in the deletion's own transaction, so the question names what stays.
+        const auto owner = db.execute(QStringLiteral("SELECT UserName, (SELECT count(*) FROM tblTrips "
+                                                     "WHERE tblTrips.UserName = tblUsers.UserName) AS TripCount "
+                                                     "FROM tblUsers WHERE UserID = ?;"),
+                                      {id});
+        db.execute(QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {id});
+        const qint32 trips = owner && !owner->eof() ? owner->field(QStringLiteral("TripCount")).toInt() : 0;
+        if (trips == 0)
+            return confirmed(kDeleteUserQuestion, QMessageBox::No);
+        return confirmed(keptTripsQuestion(owner->field(QStringLiteral("UserName")).toString(), trips),
+                         QMessageBox::Cancel);
+    });
+}
+
+qint32 Travel::CountUserTrips(const QString& strUserName)
+{
+    const auto rs = runQuery({QStringLiteral("SELECT count(*) AS TripCount FROM tblTrips WHERE UserName = ?;"),
+                              {cleanText(strUserName)}});
+    if (!rs || rs->eof())
+        return -1;
+    return rs->field(QStringLiteral("TripCount")).toInt();
 }
 
 std::unique_ptr<Recordset> Travel::LoadUsers()

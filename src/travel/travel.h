@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
     bool DeleteTrip(QString& strID);
     bool DeleteUser(QString& strID);
     std::unique_ptr<Recordset> LoadUsers();
+    // Trips know their traveller only by UserName, so renaming or deleting a user has to say
+    // what becomes of the trips stored under the name.
+    // The number of trips stored under the name; -1 when they could not be counted.
+    qint32 CountUserTrips(const QString& strUserName);
+    // UpdateUser, and every trip stored under the user's present name takes the new UserName,
+    // in one transaction: both are changed, or neither.
+    bool UpdateUserAndTrips(std::vector<QString>& strText);
+    // DeleteUser for a user who may have trips: the question names how many are stored under
+    // the user's name, which they keep, and offers Yes or Cancel; a user without trips gets
+    // DeleteUser's question. The trips themselves are never touched.
+    bool DeleteUserKeepingTrips(QString& strID);
     std::unique_ptr<Recordset> LoadTrips();
     std::unique_ptr<Recordset> FetchUserID();
     std::unique_ptr<Recordset> FetchTripID();
@@ -56,8 +68,12 @@ private:
         QVariantList params;
     };
 
+    // What a write does inside its transaction; false rolls it back (the owner declined).
+    using Work = std::function<bool(platform::Connection&)>;
+
     std::unique_ptr<Recordset> runQuery(const Statement& statement);
     bool runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm = {});
+    bool runTransaction(const char* method, Tail tail, const Work& work);
     std::unique_ptr<Recordset> runIdQuery(const char* method, const Statement& statement);
     platform::Connection& connection();  // error 91 without a connection object
     void openConnection();  // also tells the user when another program holds the database

@@ -143,8 +143,11 @@ void frmUpdateTrip::LoadTripList()
 
 void frmUpdateTrip::followTripChanges(const QObject* by)
 {
-    if (by != this)
-        trips::FollowTripChanges(m_lvTrips, m_trips, m_lblID->text());
+    if (by == this || !trips::FollowTripChanges(m_lvTrips, m_trips, m_lblID->text()) || m_lblID->text().isEmpty())
+        return;
+    // Saving the correction must not take the trip back to a name its traveller left.
+    if (const int row = m_trips->rowOfKey(m_lblID->text()); row >= 0)
+        m_form->cboBox()->followStoredUser(m_trips->text(row, col::UserName));
 }
 
 bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)

@@ -104,6 +104,17 @@ void UserPicker::chooseStoredUser(const QString& userName)
     chooseUser(userName);
 }
 
+void UserPicker::followStoredUser(const QString& userName)
+{
+    if (m_tripUser.isEmpty() || userName == m_tripUser)
+        return;
+    const QString chosen = currentText();
+    const bool storedWasChosen = chosen == m_tripUser;
+    chooseStoredUser(userName);
+    if (const int index = findText(chosen, Qt::MatchExactly); !storedWasChosen && index >= 0)
+        setCurrentIndex(index);
+}
+
 // A name that belongs to no user is offered only while the trip that carries it is corrected.
 void UserPicker::forgetStoredUser()
 {

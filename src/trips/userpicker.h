@@ -21,6 +21,10 @@ public:
     // Chooses the user a stored trip names. A user deleted or renamed since is added to the
     // list for this trip only, so that saving a correction never moves the trip to someone else.
     void chooseStoredUser(const QString& userName);
+    // The trip being corrected is stored under `userName` now, saved so by another window (a
+    // traveller renamed together with their trips): the list offers that name as the trip's,
+    // and chooses it unless another user was chosen here.
+    void followStoredUser(const QString& userName);
     // Chooses the first user; a stored name added for the trip last shown leaves the list.
     void chooseFirstUser();
     // Reads the list again after another window changed the users, without a word: the chosen

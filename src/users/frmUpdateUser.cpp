@@ -45,6 +45,22 @@ std::vector<platform::ListColumn> userColumns()
 }
 constexpr int kNotesColumn = 8;
 
+// The question of a rename: Yes carries the new name to the trips stored under the old one.
+QString carryQuestion(const QString& oldName, const QString& newName, qint32 trips, bool shared)
+{
+    const bool one = trips == 1;
+    QString text = QStringLiteral("%1 is now named %2.\r\n\r\nCarry the new name to %3 stored under %1?")
+                       .arg(oldName, newName, one ? QStringLiteral("the trip") : QStringLiteral("the %1 trips").arg(trips));
+    if (shared)
+        text += QStringLiteral(" Another traveller is also named %1, and trips know their traveller by name only: "
+                               "Yes renames that traveller's trips too.")
+                    .arg(oldName);
+    return text + QStringLiteral("\r\n\r\nYes: %1 listed under %2.\r\nNo: %3 the name %4.\r\n"
+                                 "Cancel: nothing is saved.")
+                      .arg(one ? QStringLiteral("the trip is") : QStringLiteral("the trips are"), newName,
+                           one ? QStringLiteral("the trip keeps") : QStringLiteral("the trips keep"), oldName);
+}
+
 bool isNoRecords(const std::exception& e)
 {
     const int number = kit::asError(e).number();
@@ -177,13 +193,24 @@ void frmUpdateUser::cmdSave_Click()
             return;
         setWindowPointer(this, Pointer::Hourglass);
         std::vector<QString> strText = m_form->UserRecord(m_lblID->text());
-        const bool updated = kit::travel().UpdateUser(strText);
+        const TripsOfUser trips = askAboutTrips(strText[7]);
+        if (trips == TripsOfUser::Cancelled) {
+            setWindowPointer(this, Pointer::Arrow);
+            return;  // the fields keep what was typed
+        }
+        setWindowPointer(this, Pointer::Hourglass);
+        // Trips that could not be counted might be left under a name nobody can pick.
+        const bool updated = trips != TripsOfUser::Uncounted &&
+                             (trips == TripsOfUser::Carried ? kit::travel().UpdateUserAndTrips(strText)
+                                                            : kit::travel().UpdateUser(strText));
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
             return;
         }
         emit kit::changes().usersChanged(this);
+        if (trips == TripsOfUser::Carried)
+            emit kit::changes().tripsChanged(this);
         if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
             cmdClear_Click();
             FillUserList();
@@ -196,6 +223,29 @@ void frmUpdateUser::cmdSave_Click()
     }
 }
 
+frmUpdateUser::TripsOfUser frmUpdateUser::askAboutTrips(const QString& newName)
+{
+    // The name the user row holds now, which the trips were saved with.
+    const int row = m_users->rowOfKey(m_lblID->text());
+    const QString oldName = m_users->field(row, QStringLiteral("UserName")).toString();
+    if (oldName.isEmpty() || oldName == newName)
+        return TripsOfUser::Untouched;
+    const qint32 trips = kit::travel().CountUserTrips(oldName);
+    if (trips <= 0)
+        return trips == 0 ? TripsOfUser::Untouched : TripsOfUser::Uncounted;
+    bool shared = false;
+    for (int other = 0; other < m_users->rowCount(); ++other)
+        shared = shared || (other != row && m_users->field(other, QStringLiteral("UserName")).toString() == oldName);
+    setWindowPointer(this, Pointer::Arrow);
+    // With the name shared, carrying is not the safe answer.
+    switch (MsgBox(carryQuestion(oldName, newName, trips, shared), QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, shared ? QMessageBox::No : QMessageBox::Yes)) {
+    case QMessageBox::Yes: return TripsOfUser::Carried;
+    case QMessageBox::No: return TripsOfUser::Kept;
+    default: return TripsOfUser::Cancelled;
+    }
+}
+
 void frmUpdateUser::cmdDelete_Click()
 {
     if (m_lblID->text().isEmpty()) {
@@ -204,7 +254,7 @@ void frmUpdateUser::cmdDelete_Click()
     }
     try {
         QString strID = m_lblID->text();
-        if (!kit::travel().DeleteUser(strID)) {
+        if (!kit::travel().DeleteUserKeepingTrips(strID)) {
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }

@@ -27,12 +27,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a save does with the trips stored under the picked user's name.
+    enum class TripsOfUser { Untouched, Carried, Kept, Cancelled, Uncounted };
+
     void Form_Load();
     void lvUsers_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
     void cmdClear_Click();
     void cmdExit_Click();
+    // Asks, when the save renames a user who has trips, whether the trips take the new name.
+    TripsOfUser askAboutTrips(const QString& newName);
 
     QLabel* m_lblHeader = nullptr;
     QTreeView* m_lvUsers = nullptr;

@@ -299,8 +299,8 @@ void Journey::deleteTheDuplicateTrip()
               QStringLiteral("T-1,T-2"));
 }
 
-// Pat's first name is completed. The trips keep the name they were saved with, as the program
-// intends, so the reports below still print "Pat O'Neil".
+// Pat's first name is completed. The owner keeps the trip under the name it was saved with,
+// so the reports below still print "Pat O'Neil".
 void Journey::renamePat()
 {
     flushClosedWindows();
@@ -310,9 +310,13 @@ void Journey::renamePat()
     ASSERT_TRUE(pickRow(find<QTreeView>(window, QStringLiteral("lvUsers")), QStringLiteral("U-1")));
     EXPECT_EQ(textBox(window, 1)->text(), QStringLiteral("O'Neil"));
     type(window, 0, QStringLiteral("Patrick"));
-    responder.answerNext({QMessageBox::No});
+    responder.answerNext({QMessageBox::No, QMessageBox::No});  // the trip keeps its name; no other update
     click(window, "cmdSave");
-    EXPECT_EQ(responder.texts(), Texts{QStringLiteral("User Record Updated. Do you want to update another User record? ")});
+    EXPECT_EQ(responder.texts(),
+              (Texts{QStringLiteral("Pat O'Neil is now named Patrick O'Neil.\r\n\r\nCarry the new name to the trip "
+                                    "stored under Pat O'Neil?\r\n\r\nYes: the trip is listed under Patrick O'Neil.\r\n"
+                                    "No: the trip keeps the name Pat O'Neil.\r\nCancel: nothing is saved."),
+                     QStringLiteral("User Record Updated. Do you want to update another User record? ")}));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT UserName FROM tblUsers WHERE UserID = 'U-1';")).toString(),
               QStringLiteral("Patrick O'Neil"));

@@ -325,9 +325,14 @@ TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
     pick(QStringLiteral("U-1"));
     type(window.get(), 1, QStringLiteral("O'Hara "));
     type(window.get(), 4, QStringLiteral("tn"));
+    responder.answer(QMessageBox::No);  // the trip keeps its name
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdSave");
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{"User Record Updated. Do you want to update another User record? "}));
+    EXPECT_EQ(responder.texts(),
+              (std::vector<QString>{"Ann Zeller is now named Ann O'Hara.\r\n\r\nCarry the new name to the trip stored "
+                                    "under Ann Zeller?\r\n\r\nYes: the trip is listed under Ann O'Hara.\r\nNo: the "
+                                    "trip keeps the name Ann Zeller.\r\nCancel: nothing is saved.",
+                                    "User Record Updated. Do you want to update another User record? "}));
     EXPECT_EQ(storedUser(QStringLiteral("U-1")), (QStringList{"Ann", "O'Hara", "1 Main St", "Tupelo", "TN", "38801",
                                                                "555-0101", "Ann O'Hara", "Night owl"}));
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT UserName FROM tblTrips;")).toString(), QStringLiteral("Ann Zeller"));
@@ -376,6 +381,7 @@ TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
     // Renamed: the trip being corrected keeps the name it was stored with.
     pick(QStringLiteral("U-1"));
     type(window.get(), 1, QStringLiteral("O'Hara"));
+    responder.answer(QMessageBox::No);  // the trip keeps its name
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdSave");
     const QStringList renamed{"Al Adams", "Bob Adams", "Ann O'Hara"};
