@@ -145,9 +145,15 @@ void frmUpdateTrip::followTripChanges(const QObject* by)
 {
     if (by == this || !trips::FollowTripChanges(m_lvTrips, m_trips, m_lblID->text()) || m_lblID->text().isEmpty())
         return;
-    // Saving the correction must not take the trip back to a name its traveller left.
-    if (const int row = m_trips->rowOfKey(m_lblID->text()); row >= 0)
-        m_form->cboBox()->followStoredUser(m_trips->text(row, col::UserName));
+    // Saving the correction must not take the trip back to a name its traveller left. Following
+    // the stored name is no edit of the owner's: a form that held none still holds none.
+    const int row = m_trips->rowOfKey(m_lblID->text());
+    if (row < 0)
+        return;
+    const bool untouched = m_unsaved && !m_unsaved->changed();
+    m_form->cboBox()->followStoredUser(m_trips->text(row, col::UserName));
+    if (untouched)
+        m_unsaved->markSaved();
 }
 
 bool frmUpdateTrip::eventFilter(QObject* watched, QEvent* event)

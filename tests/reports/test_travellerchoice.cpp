@@ -2,19 +2,17 @@
 // traveller and kept the trips, or renamed one and carried them: the travellers are the names
 // the trips carry, also in a bar that was open at the time.
 #include "common/responder.h"
+#include "common/windowdriver.h"
 #include "kit/modGlobal.h"
 #include "pagecheck.h"
-#include "platform/recordlistmodel.h"
 #include "reports/periodbar.h"
 #include "reports/reportobjects.h"
 #include "tripdata.h"
 #include "users/frmUpdateUser.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTreeView>
+#include <array>
 
 namespace {
 
@@ -24,9 +22,9 @@ protected:
     {
         ReportFixture::SetUp();
         folder.installResources();
-        folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, Add1, City, State, Zip, UserName) VALUES "
-                                   "('U-1', 'Ann', 'Zeller', '1 Elm', 'Ames', 'IA', '50010', 'Ann Zeller'), "
-                                   "('U-2', 'Bo', 'Ray', '2 Oak', 'Ames', 'IA', '50010', 'Bo Ray');"));
+        for (const auto& [id, first, last] : {std::array{"U-1", "Ann", "Zeller"}, std::array{"U-2", "Bo", "Ray"}})
+            insertUser(folder, {.userID = id, .firstName = first, .lastName = last, .address = "1 Elm", .city = "Ames",
+                                .state = "IA", .zip = "50010", .userName = QLatin1String(first) + QLatin1Char(' ') + QLatin1String(last)});
         const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bo Ray"}, {"T-3", "Ann Zeller"}};
         for (const auto& [id, name] : trips) {
             TripRow trip;
@@ -48,15 +46,11 @@ protected:
     {
         frmUpdateUser window;
         window.show();
-        auto* list = window.findChild<QTreeView*>(QStringLiteral("lvUsers"));
-        auto* model = static_cast<platform::RecordListModel*>(list->model());
-        const QModelIndex ann = model->index(model->rowOfKey(QStringLiteral("U-1")), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(ann).center());
+        ASSERT_TRUE(drive::pickRow(drive::find<QTreeView>(&window, QStringLiteral("lvUsers")), QStringLiteral("U-1")));
         if (!lastName.isEmpty())
-            window.findChild<QLineEdit*>(QStringLiteral("txtBox_1"))->setText(lastName);
-        for (auto a : answers)
-            responder.answer(a);
-        QTest::mouseClick(window.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            drive::type(&window, 1, lastName);
+        responder.answerNext(answers);
+        drive::click(&window, QLatin1String(button));
     }
     static QStringList travellers(const PeriodBar& bar)
     {

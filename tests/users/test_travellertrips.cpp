@@ -1,8 +1,10 @@
 // Update User with a traveller's trips: a rename asks whether the trips take the new name, a
 // deletion names the trips it keeps, and the open trip windows follow.
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
+#include "common/windowdriver.h"
 #include "kit/modGlobal.h"
 #include "platform/recordlistmodel.h"
 #include "trips/frmUpdateTrip.h"
@@ -11,12 +13,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace drive;
 
 constexpr auto Yes = QMessageBox::Yes;
 constexpr auto No = QMessageBox::No;
@@ -26,6 +28,7 @@ const QString kCarryAnn = QStringLiteral(
     "Ann Zeller is now named Ann O'Hara.\r\n\r\nCarry the new name to the 3 trips stored under Ann Zeller?\r\n\r\n"
     "Yes: the trips are listed under Ann O'Hara.\r\nNo: the trips keep the name Ann Zeller.\r\nCancel: nothing is saved.");
 const QString kUpdated = QStringLiteral("User Record Updated. Do you want to update another User record? ");
+const QString kBefore = QStringLiteral("T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller");
 
 // Ann Zeller has three trips, Bob Adams one, Al Adams none.
 class TravellerTrips : public ::testing::Test {
@@ -33,20 +36,16 @@ protected:
     void SetUp() override
     {
         folder.installResources();
-        const char* const users[][4] = {{"1", "Ann", "Zeller", "Ann Zeller"}, {"2", "Bob", "Adams", "Bob Adams"},
-                                        {"3", "Al", "Adams", "Al Adams"}};
-        for (const auto& [id, first, last, name] : users)
-            folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID,FName,LName,Add1,City,State,Zip,UserName) "
-                                       "VALUES ('U-' || ?,?,?,'1 Main St','Tupelo','MS','38801',?);"),
-                        {QLatin1String(id), QLatin1String(first), QLatin1String(last), QLatin1String(name)});
+        const char* const users[][2] = {{"Ann", "Zeller"}, {"Bob", "Adams"}, {"Al", "Adams"}};
+        for (int i = 0; i < 3; ++i)
+            addUser(i + 1, QLatin1String(users[i][0]), QLatin1String(users[i][1]));
         const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bob Adams"}, {"T-3", "Ann Zeller"}, {"T-4", "Ann Zeller"}};
         for (const auto& [id, name] : trips)
-            folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName, StartDate, EndDate, Destination, "
-                                       "OdometerStart, OdometerEnd, TotalMiles) "
-                                       "VALUES (?, ?, '2024-03-06', '2024-03-08', 'Memphis', 1000, 1100, 100);"),
-                        {QLatin1String(id), QLatin1String(name)});
+            insertTripColumns(folder, {{"TripID", id}, {"UserName", name}, {"StartDate", "2024-03-06"},
+                                       {"EndDate", "2024-03-08"}, {"Destination", "Memphis"}, {"OdometerStart", 1000},
+                                       {"OdometerEnd", 1100}, {"TotalMiles", 100}});
         window = showWindow<frmUpdateUser>();
-        list = window->findChild<QTreeView*>(QStringLiteral("lvUsers"));
+        list = find<QTreeView>(window.get(), QStringLiteral("lvUsers"));
     }
     void TearDown() override
     {
@@ -54,27 +53,19 @@ protected:
         CloseRecordset();
     }
 
-    void pick(const char* userID)
+    void addUser(int id, const QString& first, const QString& last)
     {
-        auto* model = static_cast<platform::RecordListModel*>(list->model());
-        const QModelIndex index = model->index(model->rowOfKey(QLatin1String(userID)), 2);
-        ASSERT_TRUE(index.isValid()) << userID;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
+                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801",
+                            .userName = first + QLatin1Char(' ') + last});
     }
-    QLineEdit* box(int i) const { return window->findChild<QLineEdit*>(QStringLiteral("txtBox_%1").arg(i)); }
-    void retype(int i, const QString& text)
+    // Picks the user, types `text` into field `box` and saves, giving `answers` to the questions.
+    void save(const char* userID, int box, const QString& text, std::initializer_list<QMessageBox::StandardButton> answers)
     {
-        box(i)->clear();
-        QTest::keyClicks(box(i), text);
-    }
-    void click(QWidget* in, const char* button)
-    {
-        QTest::mouseClick(in->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-    }
-    void answer(std::initializer_list<QMessageBox::StandardButton> answers)
-    {
-        for (auto a : answers)
-            responder.answer(a);
+        ASSERT_TRUE(pickRow(list, QLatin1String(userID)));
+        type(window.get(), box, text);
+        responder.answerNext(answers);
+        click(window.get(), QStringLiteral("cmdSave"));
     }
     // "TripID=UserName" of every trip, in TripID order.
     QString tripNames() const
@@ -93,7 +84,6 @@ protected:
     Responder responder;
     std::unique_ptr<frmUpdateUser> window;
     QTreeView* list = nullptr;
-    const QString before = QStringLiteral("T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller");
 };
 
 struct RenameCase {
@@ -109,10 +99,7 @@ class RenameAnswer : public TravellerTrips, public ::testing::WithParamInterface
 TEST_P(RenameAnswer, DecidesWhatTakesTheNewName)
 {
     const RenameCase& c = GetParam();
-    pick("U-1");
-    retype(1, QStringLiteral("O'Hara"));
-    answer({c.answer, No});
-    click(window.get(), "cmdSave");
+    save("U-1", 1, QStringLiteral("O'Hara"), {c.answer, No});
     ASSERT_GE(responder.asked().size(), 1u);
     const auto& question = responder.asked()[0];
     EXPECT_EQ(question.text, kCarryAnn);
@@ -125,8 +112,8 @@ TEST_P(RenameAnswer, DecidesWhatTakesTheNewName)
     if (c.answer == Cancel) {
         EXPECT_EQ(responder.texts(), std::vector<QString>{kCarryAnn});
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblID"))->text(), QStringLiteral("U-1"));
-        EXPECT_EQ(box(1)->text(), QStringLiteral("O'Hara"));
+        EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("U-1"));
+        EXPECT_EQ(textBox(window.get(), 1)->text(), QStringLiteral("O'Hara"));
     } else {
         EXPECT_EQ(responder.texts(), (std::vector<QString>{kCarryAnn, kUpdated}));
         EXPECT_FALSE(window->isVisible());
@@ -145,37 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
 // another traveller shares leaves keeping the trips as the default.
 TEST_F(TravellerTrips, QuestionOnlyWhereTripsCarryTheOldName)
 {
-    pick("U-3");  // no trips
-    retype(0, QStringLiteral("Alan"));
-    answer({Yes});
-    click(window.get(), "cmdSave");
-    pick("U-1");  // the name stays
-    retype(2, QStringLiteral("9 Elm St"));
-    answer({Yes});
-    click(window.get(), "cmdSave");
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{kUpdated, kUpdated}));
+    save("U-3", 0, QStringLiteral("Alan"), {Yes});  // no trips
+    EXPECT_EQ(responder.texts(), std::vector<QString>{kUpdated});
+    save("U-1", 2, QStringLiteral("9 Elm St"), {Yes});  // the name stays
+    EXPECT_EQ(responder.texts(), std::vector<QString>{kUpdated});
     EXPECT_EQ(storedName("U-3"), QStringLiteral("Alan Adams"));
-    EXPECT_EQ(tripNames(), before);
+    EXPECT_EQ(tripNames(), kBefore);
 
-    responder.clear();
-    pick("U-2");
-    retype(0, QStringLiteral("Robert"));
-    answer({Yes, Yes});
-    click(window.get(), "cmdSave");
-    EXPECT_EQ(responder.texts().front(),
-              QStringLiteral("Bob Adams is now named Robert Adams.\r\n\r\nCarry the new name to the trip stored under "
-                             "Bob Adams?\r\n\r\nYes: the trip is listed under Robert Adams.\r\nNo: the trip keeps the "
-                             "name Bob Adams.\r\nCancel: nothing is saved."));
+    save("U-2", 0, QStringLiteral("Robert"), {Yes, Yes});
+    EXPECT_EQ(responder.texts(),
+              (std::vector<QString>{"Bob Adams is now named Robert Adams.\r\n\r\nCarry the new name to the trip stored "
+                                    "under Bob Adams?\r\n\r\nYes: the trip is listed under Robert Adams.\r\nNo: the trip "
+                                    "keeps the name Bob Adams.\r\nCancel: nothing is saved.",
+                                    kUpdated}));
     EXPECT_EQ(tripNames(), QStringLiteral("T-1=Ann Zeller,T-2=Robert Adams,T-3=Ann Zeller,T-4=Ann Zeller"));
 
-    responder.clear();
-    folder.exec(QStringLiteral("UPDATE tblUsers SET FName = 'Ann', LName = 'Zeller', UserName = 'Ann Zeller' WHERE UserID = 'U-3';"));
-    click(window.get(), "cmdClear");
+    addUser(4, QStringLiteral("Ann"), QStringLiteral("Zeller"));
     window->FillUserList();
-    pick("U-1");
-    retype(1, QStringLiteral("O'Hara"));
-    answer({No, No});
-    click(window.get(), "cmdSave");
+    save("U-1", 1, QStringLiteral("O'Hara"), {No, No});
     const auto& shared = responder.asked().front();
     EXPECT_TRUE(shared.text.contains(QStringLiteral(
         "? Another traveller is also named Ann Zeller, and trips know their traveller by name only: Yes renames that "
@@ -192,56 +166,56 @@ TEST_F(TravellerTrips, DeletionNamesTheTripsItKeeps)
         "Ann Zeller has 3 trips.\r\n\r\nDelete the User record and keep the trips? They stay listed under the name "
         "Ann Zeller, in the trip lists, the reports and the choice of traveller.\r\n\r\nOnce deleted the User record "
         "can't be recovered!");
-    pick("U-1");
-    answer({Cancel});
-    click(window.get(), "cmdDelete");
+    ASSERT_TRUE(pickRow(list, QStringLiteral("U-1")));
+    responder.answerNext({Cancel});
+    click(window.get(), QStringLiteral("cmdDelete"));
     EXPECT_EQ(responder.texts(), (std::vector<QString>{question, "User record was NOT deleted. "}));
     EXPECT_EQ(responder.asked()[0].buttons, Yes | Cancel);
     EXPECT_EQ(responder.asked()[0].defaultButton, Cancel);
     EXPECT_EQ(storedName("U-1"), QStringLiteral("Ann Zeller"));
 
-    responder.clear();
-    answer({Yes, Yes});
-    click(window.get(), "cmdDelete");
+    responder.answerNext({Yes, Yes});
+    click(window.get(), QStringLiteral("cmdDelete"));
     EXPECT_EQ(responder.texts(),
               (std::vector<QString>{question, "User record deleted. Do you want to delete another User record? "}));
     EXPECT_TRUE(storedName("U-1").isEmpty());
-    EXPECT_EQ(tripNames(), before);
+    EXPECT_EQ(tripNames(), kBefore);
 
     // Without trips, the question of old.
-    responder.clear();
-    pick("U-3");
-    answer({No});
-    click(window.get(), "cmdDelete");
+    ASSERT_TRUE(pickRow(list, QStringLiteral("U-3")));
+    responder.answerNext({No});
+    click(window.get(), QStringLiteral("cmdDelete"));
     EXPECT_EQ(responder.texts(), (std::vector<QString>{"Delete this User record?\r\n\r\nOnce deleted it can't be recovered!",
                                                        "User record was NOT deleted. "}));
 }
 
-// The trip being corrected in Update Trip follows a rename that carried its trips, so saving
-// the correction keeps the new name.
-TEST_F(TravellerTrips, TripBeingCorrectedFollowsACarriedRename)
+// Trips being corrected in Update Trip follow a rename that carried them: saving the correction
+// keeps the new name, and a form left alone still closes without a question.
+TEST_F(TravellerTrips, TripsBeingCorrectedFollowACarriedRename)
 {
-    auto updateTrip = showWindow<frmUpdateTrip>();
-    auto* trips = updateTrip->findChild<QTreeView*>(QStringLiteral("lvTrips"));
-    auto* users = updateTrip->findChild<QComboBox*>(QStringLiteral("cboBox"));
-    auto* model = static_cast<platform::RecordListModel*>(trips->model());
-    const QModelIndex t1 = model->index(model->rowOfKey(QStringLiteral("T-1")), 0);
-    QTest::mouseClick(trips->viewport(), Qt::LeftButton, {}, trips->visualRect(t1).center());
+    auto saving = showWindow<frmUpdateTrip>();
+    auto leaving = showWindow<frmUpdateTrip>();
+    ASSERT_TRUE(pickRow(find<QTreeView>(saving.get(), QStringLiteral("lvTrips")), QStringLiteral("T-1")));
+    ASSERT_TRUE(pickRow(find<QTreeView>(leaving.get(), QStringLiteral("lvTrips")), QStringLiteral("T-3")));
+    auto* users = find<QComboBox>(saving.get(), QStringLiteral("cboBox"));
     ASSERT_EQ(users->currentText(), QStringLiteral("Ann Zeller"));
 
-    pick("U-1");
-    retype(1, QStringLiteral("O'Hara"));
-    answer({Yes, No});
-    click(window.get(), "cmdSave");
-    EXPECT_EQ(model->text(model->rowOfKey(QStringLiteral("T-1")), 1), QStringLiteral("Ann O'Hara")) << "the list";
+    save("U-1", 1, QStringLiteral("O'Hara"), {Yes, No});
+    auto* listed = static_cast<platform::RecordListModel*>(find<QTreeView>(saving.get(), QStringLiteral("lvTrips"))->model());
+    EXPECT_EQ(listed->text(listed->rowOfKey(QStringLiteral("T-1")), 1), QStringLiteral("Ann O'Hara")) << "the list";
     EXPECT_EQ(users->currentText(), QStringLiteral("Ann O'Hara"));
     EXPECT_EQ(users->findText(QStringLiteral("Ann Zeller")), -1) << "nobody and no trip has the old name";
+    EXPECT_EQ(find<QComboBox>(leaving.get(), QStringLiteral("cboBox"))->currentText(), QStringLiteral("Ann O'Hara"));
 
-    responder.clear();
-    answer({No, No});  // update another; review the report
-    click(updateTrip.get(), "cmdSave");
+    responder.answerNext({No, No});  // update another; review the report
+    click(saving.get(), QStringLiteral("cmdSave"));
     EXPECT_EQ(responder.texts().front(), QStringLiteral("Trip Record updated. Do you want to update another Trip record? "));
     EXPECT_EQ(tripNames(), QStringLiteral("T-1=Ann O'Hara,T-2=Bob Adams,T-3=Ann O'Hara,T-4=Ann O'Hara"));
+
+    responder.clear();
+    click(leaving.get(), QStringLiteral("cmdExit"));
+    EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
+    EXPECT_FALSE(leaving->isVisible());
 }
 
 }  // namespace
