@@ -20,8 +20,7 @@ protected:
         const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bob Adams"}, {"T-3", "Ann Zeller"},
                                         {"T-4", "ann zeller"}, {"T-5", "Ann Zeller"}};
         for (const auto& [id, name] : trips)
-            folder.exec(QStringLiteral("INSERT INTO tblTrips (TripID, UserName) VALUES (?, ?);"),
-                        {QLatin1String(id), QLatin1String(name)});
+            insertTripColumns(folder, {{"TripID", id}, {"UserName", name}});
     }
     // "TripID=UserName" of every trip, in TripID order.
     QStringList tripNames() const
@@ -121,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Travel, FailedRename, ::testing::Values("tblUsers", "tb
 
 TEST_F(TravellerTrips, DeletingKeepsTheTripsAfterAQuestionNamingThem)
 {
-    folder.exec(QStringLiteral("INSERT INTO tblUsers (UserID, FName, LName, UserName) VALUES ('U-3', 'Cy', 'Moss', 'Cy Moss');"));
+    insertUser(folder, {.userID = "U-3", .firstName = "Cy", .lastName = "Moss", .userName = "Cy Moss"});
     const QString annQuestion = QStringLiteral(
         "Ann Zeller has 3 trips.\r\n\r\nDelete the User record and keep the trips? They stay listed under the name "
         "Ann Zeller, in the trip lists, the reports and the choice of traveller.\r\n\r\nOnce deleted the User record "
