@@ -3,6 +3,7 @@
 
 #include "userform.h"
 #include "kit/changes.h"
+#include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
@@ -34,6 +35,8 @@ frmAddUser::frmAddUser(QWidget* parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, &frmAddUser::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmAddUser::cmdExit_Click);
     Form_Load();
+    m_unsaved = new kit::UnsavedWork(this, QStringLiteral("the new user"), [this] { return m_form->fieldTexts(); },
+                                     [this] { return saveUser(); });
 }
 
 void frmAddUser::Form_Load()
@@ -49,10 +52,20 @@ void frmAddUser::Form_Load()
 
 void frmAddUser::cmdSave_Click()
 {
+    if (!saveUser())
+        return;
+    if (kit::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
+        cmdClear_Click();
+    else
+        kit::closeWindow(this);
+}
+
+bool frmAddUser::saveUser()
+{
     try {
         TrimTextBoxes(this);
         if (!m_form->CheckUserFields())
-            return;
+            return false;
         setWindowPointer(this, Pointer::Hourglass);
         qint32 lngUserNumber = 0;
         const QString userID = NextUserID(lngUserNumber);
@@ -64,16 +77,15 @@ void frmAddUser::cmdSave_Click()
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
             MsgBox(QStringLiteral("User Record was NOT saved! "), QMessageBox::Critical);
-            return;
+            return false;
         }
+        m_unsaved->markSaved();
         emit kit::changes().usersChanged(this);
-        if (kit::askAnother(QStringLiteral("User Record Saved. Do you want to add another User record? ")))
-            cmdClear_Click();
-        else
-            kit::closeWindow(this);
+        return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
+        return false;
     }
 }
 
@@ -104,6 +116,7 @@ QString frmAddUser::NextUserID(qint32& lngUserNumber)
 void frmAddUser::cmdClear_Click()
 {
     m_form->clear();
+    m_unsaved->markSaved();
 }
 
 void frmAddUser::cmdExit_Click()

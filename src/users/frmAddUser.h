@@ -6,6 +6,9 @@
 
 class QLabel;
 class UserForm;
+namespace kit {
+class UnsavedWork;
+}
 
 class frmAddUser : public QWidget {
     Q_OBJECT
@@ -20,9 +23,12 @@ public:
 private:
     void Form_Load();
     void cmdSave_Click();
+    // Checks and stores the fields as a new user, reporting any failure; true when stored.
+    bool saveUser();
     void cmdClear_Click();
     void cmdExit_Click();
 
     QLabel* m_lblHeader = nullptr;
     UserForm* m_form = nullptr;
+    kit::UnsavedWork* m_unsaved = nullptr;
 };

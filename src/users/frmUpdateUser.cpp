@@ -3,6 +3,7 @@
 
 #include "userform.h"
 #include "kit/changes.h"
+#include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
@@ -94,6 +95,11 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     connect(exit, &QPushButton::clicked, this, &frmUpdateUser::cmdExit_Click);
     connect(&kit::changes(), &kit::Changes::usersChanged, this, &frmUpdateUser::followUserChanges);
     Form_Load();
+    // Only a user picked from the list can be saved; fields typed without one have nowhere to go.
+    m_unsaved = new kit::UnsavedWork(
+        this, QStringLiteral("the user"),
+        [this] { return m_lblID->text().isEmpty() ? QStringList() : m_form->fieldTexts(); },
+        [this] { return saveUser(); });
 }
 
 void frmUpdateUser::Form_Load()
@@ -165,11 +171,20 @@ void frmUpdateUser::lvUsers_Click()
         const QModelIndexList picked = m_lvUsers->selectionModel()->selectedRows();
         if (picked.isEmpty())
             throw platform::Error(platform::err::ObjectNotSet);
-        const int row = picked.first().row();
-        m_lblID->setText(m_users->key(row));
+        const QString userID = m_users->key(picked.first().row());
+        // The user already in the form keeps what was typed into it.
+        if (userID == m_lblID->text() || !m_unsaved->confirmLeave())
+            return setWindowPointer(this, Pointer::Arrow);
+        // A save just now may have read the list again.
+        const int row = m_users->rowOfKey(userID);
+        if (row < 0)
+            throw platform::Error(platform::err::NoCurrentRecord);
+        m_lvUsers->setCurrentIndex(m_users->index(row, 0));
+        m_lblID->setText(userID);
         for (int i = 0; i < UserForm::FieldCount; ++i)
             m_form->txtBox(i)->setText(m_users->text(row, i + 1));
         m_form->rtBox()->setPlainText(m_users->text(row, kNotesColumn));
+        m_unsaved->markSaved();
     } catch (const std::exception& e) {
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
@@ -182,21 +197,33 @@ void frmUpdateUser::lvUsers_Click()
 
 void frmUpdateUser::cmdSave_Click()
 {
+    if (!saveUser())
+        return;
+    if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
+        cmdClear_Click();
+        FillUserList();
+    } else {
+        kit::closeWindow(this);
+    }
+}
+
+bool frmUpdateUser::saveUser()
+{
     // With nothing picked the update would match no row and still report success.
     if (m_lblID->text().isEmpty()) {
         MsgBox(QStringLiteral("Please select a User record to update. "), QMessageBox::Warning);
-        return;
+        return false;
     }
     try {
         TrimTextBoxes(this);
         if (!m_form->CheckUserFields())
-            return;
+            return false;
         setWindowPointer(this, Pointer::Hourglass);
         std::vector<QString> strText = m_form->UserRecord(m_lblID->text());
         const TripsOfUser trips = askAboutTrips(strText[7]);
         if (trips == TripsOfUser::Cancelled) {
             setWindowPointer(this, Pointer::Arrow);
-            return;  // the fields keep what was typed
+            return false;  // the fields keep what was typed
         }
         setWindowPointer(this, Pointer::Hourglass);
         // Trips that could not be counted might be left under a name nobody can pick.
@@ -206,20 +233,18 @@ void frmUpdateUser::cmdSave_Click()
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
-            return;
+            return false;
         }
+        m_unsaved->markSaved();
         emit kit::changes().usersChanged(this);
         if (trips == TripsOfUser::Carried)
             emit kit::changes().tripsChanged(this);
-        if (kit::askAnother(QStringLiteral("User Record Updated. Do you want to update another User record? "))) {
-            cmdClear_Click();
-            FillUserList();
-        } else {
-            kit::closeWindow(this);
-        }
+        followUserChanges(nullptr);  // the list shows what was stored; the user stays picked
+        return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("UPDATE ERROR: "), e, QStringLiteral("   ")));
+        return false;
     }
 }
 
@@ -258,6 +283,7 @@ void frmUpdateUser::cmdDelete_Click()
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
+        m_unsaved->markSaved();  // what was typed into a deleted user has nowhere to go
         emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
                               QStringLiteral("record? "))) {
@@ -283,6 +309,7 @@ void frmUpdateUser::cmdClear_Click()
 {
     m_lblID->clear();
     m_form->clear();
+    m_unsaved->markSaved();
 }
 
 void frmUpdateUser::cmdExit_Click()

@@ -7,6 +7,9 @@ class QLabel;
 class QModelIndex;
 class QTreeView;
 class UserForm;
+namespace kit {
+class UnsavedWork;
+}
 namespace platform {
 class RecordListModel;
 }
@@ -33,6 +36,8 @@ private:
     void Form_Load();
     void lvUsers_Click();
     void cmdSave_Click();
+    // Checks and stores the fields over the user shown, reporting any failure; true when stored.
+    bool saveUser();
     void cmdDelete_Click();
     void cmdClear_Click();
     void cmdExit_Click();
@@ -43,5 +48,6 @@ private:
     QTreeView* m_lvUsers = nullptr;
     platform::RecordListModel* m_users = nullptr;
     UserForm* m_form = nullptr;
+    kit::UnsavedWork* m_unsaved = nullptr;
     QLabel* m_lblID = nullptr;
 };

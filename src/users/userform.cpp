@@ -109,6 +109,14 @@ bool UserForm::CheckUserFields()
     return true;
 }
 
+QStringList UserForm::fieldTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* box : m_txtBox)
+        texts << box->text();
+    return texts << m_rtBox->toPlainText();
+}
+
 std::vector<QString> UserForm::UserRecord(const QString& userID) const
 {
     std::vector<QString> strText(10);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <exception>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // The UserRecord of what the fields hold: State / Prov in capitals, the user name, the
     // notes, and `userID` at index 9.
     std::vector<QString> UserRecord(const QString& userID) const;
+    // Everything the fields hold, as texts: what the windows compare to know whether the owner
+    // typed anything since the user was loaded or saved.
+    QStringList fieldTexts() const;
     // Empties every field and the notes and puts the focus into the first name.
     void clear();
 

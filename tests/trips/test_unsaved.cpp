@@ -9,6 +9,8 @@
 #include "kit/unsaved.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
+#include "users/frmAddUser.h"
+#include "users/frmUpdateUser.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -202,5 +204,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, SwitchingRows,
                                            SwitchCase{"Discard", QMessageBox::Discard, true, QStringLiteral("Place 1")},
                                            SwitchCase{"Save", QMessageBox::Save, true, QStringLiteral("Edited")}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UnsavedWork, TheUserWindowsAskToo)
+{
+    insertUser(folder, {2, QStringLiteral("U-2"), QStringLiteral("Bo"), QStringLiteral("Ng"), {}, {}, {}, {}, {},
+                        QStringLiteral("Bo Ng")});
+    auto add = showWindow<frmAddUser>();
+    drive::type(add.get(), 0, QStringLiteral("Cy"));
+    responder.answer(QMessageBox::Cancel);
+    drive::click(add.get(), QStringLiteral("cmdExit"));
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_EQ(drive::textBox(add.get(), 0)->text(), QStringLiteral("Cy"));
+    ASSERT_EQ(responder.texts(), std::vector<QString>{kit::unsavedQuestion(QStringLiteral("the new user"))});
+    add.reset();
+
+    responder.clear();
+    auto update = showWindow<frmUpdateUser>();
+    auto* view = drive::find<QTreeView>(update.get(), QStringLiteral("lvUsers"));
+    drive::clickRow(view, 0);
+    const QString first = drive::find<QLabel>(update.get(), QStringLiteral("lblID"))->text();
+    drive::type(update.get(), 3, QStringLiteral("2 Oak St"));
+    responder.answer(QMessageBox::Cancel);
+    drive::clickRow(view, 1);
+    EXPECT_EQ(responder.texts(), std::vector<QString>{kit::unsavedQuestion(QStringLiteral("the user"))});
+    EXPECT_EQ(drive::find<QLabel>(update.get(), QStringLiteral("lblID"))->text(), first);
+    EXPECT_EQ(drive::textBox(update.get(), 3)->text(), QStringLiteral("2 Oak St"));
+}
 
 }  // namespace
