@@ -188,9 +188,9 @@ void frmMain::buildMenus()
 void frmMain::addShortcuts()
 {
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"mnuFileAddTrip", QKeySequence::New},
+        {"mnuFileAddTrip", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"mnuFileAddUser", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
-        {"MnuHelpUserInstructions", QKeySequence::HelpContents},
+        {"MnuHelpUserInstructions", QKeySequence(Qt::Key_F1)},
     };
     for (const auto& [name, key] : keys)
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))

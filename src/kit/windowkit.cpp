@@ -146,7 +146,7 @@ QPushButton* makeButton(QWidget* window, const char* name, const QString& captio
     setTwipsGeometry(button, leftTwips, topTwips, widthTwips, heightTwips);
     // Ctrl+S saves wherever the window has a Save button.
     if (qstrcmp(name, "cmdSave") == 0) {
-        auto* save = new QShortcut(QKeySequence::Save, window, button, &QPushButton::click);
+        auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window, button, &QPushButton::click);
         save->setContext(Qt::WidgetWithChildrenShortcut);
     }
     return button;

@@ -198,7 +198,7 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
         searched.push_back(col::FirstExpense + 2 * k);
     searched.insert(searched.end(), {col::TotalExpense, col::GrandTotal, col::Notes});
     // Ctrl+F goes to the find box.
-    auto* find = new QShortcut(QKeySequence::Find, list->parentWidget(), box, [box] {
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), list->parentWidget(), box, [box] {
         box->setFocus(Qt::ShortcutFocusReason);
         box->selectAll();
     });
