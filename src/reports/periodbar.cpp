@@ -3,12 +3,11 @@
 
 #include "dataReport.h"
 #include "kit/changes.h"
+#include "kit/datebox.h"
 #include "platform/error.h"
-#include "trips/triplist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -17,12 +16,12 @@ namespace {
 constexpr int kChosenDates = 7;  // the entry after the quick choices: dates set by hand
 const QString kAllTravellers = QStringLiteral("All travellers");
 
-QDateEdit* dateBox(const char* name, QWidget* parent)
+kit::DateBox* dateBox(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* box = new QDateEdit(QDate::currentDate(), parent);
+    auto* box = new kit::DateBox(caption, parent);
     box->setObjectName(QLatin1String(name));
+    box->setDate(QDate::currentDate());
     box->setCalendarPopup(true);
-    box->setDisplayFormat(trips::ShortDateFormat());
     box->setEnabled(false);
     return box;
 }
@@ -39,6 +38,19 @@ QStringList TravellersWithTrips()
     return names;
 }
 
+std::pair<QDate, QDate> TripStartSpan()
+{
+    ReportDataSource source;
+    // The day part, as a period compares it; a text that is no real day belongs to no period.
+    const auto rows = source.run(QStringLiteral(
+        "SELECT min(substr(StartDate, 1, 10)), max(substr(StartDate, 1, 10)) FROM tblTrips "
+        "WHERE date(julianday(substr(StartDate, 1, 10))) IS substr(StartDate, 1, 10)"));
+    if (rows->recordCount() == 0)
+        return {};
+    return {QDate::fromString(rows->value(0, 0).toString(), Qt::ISODate),
+            QDate::fromString(rows->value(0, 1).toString(), Qt::ISODate)};
+}
+
 PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("barPeriod"));
@@ -50,10 +62,10 @@ PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
     m_period->setToolTip(QStringLiteral("Trips belong to a period by their start date"));
     m_useFrom = new QCheckBox(QStringLiteral("&From"), this);
     m_useFrom->setObjectName(QStringLiteral("chkFrom"));
-    m_from = dateBox("datFrom", this);
+    m_from = dateBox("datFrom", QStringLiteral("From"), this);
     m_useTo = new QCheckBox(QStringLiteral("&To"), this);
     m_useTo->setObjectName(QStringLiteral("chkTo"));
-    m_to = dateBox("datTo", this);
+    m_to = dateBox("datTo", QStringLiteral("To"), this);
     m_traveller = new QComboBox(this);
     m_traveller->setObjectName(QStringLiteral("cboTraveller"));
     m_traveller->addItem(kAllTravellers);
@@ -79,8 +91,8 @@ PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 
     connect(m_period, &QComboBox::currentIndexChanged, this, &PeriodBar::cboPeriod_Changed);
-    connect(m_useFrom, &QCheckBox::toggled, this, &PeriodBar::bound_Changed);
-    connect(m_useTo, &QCheckBox::toggled, this, &PeriodBar::bound_Changed);
+    connect(m_useFrom, &QCheckBox::toggled, this, [this](bool on) { chkBound_Toggled(m_from, on); });
+    connect(m_useTo, &QCheckBox::toggled, this, [this](bool on) { chkBound_Toggled(m_to, on); });
     connect(m_from, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_to, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_traveller, &QComboBox::currentIndexChanged, this, &PeriodBar::cboTraveller_Changed);
@@ -129,6 +141,8 @@ void PeriodBar::setTripCount(int trips)
 
 void PeriodBar::showDates(QDate from, QDate to)
 {
+    m_chosenFrom = from;
+    m_chosenTo = to;
     m_useFrom->setChecked(from.isValid());
     m_useTo->setChecked(to.isValid());
     if (from.isValid())
@@ -150,12 +164,41 @@ void PeriodBar::cboPeriod_Changed(int index)
     announce();
 }
 
+// A bound ticked on starts at the period's first or last day: that of the period chosen last,
+// or else of the trips in the log, so that the first choice already holds trips; today when
+// the log has none or cannot be read.
+void PeriodBar::chkBound_Toggled(kit::DateBox* box, bool on)
+{
+    if (on && !m_quiet) {
+        const bool first = box == m_from;
+        QDate start = first ? m_chosenFrom : m_chosenTo;
+        if (!start.isValid()) {
+            try {
+                const auto [earliest, latest] = TripStartSpan();
+                start = first ? earliest : latest;
+            } catch (const platform::Error&) {
+                // The report says what is wrong with the log; the box starts at today.
+            }
+        }
+        m_quiet = true;
+        box->setDate(start.isValid() ? start : QDate::currentDate());
+        m_quiet = false;
+    }
+    bound_Changed();
+}
+
 void PeriodBar::bound_Changed()
 {
     m_from->setEnabled(m_useFrom->isChecked());
     m_to->setEnabled(m_useTo->isChecked());
     if (m_quiet)
         return;
+    if (m_useFrom->isChecked())
+        m_chosenFrom = m_from->date();
+    if (m_useTo->isChecked())
+        m_chosenTo = m_to->date();
+    if (!m_useFrom->isChecked() && !m_useTo->isChecked())
+        m_chosenFrom = m_chosenTo = QDate();  // back to every trip
     m_quiet = true;
     m_period->setCurrentIndex(m_useFrom->isChecked() || m_useTo->isChecked() ? kChosenDates : 0);
     m_quiet = false;

@@ -5,11 +5,14 @@
 #include "tripfilter.h"
 
 #include <QWidget>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
+namespace kit {
+class DateBox;
+}
 
 class PeriodBar : public QWidget {
     Q_OBJECT
@@ -30,6 +33,7 @@ signals:
 private:
     void cboPeriod_Changed(int index);
     void bound_Changed();
+    void chkBound_Toggled(kit::DateBox* box, bool on);
     void cboTraveller_Changed();
     void followTripChanges();
     void announce();
@@ -37,13 +41,19 @@ private:
 
     QComboBox* m_period = nullptr;
     QCheckBox* m_useFrom = nullptr;
-    QDateEdit* m_from = nullptr;
+    kit::DateBox* m_from = nullptr;
     QCheckBox* m_useTo = nullptr;
-    QDateEdit* m_to = nullptr;
+    kit::DateBox* m_to = nullptr;
     QComboBox* m_traveller = nullptr;
     QLabel* m_note = nullptr;
     bool m_quiet = false;  // while the bar sets its own controls
+    // The period chosen last: a quick period's bounds, the dates the bar was given or typed; an
+    // invalid bound is open. Gone when the choice goes back to every trip.
+    QDate m_chosenFrom, m_chosenTo;
 };
 
 // The names of the travellers with trips, in name order.
 QStringList TravellersWithTrips();
+// The first and the last start date of the stored trips that are real days; both invalid when
+// there is none.
+std::pair<QDate, QDate> TripStartSpan();

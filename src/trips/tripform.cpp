@@ -9,7 +9,6 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
-#include "trips/datepicker.h"
 #include "trips/triplist.h"
 #include "trips/userpicker.h"
 
@@ -120,11 +119,10 @@ void TripForm::buildLeftHalf(qreal textPoints)
     for (int i = 0; i < 2; ++i) {
         const int top = (i + 1) * kRowStep;
         addLabel(this, dateCaptions[i], kLeftLabel, top, kLeftLabelWidth);
-        auto* picker = new DatePicker(this);
+        auto* picker = new kit::DateBox(dateCaptions[i], this);
         picker->setObjectName(QStringLiteral("datBox_%1").arg(i));
         picker->setFont(look::arial(textPoints));
         picker->setDateRange(kFirstDate, kLastDate);
-        picker->setDisplayFormat(trips::ShortDateFormat());
         picker->setCalendarPopup(true);
         setTwipsGeometry(picker, kLeftBox, top, 1935, kBoxHeight);
         m_datBox[static_cast<size_t>(i)] = picker;
@@ -286,7 +284,7 @@ void TripForm::clearEntry()
         m_txtBox[i]->clear();
     for (QCheckBox* receipts : m_chkBox)
         receipts->setChecked(false);
-    for (QDateEdit* picker : m_datBox)
+    for (kit::DateBox* picker : m_datBox)
         picker->setDate(QDate::currentDate());
     m_rtBox->clear();
 }
@@ -316,6 +314,9 @@ bool TripForm::CheckOdometerReadings()
 
 bool TripForm::CheckBeforeSave()
 {
+    for (kit::DateBox* picker : m_datBox)
+        if (!picker->takeTyping())
+            return false;
     return showOutcome(trips::CheckDates(entry())) && showOutcome(trips::CheckReadingsGiven(entry())) &&
            CheckOdometerReadings() && showOutcome(trips::CheckAmounts(entry()));
 }

@@ -2,6 +2,7 @@
 // Update Trip windows; plus the frame both trip windows put around it.
 #pragma once
 
+#include "kit/datebox.h"
 #include "trips/tripcalc.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 
 class QCheckBox;
 class UserPicker;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -52,8 +52,9 @@ public:
     bool showOutcome(const trips::Outcome& outcome);
     // The check made before every save, shown as above when it fails.
     bool CheckOdometerReadings();
-    // Both checks made before every save: the readings, then the amounts (a refused amount
-    // is named and gets the focus, its text selected).
+    // The checks made before every save: a date still being typed is taken (one that is no
+    // date keeps its box's focus), then the readings, then the amounts (a refused amount is
+    // named and gets the focus, its text selected).
     bool CheckBeforeSave();
     // After a record was built: the total boxes show what it stores.
     void showStoredTotals(const trips::TripRecord& record);
@@ -75,7 +76,7 @@ private:
 
     QWidget* m_window;
     UserPicker* m_cboBox = nullptr;
-    std::array<QDateEdit*, 2> m_datBox{};
+    std::array<kit::DateBox*, 2> m_datBox{};
     QPlainTextEdit* m_destination = nullptr;
     std::array<QLineEdit*, trips::box::Count> m_txtBox{};  // [0] stays empty: see destination()
     std::array<QCheckBox*, trips::ExpenseCount> m_chkBox{};

@@ -1,6 +1,7 @@
 // The trip list's columns and its loader.
 #include "triplist.h"
 
+#include "kit/datebox.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/money.h"
@@ -116,11 +117,7 @@ QString PlainText(const QVariant& value)
 
 QString ShortDateFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    // Two-digit years would read back a century off (1/5/24 as 1924), outside the pickers' range.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    return kit::shortDateFormat();
 }
 
 QDate DateFromText(const QString& text)

@@ -43,7 +43,8 @@ std::vector<platform::ListColumn> TripListColumns(bool patternedTotals = false);
 // number in its shortest decimal form without grouping, a text as stored, null as empty.
 QString PlainText(const QVariant& value);
 // The short date format of the regional settings with the year always in four digits, so a
-// date read back from its text is the date that was written.
+// date read back from its text is the date that was written: what the date boxes show too
+// (kit::shortDateFormat).
 QString ShortDateFormat();
 // A date cell's text read back as a date; an invalid QDate when it is none.
 QDate DateFromText(const QString& text);

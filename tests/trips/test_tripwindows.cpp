@@ -696,7 +696,7 @@ struct TypedDate {
     const char* region;
     const char* arrival;  // "tab", "backtab", "click", "click+home"
     const char* typed;
-    QDate expected;       // invalid: the date stays as it was
+    QDate expected;       // invalid: no date; the box says so, and Escape gives back its date
 };
 
 class DateTyping : public TripWindows, public ::testing::WithParamInterface<TypedDate> {};
@@ -726,6 +726,13 @@ TEST_P(DateTyping, LandsAsTypedOrNotAtAll)
     ASSERT_TRUE(end->hasFocus()) << c.arrival;
     QTest::keyClicks(end, QLatin1String(c.typed));
     QTest::keyClick(end, Qt::Key_Tab);
+    if (!c.expected.isValid()) {
+        EXPECT_TRUE(end->hasFocus()) << "an unreadable date keeps the focus";
+        ASSERT_EQ(responder.texts().size(), 1u);
+        EXPECT_TRUE(responder.texts()[0].startsWith(QLatin1String("End Date: ") + QLatin1String(c.typed)));
+        QTest::keyClick(end, Qt::Key_Escape);
+        QTest::keyClick(end, Qt::Key_Tab);
+    }
     ASSERT_FALSE(end->hasFocus());
     const QDate expected = c.expected.isValid() ? c.expected : before;
     EXPECT_EQ(end->date(), expected);
@@ -741,7 +748,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedDate{"en_US", "click", "03032026", QDate(2026, 3, 3)},
                       TypedDate{"en_US", "click+home", "03032026", QDate(2026, 3, 3)},
                       TypedDate{"en_US", "backtab", "1/5/2026", QDate(2026, 1, 5)},
-                      TypedDate{"en_US", "tab", "3/15", QDate()},      // no year: nothing changes
+                      TypedDate{"en_US", "tab", "3/15", QDate()},      // no year
                       TypedDate{"en_US", "backtab", "0", QDate()},     // never a year 0000
                       TypedDate{"en_US", "tab", "3/15/199", QDate()},  // before the first date allowed
                       TypedDate{"de_DE", "tab", "15.03.2026", QDate(2026, 3, 15)},

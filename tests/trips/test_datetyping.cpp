@@ -1,0 +1,102 @@
+// Dates typed into the trip windows as people write them, region by region.
+#include "common/responder.h"
+#include "common/showwindow.h"
+#include "common/testfolder.h"
+#include "common/typeddates.h"
+#include "kit/datebox.h"
+#include "kit/modGlobal.h"
+#include "trips/frmAddTrip.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TripDateTyping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.exec(
+            QStringLiteral("INSERT INTO tblUsers (ID,UserID,FName,LName,UserName) "
+                           "VALUES (1,'U-1','Ann','Lee','Ann Lee');"));
+    }
+    void TearDown() override
+    {
+        objTravel.reset();
+        CloseRecordset();
+    }
+    int tripCount() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(); }
+
+    TestFolder folder;
+    Responder responder;
+};
+
+class TripDateRegions : public TripDateTyping, public ::testing::WithParamInterface<DateRegion> {};
+
+TEST_P(TripDateRegions, StartDateTakesWhatReadsAsADate)
+{
+    const DefaultLocale region(GetParam().name);
+    auto window = showWindow<frmAddTrip>();
+    auto* start = window->findChild<QDateEdit*>(QStringLiteral("datBox_0"));
+    ASSERT_TRUE(start);
+    for (const TypedDate& row : GetParam().rows)
+        typeAndLeave(start, QStringLiteral("Start Date"), row, responder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, TripDateRegions, ::testing::ValuesIn(dateRegions()), DateRegionName());
+
+TEST_F(TripDateTyping, DateBeforeTheFirstTheBoxTakesIsNamed)
+{
+    const DefaultLocale region("en_US");
+    auto window = showWindow<frmAddTrip>();
+    auto* end = window->findChild<QDateEdit*>(QStringLiteral("datBox_1"));
+    end->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(end, QStringLiteral("3/15/1999"));
+    QTest::keyClick(end, Qt::Key_Tab);
+    EXPECT_EQ(responder.texts(),
+              std::vector<QString>{QStringLiteral("End Date: 3/15/1999 is before 1/1/2000, the first date it takes.")});
+    EXPECT_TRUE(end->hasFocus());
+}
+
+// Neither a click on Save nor its Alt+S saves the trip with the date the box held before.
+TEST_F(TripDateTyping, SaveWaitsForAnUnreadableDate)
+{
+    const DefaultLocale region("en_US");
+    auto window = showWindow<frmAddTrip>();
+    auto* end = window->findChild<QDateEdit*>(QStringLiteral("datBox_1"));
+    const QDate held = end->date();
+    const QString message = notADate(QStringLiteral("End Date"), QStringLiteral("3/45/2026"), held);
+    end->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(end, QStringLiteral("3/45/2026"));
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    EXPECT_EQ(responder.texts(), std::vector<QString>{message});
+    EXPECT_TRUE(end->hasFocus());
+
+    responder.clear();
+    QTest::keyClick(end, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);  // the button's pressed look before it clicks
+    EXPECT_EQ(responder.texts(), std::vector<QString>{message}) << "one message for one try";
+    EXPECT_TRUE(end->hasFocus());
+    EXPECT_EQ(end->text(), QStringLiteral("3/45/2026"));
+    EXPECT_EQ(end->date(), held);
+    EXPECT_EQ(tripCount(), 0);
+}
+
+TEST(DateReading, WhatABoxShowsReadsBackInEveryRegion)
+{
+    const char* regions[] = {"en_US", "de_DE", "C",     "en_GB", "fr_FR", "ja_JP", "ko_KR", "hu_HU",
+                             "ar_EG", "sv_SE", "nl_NL", "ru_RU", "fa_IR", "hi_IN", "zh_CN", "fi_FI"};
+    const QDate dates[] = {QDate(2000, 1, 1), QDate(2026, 3, 5), QDate(2026, 12, 31), QDate(9999, 12, 31)};
+    for (const char* name : regions) {
+        const QLocale locale{QLatin1String(name)};
+        for (const QDate& date : dates) {
+            const QString shown = locale.toString(date, kit::shortDateFormat(locale));
+            EXPECT_EQ(kit::readDate(shown, locale), date) << name << " " << shown.toStdString();
+        }
+    }
+}
+
+}  // namespace
