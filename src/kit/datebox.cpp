@@ -428,10 +428,15 @@ bool DateBox::typeText(const QString& text)
 
 void DateBox::showText(const QString& text)
 {
-    // Quietly: the part-by-part editing would read the line and set a date of its own from it.
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(text);
-    lineEdit()->setCursorPosition(int(text.size()));
+    // As it is and quietly: the part-by-part editing would mend the text (2/30 into 2/28) and
+    // set a date of its own from it.
+    QLineEdit* edit = lineEdit();
+    const QSignalBlocker quiet(edit);
+    const QValidator* validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(validator);
+    edit->setCursorPosition(int(text.size()));
 }
 
 // The box shows the date it holds again; what was typed is gone.

@@ -20,6 +20,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const QDate& date, std::ostream* out)
+{
+    *out << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string("no date"));
+}
+
 struct TypedDate {
     const char* typed;
     QDate expected;  // invalid: no date; the box keeps the focus and says so
@@ -99,6 +104,17 @@ inline QString notADate(const QString& caption, const QString& typed, const QDat
         .arg(caption, typed, shownDate(held), held.toString(Qt::ISODate));
 }
 
+// Key clicks of a text with letters beyond ASCII too (März), as a keyboard sends them.
+inline void typeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
 // Types a row into `box` from its start and leaves the box with Tab. A date lands and the focus
 // goes on without a word; anything else keeps the focus in the box, shown as typed, with one
 // message naming the box, until Escape gives back the date it held.
@@ -110,7 +126,7 @@ inline void typeAndLeave(QDateEdit* box, const QString& caption, const TypedDate
     responder.clear();
     box->setFocus(Qt::TabFocusReason);
     const QString typed = QString::fromUtf8(row.typed);
-    QTest::keyClicks(box, typed);
+    typeKeys(box, typed);
     QTest::keyClick(box, Qt::Key_Tab);
     if (row.expected.isValid()) {
         EXPECT_TRUE(responder.asked().empty());

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class PeriodBarDates : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QDir::setCurrent(folder.path());  // the reports read the database below it
         // The log's first and last real start days, around a start that is no day at all.
         const char* starts[] = {"2024-03-02", "2023-11-30", "2025-01-01 10:30:00", "2025-02-30"};
         int id = 0;
@@ -28,6 +30,8 @@ protected:
                         {id, QStringLiteral("T-%1").arg(id), QLatin1String(start), QLatin1String(start)});
         }
     }
+
+    void TearDown() override { QDir::setCurrent(m_previousFolder); }
 
     template <typename T>
     static T* find(QWidget* bar, const char* name)
@@ -40,6 +44,9 @@ protected:
 
     TestFolder folder;
     Responder responder;
+
+private:
+    QString m_previousFolder = QDir::currentPath();
 };
 
 class PeriodBarRegions : public PeriodBarDates, public ::testing::WithParamInterface<DateRegion> {};
@@ -52,8 +59,9 @@ TEST_P(PeriodBarRegions, FromTakesWhatReadsAsADate)
     auto* from = find<QDateEdit>(bar.get(), "datFrom");
     for (const TypedDate& row : GetParam().rows) {
         typeAndLeave(from, QStringLiteral("From"), row, responder);
-        if (row.expected.isValid())
+        if (row.expected.isValid()) {
             EXPECT_EQ(bar->filter().from, row.expected) << row.typed;
+        }
     }
 }
 
