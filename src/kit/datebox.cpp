@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace kit {
 
@@ -59,6 +60,25 @@ QDate fromIso(const QString& text)
     return QDate(numberOf(match.capturedView(1)), numberOf(match.capturedView(2)), numberOf(match.capturedView(3)));
 }
 
+// A date format's runs of one character each: "M/d/yyyy" is M, /, d, /, yyyy.
+struct FormatRun {
+    QChar part;
+    qsizetype length;
+};
+
+std::vector<FormatRun> runsOf(const QString& format)
+{
+    std::vector<FormatRun> runs;
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype length = 1;
+        while (i + length < format.size() && format[i + length] == format[i])
+            ++length;
+        runs.push_back({format[i], length});
+        i += length;
+    }
+    return runs;
+}
+
 // A separator of the format as typed: blanks may be left out or doubled.
 QString separatorPattern(const QString& separator)
 {
@@ -76,18 +96,13 @@ QDate fromNumbers(const QString& text, const QString& format)
     if (format.contains(QLatin1Char('\'')))
         return {};
     QString pattern = QStringLiteral("^"), order, separator;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar part = format[i];
-        qsizetype run = 1;
-        while (i + run < format.size() && format[i + run] == part)
-            ++run;
-        i += run;
+    for (const auto& [part, length] : runsOf(format)) {
         if (!part.isLetter()) {
-            separator += QString(run, part);
+            separator += QString(length, part);
             continue;
         }
         const bool year = part == QLatin1Char('y');
-        if (year ? run != 2 && run != 4 : (part != QLatin1Char('d') && part != QLatin1Char('M')) || run > 2)
+        if (year ? length != 2 && length != 4 : (part != QLatin1Char('d') && part != QLatin1Char('M')) || length > 2)
             return {};
         if (!order.isEmpty())
             pattern += separatorPattern(separator);
@@ -122,15 +137,10 @@ QDate fromDigits(const QString& typed, const QString& format)
         return {};
     QString digits, digitsFormat;
     qsizetype used = 0;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar part = format[i];
-        qsizetype run = 1;
-        while (i + run < format.size() && format[i + run] == part)
-            ++run;
-        i += run;
+    for (const auto& [part, length] : runsOf(format)) {
         if (!part.isLetter())
             continue;
-        if (run > 2 && part != QLatin1Char('y'))
+        if (length > 2 && part != QLatin1Char('y'))
             return {};  // month or day names cannot be typed as digits
         const qsizetype width = part == QLatin1Char('y') ? 4 : 2;
         digits += typed.mid(used, width);
