@@ -254,7 +254,8 @@ trips::TripEntry TripForm::entry() const
 QStringList TripForm::fieldTexts() const
 {
     const trips::TripEntry e = entry();
-    QStringList texts = {e.cboBox, e.datBox[0].toString(Qt::ISODate), e.datBox[1].toString(Qt::ISODate), e.rtBox};
+    // A date box's text: a date still being typed into it is typed work too.
+    QStringList texts = {e.cboBox, m_datBox[0]->text(), m_datBox[1]->text(), e.rtBox};
     for (const QString& text : e.txtBox)
         texts << text;
     for (const Qt::CheckState state : e.chkBox)

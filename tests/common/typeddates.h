@@ -105,7 +105,7 @@ inline QString notADate(const QString& caption, const QString& typed, const QDat
 }
 
 // Key clicks of a text with letters beyond ASCII too (März), as a keyboard sends them.
-inline void typeKeys(QWidget* widget, const QString& text)
+inline void typeAnyKeys(QWidget* widget, const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x80)
@@ -126,7 +126,7 @@ inline void typeAndLeave(QDateEdit* box, const QString& caption, const TypedDate
     responder.clear();
     box->setFocus(Qt::TabFocusReason);
     const QString typed = QString::fromUtf8(row.typed);
-    typeKeys(box, typed);
+    typeAnyKeys(box, typed);
     QTest::keyClick(box, Qt::Key_Tab);
     if (row.expected.isValid()) {
         EXPECT_TRUE(responder.asked().empty());

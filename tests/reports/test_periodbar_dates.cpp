@@ -1,8 +1,10 @@
 // The period bar's From and To: dates typed as people write them, and where a box ticked on starts.
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/typeddates.h"
+#include "common/windowdriver.h"
 #include "reports/periodbar.h"
 
 #include <QCheckBox>
@@ -23,12 +25,10 @@ protected:
         // The log's first and last real start days, around a start that is no day at all.
         const char* starts[] = {"2024-03-02", "2023-11-30", "2025-01-01 10:30:00", "2025-02-30"};
         int id = 0;
-        for (const char* start : starts) {
-            ++id;
-            folder.exec(QStringLiteral(
-                            "INSERT INTO tblTrips (ID,TripID,UserName,StartDate,EndDate) VALUES (?,?,'Bo Ray',?,?);"),
-                        {id, QStringLiteral("T-%1").arg(id), QLatin1String(start), QLatin1String(start)});
-        }
+        for (const char* start : starts)
+            insertTripColumns(folder, {{QStringLiteral("TripID"), QStringLiteral("T-%1").arg(++id)},
+                                       {QStringLiteral("UserName"), QStringLiteral("Bo Ray")},
+                                       {QStringLiteral("StartDate"), QString::fromLatin1(start)}});
     }
 
     void TearDown() override { QDir::setCurrent(m_previousFolder); }
@@ -36,9 +36,7 @@ protected:
     template <typename T>
     static T* find(QWidget* bar, const char* name)
     {
-        auto* w = bar->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return drive::find<T>(bar, QLatin1String(name));
     }
     static void tick(QWidget* bar, const char* name) { QTest::mouseClick(find<QCheckBox>(bar, name), Qt::LeftButton); }
 

@@ -1,14 +1,16 @@
 // Dates typed into the trip windows as people write them, region by region.
 #include "common/responder.h"
+#include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/typeddates.h"
+#include "common/windowdriver.h"
 #include "kit/datebox.h"
 #include "kit/modGlobal.h"
+#include "kit/unsaved.h"
 #include "trips/frmAddTrip.h"
 
 #include <QDateEdit>
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ TEST_P(TripDateRegions, StartDateTakesWhatReadsAsADate)
 {
     const DefaultLocale region(GetParam().name);
     auto window = showWindow<frmAddTrip>();
-    auto* start = window->findChild<QDateEdit*>(QStringLiteral("datBox_0"));
+    auto* start = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_0"));
     ASSERT_TRUE(start);
     for (const TypedDate& row : GetParam().rows)
         typeAndLeave(start, QStringLiteral("Start Date"), row, responder);
@@ -51,7 +53,7 @@ TEST_F(TripDateTyping, DateBeforeTheFirstTheBoxTakesIsNamed)
 {
     const DefaultLocale region("en_US");
     auto window = showWindow<frmAddTrip>();
-    auto* end = window->findChild<QDateEdit*>(QStringLiteral("datBox_1"));
+    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
     end->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(end, QStringLiteral("3/15/1999"));
     QTest::keyClick(end, Qt::Key_Tab);
@@ -65,13 +67,13 @@ TEST_F(TripDateTyping, SaveWaitsForAnUnreadableDate)
 {
     const DefaultLocale region("en_US");
     auto window = showWindow<frmAddTrip>();
-    auto* end = window->findChild<QDateEdit*>(QStringLiteral("datBox_1"));
+    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
     const QDate held = end->date();
     const QString message = notADate(QStringLiteral("End Date"), QStringLiteral("3/45/2026"), held);
     end->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(end, QStringLiteral("3/45/2026"));
 
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    drive::click(window.get(), QStringLiteral("cmdSave"));
     EXPECT_EQ(responder.texts(), std::vector<QString>{message});
     EXPECT_TRUE(end->hasFocus());
 
@@ -83,6 +85,20 @@ TEST_F(TripDateTyping, SaveWaitsForAnUnreadableDate)
     EXPECT_EQ(end->text(), QStringLiteral("3/45/2026"));
     EXPECT_EQ(end->date(), held);
     EXPECT_EQ(tripCount(), 0);
+}
+
+// A date typed and not yet taken counts as typed work when the window closes.
+TEST_F(TripDateTyping, DateBeingTypedIsTypedWork)
+{
+    const DefaultLocale region("en_US");
+    auto window = showWindow<frmAddTrip>();
+    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
+    end->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(end, QStringLiteral("3/5/2026"));
+    responder.answer(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(responder.texts(), std::vector<QString>{kit::unsavedQuestion(QStringLiteral("the new trip"))});
+    EXPECT_EQ(end->text(), QStringLiteral("3/5/2026")) << "the typing stays";
 }
 
 TEST(DateReading, WhatABoxShowsReadsBackInEveryRegion)
