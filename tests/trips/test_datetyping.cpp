@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -26,21 +27,33 @@ protected:
     }
     void TearDown() override
     {
+        window.reset();
         objTravel.reset();
         CloseRecordset();
     }
+    // Add Trip open, `typed` keyed into its End Date and the box not left yet.
+    QDateEdit* typeIntoEndDate(const QString& typed)
+    {
+        window = showWindow<frmAddTrip>();
+        auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
+        end->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(end, typed);
+        return end;
+    }
     int tripCount() const { return folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(); }
 
+    DefaultLocale region{"en_US"};
     TestFolder folder;
     Responder responder;
+    std::unique_ptr<frmAddTrip> window;
 };
 
 class TripDateRegions : public TripDateTyping, public ::testing::WithParamInterface<DateRegion> {};
 
 TEST_P(TripDateRegions, StartDateTakesWhatReadsAsADate)
 {
-    const DefaultLocale region(GetParam().name);
-    auto window = showWindow<frmAddTrip>();
+    const DefaultLocale inRegion(GetParam().name);
+    window = showWindow<frmAddTrip>();
     auto* start = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_0"));
     ASSERT_TRUE(start);
     for (const TypedDate& row : GetParam().rows)
@@ -51,11 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, TripDateRegions, ::testing::ValuesIn(dateRegio
 
 TEST_F(TripDateTyping, DateBeforeTheFirstTheBoxTakesIsNamed)
 {
-    const DefaultLocale region("en_US");
-    auto window = showWindow<frmAddTrip>();
-    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
-    end->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(end, QStringLiteral("3/15/1999"));
+    auto* end = typeIntoEndDate(QStringLiteral("3/15/1999"));
     QTest::keyClick(end, Qt::Key_Tab);
     EXPECT_EQ(responder.texts(),
               std::vector<QString>{QStringLiteral("End Date: 3/15/1999 is before 1/1/2000, the first date it takes.")});
@@ -65,13 +74,9 @@ TEST_F(TripDateTyping, DateBeforeTheFirstTheBoxTakesIsNamed)
 // Neither a click on Save nor its Alt+S saves the trip with the date the box held before.
 TEST_F(TripDateTyping, SaveWaitsForAnUnreadableDate)
 {
-    const DefaultLocale region("en_US");
-    auto window = showWindow<frmAddTrip>();
-    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
+    auto* end = typeIntoEndDate(QStringLiteral("3/45/2026"));
     const QDate held = end->date();
     const QString message = notADate(QStringLiteral("End Date"), QStringLiteral("3/45/2026"), held);
-    end->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(end, QStringLiteral("3/45/2026"));
 
     drive::click(window.get(), QStringLiteral("cmdSave"));
     EXPECT_EQ(responder.texts(), std::vector<QString>{message});
@@ -90,11 +95,7 @@ TEST_F(TripDateTyping, SaveWaitsForAnUnreadableDate)
 // A date typed and not yet taken counts as typed work when the window closes.
 TEST_F(TripDateTyping, DateBeingTypedIsTypedWork)
 {
-    const DefaultLocale region("en_US");
-    auto window = showWindow<frmAddTrip>();
-    auto* end = drive::find<QDateEdit>(window.get(), QStringLiteral("datBox_1"));
-    end->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(end, QStringLiteral("3/5/2026"));
+    auto* end = typeIntoEndDate(QStringLiteral("3/5/2026"));
     responder.answer(QMessageBox::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(responder.texts(), std::vector<QString>{kit::unsavedQuestion(QStringLiteral("the new trip"))});
