@@ -311,6 +311,18 @@ bool DateBox::takeTyping()
     return false;
 }
 
+// While a date is being typed, Escape belongs to the box (it gives back the date the box held);
+// a window's own Escape, which closes it, comes with the next press.
+bool DateBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_typing &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QDateEdit::event(event);
+}
+
 void DateBox::selectFirstSection()
 {
     setCurrentSectionIndex(0);

@@ -140,6 +140,7 @@ inline void typeAndLeave(QDateEdit* box, const QString& caption, const TypedDate
     EXPECT_EQ(box->text(), typed) << "what was typed stays, to be put right";
     EXPECT_EQ(box->date(), held);
     QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->window()->isVisible()) << "Escape gives back the date before it closes any window";
     EXPECT_EQ(box->text(), shownDate(held));
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_FALSE(box->hasFocus());
