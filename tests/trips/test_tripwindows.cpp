@@ -920,8 +920,10 @@ TEST_F(TripWindows, TenThousandTripsListAtOnce)
               << " ms\n";
     ASSERT_EQ(bare->recordCount(), count);
     EXPECT_EQ(list(window.get())->model()->rowCount(), count);
+    // A generous bound, as a sanitizer build on a busy machine measures it; the comparison with
+    // the bare read below is the one that catches a list costing far more than its data.
     if (count <= 10000) {
-        EXPECT_LT(ms, 1000);
+        EXPECT_LT(ms, 2500);
     }
     EXPECT_LT(ms, 3 * bareMs + 50) << "the list costs little beyond reading the trips";
 }
