@@ -387,6 +387,12 @@ void frmMain::fitChild(QMdiSubWindow* sub, QSize size)
     sub->resize(size.expandedTo(sub->minimumSizeHint()));
 }
 
+// The frame's cascade arrangement, as the Windows menu's Cascade.
+void frmMain::cascadeChildren()
+{
+    mdi::cascade(m_mdiArea);
+}
+
 // Back to the first-start layout: the frame maximized, each child window at its own size,
 // cascaded; the kept places and sizes are forgotten.
 void frmMain::mnuWindowsResetLayout_Click()

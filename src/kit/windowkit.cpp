@@ -127,12 +127,20 @@ void letFormScroll(QWidget* window)
     form->setMinimumSize(design);
     if (!grows)
         form->setMaximumSize(design);
-    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // Moving a control appends it to the Tab order; the order the window set stays.
+    QList<QWidget*> tabOrder;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (controls.contains(w))
+            tabOrder << w;
+    for (QWidget* child : controls) {
         const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
         child->setParent(form);
         if (!hidden && window->isVisible())
             child->show();
     }
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     for (QObject* object : window->children())
         if (auto* grower = dynamic_cast<ListGrower*>(object))
             grower->follow(form);
@@ -146,6 +154,8 @@ void letFormScroll(QWidget* window)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+    if (window->isVisible())
+        scroll->show();
     window->setMinimumSize(0, 0);
     window->setMaximumSize(grows ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : design);
     window->resize(design);

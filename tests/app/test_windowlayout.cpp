@@ -65,6 +65,7 @@ protected:
     static QMdiSubWindow* open(const QString& command)
     {
         trigger(command);
+        QCoreApplication::processEvents();  // the frame lays the window out
         return frmMain::instance()->mdiArea()->activeSubWindow();
     }
 
@@ -93,7 +94,7 @@ TEST_F(WindowLayout, EveryWindowFitsTheFrameAndScrollsToEachButton)
                 scroll->ensureWidgetVisible(button, 0, 0);
                 const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
                 EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
-                    << where << ": " << button->objectName().toStdString() << " out of reach";
+                    << where << ": " << button->objectName().toStdString() << " out of reach " << shown.x() << "," << shown.y() << " in " << scroll->viewport()->width() << "x" << scroll->viewport()->height();
             }
         }
         closeProgram();
