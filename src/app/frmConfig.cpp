@@ -16,7 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -59,6 +63,13 @@ const Required kRequired[] = {
     {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
 };
 
+// The design size, or as much of it as the screen's free area holds.
+QSize fitOnScreen(const QSize& design)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? design.boundedTo(screen->availableSize()) : design;
+}
+
 QString errorText(const QString& context, const Error& e, const QString& separator)
 {
     return context + QString::number(e.number()) + separator + e.description();
@@ -66,9 +77,11 @@ QString errorText(const QString& context, const Error& e, const QString& separat
 
 }  // namespace
 
-void frmConfig::ShowModal()
+void frmConfig::ShowModal(Opening opening)
 {
     std::unique_ptr<frmConfig> window(new frmConfig);
+    if (opening == Opening::FirstUse)
+        window->showFirstUseLine();
     window->exec();
 }
 
@@ -83,13 +96,43 @@ frmConfig::frmConfig(QWidget* parent)
                                      [this] { return saveOwner(); });
 }
 
+// Escape is the eXit button's key: it asks about typed work as eXit does.
 void frmConfig::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        cmdExit_Click();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// With no frame to take hold of, the window moves by dragging any place that is not a control.
+void frmConfig::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void frmConfig::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && m_dragFrom)
+        move(event->globalPosition().toPoint() - *m_dragFrom);
+    QDialog::mouseMoveEvent(event);
+}
+
+void frmConfig::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragFrom.reset();
+    QDialog::mouseReleaseEvent(event);
+}
+
+void frmConfig::showFirstUseLine()
+{
+    lblPurpose->setText(QStringLiteral("Welcome to Roadfarer. Enter who keeps this trip log; the name and city "
+                                       "greet you at every start. Save to begin, or eXit to be asked next time."));
+    lblPurpose->show();
 }
 
 void frmConfig::buildWindow()
@@ -98,10 +141,27 @@ void frmConfig::buildWindow()
     setFont(look::arial(11.25));
     // Without a frame the white window needs an edge of its own against a white desktop.
     setStyleSheet(QStringLiteral("frmConfig { border: 1px solid rgb(0,0,192); }"));
-    // The window has no frame to resize it by; the notes box takes what the fields leave.
-    setFixedSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
+    // The window has no frame to resize it by; the notes box takes what the fields leave. On a
+    // screen too small for it, the form scrolls inside the window.
+    const QSize design(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    look::whiteBackground(form);
+    // One pixel of the window's edge shows around the form.
+    form->setMinimumSize(design - QSize(2, 2));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the scroller
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->addWidget(scroll);
+    setMaximumSize(design);
+    resize(fitOnScreen(design));
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
 
@@ -110,6 +170,13 @@ void frmConfig::buildWindow()
     look::styleHeader(lblHeader);
     lblHeader->setMinimumHeight(36);
     layout->addWidget(lblHeader);
+
+    lblPurpose = new QLabel(this);
+    lblPurpose->setObjectName(QStringLiteral("lblPurpose"));
+    lblPurpose->setWordWrap(true);
+    lblPurpose->setFont(look::arial(9.75));
+    lblPurpose->hide();
+    layout->addWidget(lblPurpose);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

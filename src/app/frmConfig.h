@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QStringList>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,8 +18,10 @@ class UnsavedWork;
 class frmConfig : public QDialog {
     Q_OBJECT
 public:
-    // Shows the owner information window modally and releases it when it closes.
-    static void ShowModal();
+    // Shows the owner information window modally and releases it when it closes. At the first
+    // use a line under the title says what the window is for.
+    enum class Opening { Update, FirstUse };
+    static void ShowModal(Opening opening = Opening::Update);
 
     static constexpr int kFieldCount = 10;
     // The notes column holds at most this many characters.
@@ -25,11 +29,15 @@ public:
 
 protected:
     explicit frmConfig(QWidget* parent = nullptr);
-    // The window has no frame to close it by, and Escape does not close it either.
+    // The window has no frame to close it by; Escape presses eXit.
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void buildWindow();
+    void showFirstUseLine();
     void Form_Load();
     void FillOwnerFields();
     void cmdSave_Click();
@@ -43,6 +51,8 @@ private:
     void focusField(QLineEdit* box);
 
     QLabel* lblHeader = nullptr;
+    QLabel* lblPurpose = nullptr;
+    std::optional<QPoint> m_dragFrom;
     QLineEdit* txtBox[kFieldCount] = {};
     QPlainTextEdit* rtBox = nullptr;
     QPushButton* cmdSave = nullptr;

@@ -2,12 +2,14 @@
 // the live window list.
 #include "frmMain.h"
 #include "mdiarrange.h"
+#include "windowplaces.h"
 
 #include "app/backupcommands.h"
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
 #include "kit/host.h"
 #include "kit/look.h"
+#include "kit/windowkit.h"
 #include "app/modMain.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
@@ -79,8 +81,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(platform::twipsToPixels(8505), platform::twipsToPixels(7020));
-    setWindowState(Qt::WindowMaximized);
+    if (!places::restoreFrame(this))
+        placeFrameAtDefault();
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->viewport()->installEventFilter(this);
@@ -173,6 +175,9 @@ void frmMain::buildMenus()
     addItem(m_windowsMenu, "W2", QString());
     connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange Icons")), &QAction::triggered, this,
             [this] { mdi::arrangeIcons(m_mdiArea); });
+    addItem(m_windowsMenu, "W3", QString());
+    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window Layout")),
+            &QAction::triggered, this, [this] { mnuWindowsResetLayout_Click(); });
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
 
     QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
@@ -263,8 +268,10 @@ void frmMain::mnuFileExit_Click()
 {
     QCoreApplication::processEvents();
     // A window holding typed work may keep the program open.
-    if (mdi::closeAll(m_mdiArea))
+    if (mdi::closeAll(m_mdiArea)) {
+        places::keepFrame(this);
         ShutDown();
+    }
 }
 
 void frmMain::mnuUtilsUpdateOwner_Click()
@@ -347,12 +354,17 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
         return nullptr;
     auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
     if (!sub || sub->mdiArea() != m_mdiArea) {
-        // The frame around a child starts at its minimum; give the child the size it asked for.
-        const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
+        // A form larger than the room it gets scrolls rather than running off the screen.
+        kit::letFormScroll(child);
         sub = m_mdiArea->addSubWindow(child);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        places::watchChild(sub);
+        // The size the child asked for is its design size, which tiling and resetting go back to.
+        const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
         if (wanted.isValid())
-            sub->resize(wanted.grownBy(sub->contentsMargins()).expandedTo(sub->minimumSizeHint()));
+            mdi::setDesignSize(sub, wanted.grownBy(sub->contentsMargins()));
+        const QSize kept = places::childSize(child->objectName());
+        fitChild(sub, kept.isValid() ? kept : mdi::designSize(sub));
     }
     if (sub->isMinimized())
         sub->showNormal();
@@ -364,10 +376,41 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
     return sub;
 }
 
+// Within the frame's room, as far as the child's own limits allow.
+void frmMain::fitChild(QMdiSubWindow* sub, QSize size)
+{
+    if (!size.isValid())
+        return;
+    const QSize room = m_mdiArea->viewport()->size();
+    if (!room.isEmpty())
+        size = size.boundedTo(room);
+    sub->resize(size.expandedTo(sub->minimumSizeHint()));
+}
+
 // The frame's cascade arrangement, as the Windows menu's Cascade.
 void frmMain::cascadeChildren()
 {
     mdi::cascade(m_mdiArea);
+}
+
+// Back to the first-start layout: the frame maximized, each child window at its own size,
+// cascaded; the kept places and sizes are forgotten.
+void frmMain::mnuWindowsResetLayout_Click()
+{
+    places::forgetAll();
+    placeFrameAtDefault();
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->isMinimized() || sub->isMaximized())
+            sub->showNormal();
+        fitChild(sub, mdi::designSize(sub));
+    }
+    cascadeChildren();
+}
+
+void frmMain::placeFrameAtDefault()
+{
+    resize(platform::twipsToPixels(8505), platform::twipsToPixels(7020));
+    setWindowState(Qt::WindowMaximized);
 }
 
 void frmMain::MnuHelpUserInstructions_Click()
@@ -451,4 +494,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     event->setAccepted(mdi::closeAll(m_mdiArea));
+    if (event->isAccepted())
+        places::keepFrame(this);
 }

@@ -59,6 +59,10 @@ private:
     void MnuHelpUserInstructions_Click();
     void mnuHelpAbout_Click();
 
+    void mnuWindowsResetLayout_Click();
+    void placeFrameAtDefault();
+    void fitChild(QMdiSubWindow* sub, QSize size);
+
     void refreshWindowList();
     void paintBackground();
 

@@ -251,7 +251,7 @@ void LoadOwnerProfile()
     }
     if (empty) {
         setAppPointer(Pointer::Arrow);
-        frmConfig::ShowModal();
+        frmConfig::ShowModal(frmConfig::Opening::FirstUse);
         CloseRecordset();
         return;
     }
@@ -259,7 +259,7 @@ void LoadOwnerProfile()
     bool ok = false;
     const uint oneUse = fieldText(QStringLiteral("OneUse")).toUInt(&ok);
     if (!ok || oneUse > 255 || oneUse == 0) {
-        frmConfig::ShowModal();
+        frmConfig::ShowModal(frmConfig::Opening::FirstUse);
         // The owner window's own reads released the set; read the row again so the splash
         // shows what was just saved.
         rsShared = objTravel ? objTravel->LoadConfig() : nullptr;

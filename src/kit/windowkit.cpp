@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <algorithm>
 #include <vector>
@@ -20,6 +22,8 @@
 namespace {
 
 const char* const kMaximizable = "maximizable";
+const char* const kForm = "fixedForm";
+const char* const kScrolls = "formScrolls";
 
 // Keeps the MDI frame of a fixed-size window without its maximize button; the frame is made
 // after the window, so the flags are set when the window is reparented or shown.
@@ -66,6 +70,14 @@ public:
         window->installEventFilter(this);
     }
 
+    // The children moved into `holder`, which now takes the window's growth.
+    void follow(QWidget* holder)
+    {
+        m_window->removeEventFilter(this);
+        m_window = holder;
+        holder->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -101,6 +113,54 @@ void letListGrow(QWidget* window, QWidget* list)
     new ListGrower(window, list);
 }
 
+void letFormScroll(QWidget* window)
+{
+    if (!window->property(kForm).toBool() || window->property(kScrolls).toBool())
+        return;
+    window->setProperty(kScrolls, true);
+    const QSize design = window->minimumSize();
+    const bool grows = window->property(kMaximizable).toBool();
+
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("form"));
+    look::whiteBackground(form);
+    form->setMinimumSize(design);
+    if (!grows)
+        form->setMaximumSize(design);
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // Moving a control appends it to the Tab order; the order the window set stays.
+    QList<QWidget*> tabOrder;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (controls.contains(w))
+            tabOrder << w;
+    for (QWidget* child : controls) {
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        child->setParent(form);
+        if (!hidden && window->isVisible())
+            child->show();
+    }
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    for (QObject* object : window->children())
+        if (auto* grower = dynamic_cast<ListGrower*>(object))
+            grower->follow(form);
+
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("scrForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the scroller
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    if (window->isVisible())
+        scroll->show();
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(grows ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : design);
+    window->resize(design);
+}
+
 void setTwipsGeometry(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
@@ -113,10 +173,22 @@ void setUpWindow(QWidget* window, const char* name, int widthTwips, int heightTw
     window->setFont(look::arial(fontPoints));
     look::whiteBackground(window);
     window->setFixedSize(platform::twipsToPixels(widthTwips), platform::twipsToPixels(heightTwips));
+    window->setProperty(kForm, true);
     window->installEventFilter(new FrameKeeper(window));
     // Escape closes the window as its eXit does, asking first about typed work.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { closeWindow(window); });
+    closeOnEscape(window, [window] { closeWindow(window); });
+}
+
+void closeOnEscape(QWidget* window, std::function<void()> close)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window, window, std::move(close));
     escape->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void pressOnKey(QWidget* window, const QKeySequence& key, QPushButton* button)
+{
+    auto* shortcut = new QShortcut(key, window, button, &QPushButton::click);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void allowMaximize(QWidget* window)
@@ -145,10 +217,8 @@ QPushButton* makeButton(QWidget* window, const char* name, const QString& captio
     button->setAutoDefault(true);
     setTwipsGeometry(button, leftTwips, topTwips, widthTwips, heightTwips);
     // Ctrl+S saves wherever the window has a Save button.
-    if (qstrcmp(name, "cmdSave") == 0) {
-        auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window, button, &QPushButton::click);
-        save->setContext(Qt::WidgetWithChildrenShortcut);
-    }
+    if (qstrcmp(name, "cmdSave") == 0)
+        pressOnKey(window, QKeySequence(Qt::CTRL | Qt::Key_S), button);
     return button;
 }
 

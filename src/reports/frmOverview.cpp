@@ -130,6 +130,7 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     connect(m_year, &QSpinBox::valueChanged, this, &frmOverview::spnYear_Changed);
     connect(exportPdf, &QPushButton::clicked, this, &frmOverview::cmdExportPdf_Click);
     connect(exit, &QPushButton::clicked, this, &frmOverview::cmdExit_Click);
+    kit::closeOnEscape(this, [this] { cmdExit_Click(); });
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
     resize(1150, 820);
 }

@@ -2,6 +2,8 @@
 #include "frmReportPreview.h"
 
 #include "kit/host.h"
+#include "kit/windowkit.h"
+#include "platform/msgbox.h"
 #include "exportfolder.h"
 #include "exportfile.h"
 #include "platform/appinfo.h"
@@ -38,9 +40,9 @@ int twipsToPixels(int twips, double dpi)
 void showInMainWindow(QWidget* window, const QSize& size)
 {
     if (kit::mainWindow()) {
+        // The frame fits the window into the room it has.
         window->resize(size);
-        if (QMdiSubWindow* frame = kit::addChild(window))
-            frame->resize(size);
+        kit::addChild(window);
         return;
     }
     window->resize(size);
@@ -124,7 +126,7 @@ void frmReportPreview::buildControls()
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
     m_zoomBox->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                          QStringLiteral("150%"), QStringLiteral("200%")});
-    QPushButton* print = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral("Print on the default printer"));
+    QPushButton* print = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral("Print the report (Ctrl+P)"));
     QPushButton* exportPdf = button("cmdExportPdf", QStringLiteral("&Export PDF"), QStringLiteral("Save the report as a PDF file"));
 
     auto* bar = new QHBoxLayout;
@@ -153,6 +155,8 @@ void frmReportPreview::buildControls()
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, &frmReportPreview::cboZoom_Changed);
     connect(print, &QPushButton::clicked, this, &frmReportPreview::cmdPrint_Click);
     connect(exportPdf, &QPushButton::clicked, this, &frmReportPreview::cmdExportPdf_Click);
+    kit::pressOnKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), print);
+    kit::closeOnEscape(this, [this] { unload(); });
 }
 
 void frmReportPreview::setDocument(report::Document document)
@@ -249,13 +253,27 @@ void frmReportPreview::cmdPrint_Click()
 {
     setCursor(Qt::WaitCursor);
     try {
-        report::printDocument(m_document);
+        report::printDocument(m_document, this);
     } catch (const platform::Error& e) {
         setCursor(Qt::ArrowCursor);
-        ShowReportError(e);
+        if (e.number() == platform::err::PrinterInfoMissing)
+            offerPdfInsteadOfPrinting();
+        else
+            ShowReportError(e);
     } catch (...) {
     }
     setCursor(Qt::ArrowCursor);
+}
+
+// Without a printer the report can still leave the program: as a PDF file printed elsewhere.
+void frmReportPreview::offerPdfInsteadOfPrinting()
+{
+    const auto answer = platform::MsgBox(
+        QStringLiteral("No printer is installed on this computer. Add one in the system's printer settings, or "
+                       "export the report as a PDF file and print that later.\n\nExport the report as a PDF file now?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Printer Error"));
+    if (answer == QMessageBox::Yes)
+        cmdExportPdf_Click();
 }
 
 void frmReportPreview::cmdExportPdf_Click()

@@ -48,6 +48,7 @@ private:
     void cboZoom_Changed();
     void cmdPrint_Click();
     void cmdExportPdf_Click();
+    void offerPdfInsteadOfPrinting();
 
     report::Document m_document;
     int m_page = 0;

@@ -1,4 +1,4 @@
-// Printing a report on the default printer, and the messages its failures show.
+// Printing a report through the print dialog, and the messages its failures show.
 #pragma once
 
 #include "reportengine.h"
@@ -13,13 +13,20 @@ class Error;
 
 namespace report {
 
-// Where Print sends its pages: by default the system's default printer (error 484 when none
-// is configured). Tests install their own; an empty function restores the default.
+// Where Print sends its pages: by default the system's default printer (error 484 when no
+// printer is installed). Tests install their own; an empty function restores the default.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 PrinterSource setPrinterSource(PrinterSource source);
 
-// Prints every page; error 484 without a usable printer, 482 when the job fails.
-void printDocument(const Document& document);
+// Lets the owner choose printer, pages, copies and paper before anything prints; false when
+// the owner cancels. By default the system's print dialog over `parent`; tests install their own
+// (an empty function restores the default).
+using PrintChooser = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
+PrintChooser setPrintChooser(PrintChooser chooser);
+
+// Asks through the print chooser, then prints the pages chosen (all when no range was picked).
+// False when the owner cancelled; error 484 without a usable printer, 482 when the job fails.
+bool printDocument(const Document& document, QWidget* parent = nullptr);
 
 }  // namespace report
 

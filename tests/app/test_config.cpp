@@ -114,10 +114,38 @@ TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
         for (int i = 0; i < frmConfig::kFieldCount; ++i)
             EXPECT_EQ(textBox(w, i)->maxLength(), limits[i]) << i;
         EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(find<QLabel>(w, QStringLiteral("lblPurpose"))->isVisible()) << "only at the first use";
         QTest::keyClick(w, Qt::Key_Escape);
-        EXPECT_TRUE(w->isVisible()) << "only Save and eXit close the window";
+        EXPECT_FALSE(w->isVisible()) << "Escape presses eXit";
     });
     EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
+}
+
+// At the first use a line says what the window is for; the frameless window moves by dragging
+// its background, and Escape asks about typed work as eXit does.
+TEST_F(OwnerWindow, FirstUseExplainsItselfMovesAndEscapeAsksAsExitDoes)
+{
+    whileModal(QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(frmConfig::Opening::FirstUse); },
+               [&](QWidget* w) {
+                   auto* purpose = find<QLabel>(w, QStringLiteral("lblPurpose"));
+                   EXPECT_TRUE(purpose->isVisible());
+                   EXPECT_TRUE(purpose->text().startsWith(QStringLiteral("Welcome to Roadfarer.")));
+
+                   const QPoint before = w->pos();
+                   QWidget* background = find<QWidget>(w, QStringLiteral("form"));
+                   const QPoint grip = find<QLabel>(w, QStringLiteral("lblHeader"))->geometry().bottomLeft() + QPoint(0, 2);
+                   QTest::mousePress(background, Qt::LeftButton, {}, grip);
+                   QTest::mouseMove(background, grip + QPoint(50, 40));
+                   QTest::mouseRelease(background, Qt::LeftButton, {}, grip + QPoint(50, 40));
+                   EXPECT_EQ(w->pos() - before, QPoint(50, 40));
+
+                   type(w, 0, QStringLiteral("Ann"));
+                   responder.answer(QMessageBox::Cancel);
+                   QTest::keyClick(textBox(w, 0), Qt::Key_Escape);
+                   EXPECT_TRUE(w->isVisible()) << "Cancel keeps the typed owner";
+               });
+    ASSERT_EQ(responder.asked().size(), 1u);
+    EXPECT_TRUE(responder.asked()[0].buttons & QMessageBox::Cancel);
 }
 
 TEST_F(OwnerWindow, SaveStoresTrimmedOwnerAndRaisesOneUse)

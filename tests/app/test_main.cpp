@@ -98,7 +98,8 @@ TEST_F(MainWindow, MenusCarryEveryItemInOrder)
                       "R1", "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
                       "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
         {"&Windows", {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
-                      "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons"}},
+                      "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons", "W3",
+                      "mnuWindowsResetLayout=Reset Window Layout"}},
         {"&Help", {"MnuHelpUserInstructions=User Instructions", "H0", "mnuHelpAbout=About Roadfarer"}},
     };
     const QList<QAction*> titles = main->menuBar()->actions();

@@ -26,6 +26,8 @@ protected:
     {
         ReportFixture::SetUp();
         RegisterReportCommands();  // the trip report opener, as the program registers it
+        // The owner presses Print in the print dialog as it comes.
+        report::setPrintChooser([](QPrinter&, int, QWidget*) { return true; });
         TripRow first;
         insertTrip(folder, first);
         TripRow second;
@@ -36,6 +38,7 @@ protected:
     void TearDown() override
     {
         report::setPrinterSource({});
+        report::setPrintChooser({});
         ReportFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -129,8 +132,10 @@ TEST_F(Flows, PrintFailuresShowPrinterErrorsAndTheWindowStaysUsable)
     QPushButton* print = preview()->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
     ASSERT_TRUE(print);
 
-    // No printer is configured on the test machine.
+    // No printer is configured on the test machine: the owner is offered a PDF instead, and
+    // declines it here.
     ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty());
+    responder.answer(QMessageBox::No);
     QTest::mouseClick(print, Qt::LeftButton);
     // A printer that cannot take the job.
     report::setPrinterSource([] {
@@ -143,12 +148,16 @@ TEST_F(Flows, PrintFailuresShowPrinterErrorsAndTheWindowStaysUsable)
 
     EXPECT_EQ(responder.texts(),
               (std::vector<QString>{
-                  QStringLiteral("Printer Driver not found or WIN.INI printer information is missing or insufficient! "),
+                  QStringLiteral("No printer is installed on this computer. Add one in the system's printer settings, "
+                                 "or export the report as a PDF file and print that later.\n\nExport the report as "
+                                 "a PDF file now?"),
                   QStringLiteral("Make sure your printer is ON and has paper! ")}));
-    for (const auto& box : responder.asked()) {
+    ASSERT_EQ(responder.asked().size(), 2u);
+    EXPECT_EQ(responder.asked()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::Yes);
+    for (const auto& box : responder.asked())
         EXPECT_EQ(box.title, QStringLiteral("Printer Error"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-    }
+    EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(preview() && preview()->isVisible() && print->isEnabled());
     EXPECT_EQ(preview()->cursor().shape(), Qt::ArrowCursor);
 }

@@ -1,5 +1,6 @@
 // The Add Trip and Update Trip windows, driven as the owner drives them.
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/showwindow.h"
@@ -678,11 +679,14 @@ TEST_F(TripWindows, TabSkipsTheTotalBoxes)
         }
         return visited;
     };
+    // Within the scroll area the frame puts a form in, as the owner meets it.
     auto add = open<frmAddTrip>();
+    kit::letFormScroll(add.get());
     const QStringList addOrder = form + QStringList{"cmdSave", "cmdClear", "cmdExit", "cboBox"};
     EXPECT_EQ(walk(add.get(), QStringLiteral("cboBox"), int(addOrder.size())), addOrder);
     storeTrip(1, StoredTrip{});
     auto update = open<frmUpdateTrip>();
+    kit::letFormScroll(update.get());
     const QStringList updateOrder =
         QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
     EXPECT_EQ(walk(update.get(), QStringLiteral("lvTrips"), int(updateOrder.size())), updateOrder);
