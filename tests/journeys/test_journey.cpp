@@ -429,7 +429,7 @@ void Journey::exportCsv()
     const std::pair<const char*, const char*> memphis[] = {
         {"UserName", "Pat O'Neil"}, {"Destination", "Memphis, TN"}, {"StartDate", "2024-03-04"}, {"EndDate", "2024-03-06"},
         {"TotalMiles", "240"},      {"MileageRate", "0.555"},       {"TotalMileage", "133.20"},  {"Meals", "72.25"},
-        {"R0X", "YES"},             {"TotalExpense", "301.75"},     {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
+        {"Lodging receipts", "YES"}, {"TotalExpense", "301.75"}, {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
     for (const auto& [column, value] : memphis)
         EXPECT_EQ(at(2, column), QLatin1String(value)) << column;
     EXPECT_EQ(at(1, "UserName"), QStringLiteral("Ann Lee"));
