@@ -169,6 +169,8 @@ std::optional<QString> Journey::exportedPdfText(frmReportPreview* preview, const
     QDir().mkpath(folder.path() + QStringLiteral("/out"));
     const bool answered = answerFileDialog(file, [&] { click(preview, "cmdExportPdf"); });
     EXPECT_TRUE(answered) << "Export PDF asked for no file";
+    EXPECT_EQ(responder.texts(), Texts{QStringLiteral("The report was exported to %1 ").arg(file)});
+    responder.clear();
     QFile pdf(file);
     EXPECT_TRUE(pdf.open(QIODevice::ReadOnly) && pdf.read(4) == "%PDF") << file.toStdString();
     if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_JOURNEY_PDFS"); !keep.isEmpty()) {  // a folder, to look at
