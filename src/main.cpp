@@ -39,6 +39,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    // The desktop entry's name: a Wayland desktop finds the window's icon and menu entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.mossferry.roadfarer"));
     Main();
     if (ProgramEnded())
         return 0;

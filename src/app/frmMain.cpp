@@ -18,11 +18,11 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
+#include "platform/urlopener.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -415,7 +415,7 @@ void frmMain::placeFrameAtDefault()
 
 void frmMain::MnuHelpUserInstructions_Click()
 {
-    // Opened with the desktop's handler for HTML; when none starts, nothing is shown.
+    // Opened with the desktop's handler for HTML.
     const QString file = strHelpFile.isEmpty() ? platform::resourceFolder() + QStringLiteral("/help/index.html")
                                                : strHelpFile;
     // A missing file would open nothing, or a browser's own error page, and leave the user guessing.
@@ -426,7 +426,14 @@ void frmMain::MnuHelpUserInstructions_Click()
                                                                 QStringLiteral(": ") + QDir::toNativeSeparators(file))));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // Without a browser or another viewer for HTML the user still learns where the page is.
+    if (!platform::openUrl(QUrl::fromLocalFile(file))) {
+        setWindowPointer(this, Pointer::Arrow);
+        MsgBox(QStringLiteral("No program was found to show the User Instructions. Open this file in a web "
+                              "browser: ") +
+                   QDir::toNativeSeparators(file) + QLatin1Char(' '),
+               QMessageBox::Information);
+    }
 }
 
 void frmMain::mnuHelpAbout_Click()

@@ -73,6 +73,17 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// A receipts flag is headed by its expense ("Lodging receipts"), the amount it stands beside;
+// every other column keeps its name.
+QString heading(const QString& column)
+{
+    const auto& flags = schema::receiptColumns();
+    for (size_t k = 0; k < flags.size(); ++k)
+        if (column.compare(flags[k], Qt::CaseInsensitive) == 0)
+            return schema::expenseColumns()[k] + QStringLiteral(" receipts");
+    return column;
+}
+
 }  // namespace
 
 QByteArray tripsCsv(const platform::Recordset& trips)
@@ -86,7 +97,7 @@ QByteArray tripsCsv(const platform::Recordset& trips)
             continue;
         columns.push_back(c);
         amounts.push_back(isAmount(name));
-        header << quoted(name);
+        header << quoted(heading(name));
     }
     const QLatin1String eol("\r\n");
     QString out = header.join(QLatin1Char(',')) + eol;
@@ -96,7 +107,8 @@ QByteArray tripsCsv(const platform::Recordset& trips)
             cells << quoted(cellText(trips.value(r, columns[i]), amounts[i]));
         out += cells.join(QLatin1Char(',')) + eol;
     }
-    return out.toUtf8();
+    // The byte-order mark tells a spreadsheet the file is UTF-8, so "Núñez" opens as typed.
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
 void writeCsvFile(const QByteArray& csv, const QString& file)

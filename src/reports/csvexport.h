@@ -13,9 +13,11 @@ class Recordset;
 
 namespace report {
 
-// A header row of the column names, then one row per trip; lines end in CR LF. Dates are ISO,
-// amounts carry a point and two decimals, the mileage rate every digit it has; null is empty.
-// A text that begins with = + - @, a tab or a carriage return gets a leading apostrophe.
+// A UTF-8 byte-order mark, a header row of the column names (each receipts flag headed by its
+// expense: "Lodging receipts" .. "Rental receipts"), then one row per trip; lines end in CR LF.
+// Dates are ISO, amounts carry a point and two decimals, the mileage rate every digit it has;
+// null is empty. A text that begins with = + - @, a tab or a carriage return gets a leading
+// apostrophe.
 QByteArray tripsCsv(const platform::Recordset& trips);
 
 // Writes the text to `file`, replacing it whole or leaving it as it was; error 75 when it

@@ -5,6 +5,8 @@
 #include "platform/msgbox.h"
 #include "platform/safewriter.h"
 
+#include <QDir>
+
 namespace report {
 
 void writeExport(const QString& file, const QByteArray& bytes)
@@ -17,6 +19,12 @@ void showExportError(const platform::Error& error)
 {
     platform::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
                      QStringLiteral("Export Error"));
+}
+
+void showExported(const QString& what, const QString& file)
+{
+    platform::MsgBox(what + QStringLiteral(" exported to ") + QDir::toNativeSeparators(file) + QLatin1Char(' '),
+                     QMessageBox::Information);
 }
 
 }  // namespace report

@@ -18,4 +18,8 @@ void writeExport(const QString& file, const QByteArray& bytes);
 // The program's box for a failed export: its reason, titled "Export Error".
 void showExportError(const platform::Error& error);
 
+// The program's box after an export that was written: "<what> exported to <file> ", where
+// `what` says what went ("The report was", "2 Trip records were").
+void showExported(const QString& what, const QString& file);
+
 }  // namespace report

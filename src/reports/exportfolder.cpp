@@ -3,6 +3,7 @@
 #include "exportfolder.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +34,17 @@ QString documentsFolder()
     return isFolder(documents) ? documents : QDir::homePath();
 }
 
+QString askWithDialog(QWidget* parent, const QString& offered)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"), offered, QStringLiteral("PDF files (*.pdf)"));
+}
+
+PdfFileChooser& pdfFileChooser()
+{
+    static PdfFileChooser chooser = askWithDialog;
+    return chooser;
+}
+
 }  // namespace
 
 QString exportStartPath(const QString& kind, const QString& fileName)
@@ -48,6 +60,29 @@ void rememberExportFolder(const QString& kind, const QString& chosenFile)
     QSettings settings = store();
     settings.setValue(settingKey(kind), QFileInfo(chosenFile).absolutePath());
     settings.sync();
+}
+
+QString datedFileName(const QString& title, const QString& extension, QDate day)
+{
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    QString name = title.simplified();
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || unsafe.contains(c))
+            c = QLatin1Char('_');
+    return name + QLatin1Char(' ') + day.toString(Qt::ISODate) + QLatin1Char('.') + extension;
+}
+
+QString askPdfFile(QWidget* parent, const QString& title)
+{
+    const QString kind = QStringLiteral("pdf");
+    const QString file = pdfFileChooser()(parent, exportStartPath(kind, datedFileName(title, kind)));
+    rememberExportFolder(kind, file);
+    return file;
+}
+
+void setPdfFileChooser(PdfFileChooser chooser)
+{
+    pdfFileChooser() = chooser ? std::move(chooser) : PdfFileChooser(askWithDialog);
 }
 
 }  // namespace report

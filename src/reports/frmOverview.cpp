@@ -16,7 +16,7 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -236,14 +236,11 @@ void frmOverview::followTripChanges()
 void frmOverview::cmdExportPdf_Click()
 {
     try {
-        const QString file = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export PDF"),
-            report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("overview-%1.pdf").arg(m_data.year)),
-            QStringLiteral("PDF files (*.pdf)"));
+        const QString file = report::askPdfFile(this, QStringLiteral("Overview %1").arg(m_data.year));
         if (file.isEmpty())
             return;
-        report::rememberExportFolder(QStringLiteral("pdf"), file);
         exportPdf(file);
+        report::showExported(QStringLiteral("The overview was"), file);
     } catch (const platform::Error& e) {
         // A file that cannot be written is the user's to mend: said as an export error.
         if (e.number() == platform::err::PathFileAccess)

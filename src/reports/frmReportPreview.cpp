@@ -13,7 +13,7 @@
 #include "reportprint.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -279,12 +279,11 @@ void frmReportPreview::offerPdfInsteadOfPrinting()
 void frmReportPreview::cmdExportPdf_Click()
 {
     try {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"),
-                                                          report::exportStartPath(QStringLiteral("pdf"), m_document.name + QStringLiteral(".pdf")),
-                                                          QStringLiteral("PDF files (*.pdf)"));
-        report::rememberExportFolder(QStringLiteral("pdf"), file);
-        if (!file.isEmpty())
-            exportPdf(file);
+        const QString file = report::askPdfFile(this, m_fileTitle.isEmpty() ? m_document.name : m_fileTitle);
+        if (file.isEmpty())
+            return;
+        exportPdf(file);
+        report::showExported(QStringLiteral("The report was"), file);
     } catch (const platform::Error& e) {
         report::showExportError(e);
     } catch (...) {

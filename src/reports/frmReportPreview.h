@@ -19,6 +19,9 @@ public:
     static frmReportPreview* open(const ReportObject& report);
 
     void setDocument(report::Document document);
+    // What Export PDF offers to name the file: "Trip T-12" gives "Trip T-12 2026-12-15.pdf".
+    void setFileTitle(const QString& title) { m_fileTitle = title; }
+    const QString& fileTitle() const { return m_fileTitle; }
     const report::Document& document() const { return m_document; }
     int currentPage() const { return m_page; }  // from 0
     double zoom() const { return m_zoom; }      // 1.0 = actual size
@@ -51,6 +54,7 @@ private:
     void offerPdfInsteadOfPrinting();
 
     report::Document m_document;
+    QString m_fileTitle;
     int m_page = 0;
     double m_zoom = 1.0;
     QPushButton* m_first = nullptr;

@@ -110,8 +110,23 @@ void ReportObject::Show()
             addPeriodBar();
     }
     m_window->setDocument(std::move(document));
+    m_window->setFileTitle(fileTitle());
     if (m_bar)
         m_bar->setTripCount(tripCount());
+}
+
+QString ReportObject::fileTitle() const
+{
+    if (m_id == ReportId::TripReport) {
+        const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
+        const int column = records && records->isOpen() ? records->columnIndex(QStringLiteral("TripID")) : -1;
+        if (column < 0 || records->recordCount() == 0)
+            return QStringLiteral("Trip");
+        return QStringLiteral("Trip ") + records->value(0, column).toString();
+    }
+    const QString title = m_id == ReportId::Trips ? QStringLiteral("Trips summary") : QStringLiteral("Trips by traveller");
+    const QString user = boundFilter(m_id).user;
+    return user.isEmpty() ? title : title + QLatin1Char(' ') + user;
 }
 
 int ReportObject::tripCount() const

@@ -30,6 +30,9 @@ public:
     QString name() const;       // "rptTripReport"
     QString caption() const;    // the window title
     QSize windowTwips() const;  // the window size
+    // What an exported PDF is named after: "Trip T-12", "Trips summary", "Trips by traveller",
+    // the summaries followed by the traveller chosen ("Trips summary Pat Lee").
+    QString fileTitle() const;
     const report::Definition& definition() const { return m_definition; }
 
     // Paginates the command's current record set.

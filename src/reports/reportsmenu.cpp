@@ -13,7 +13,6 @@
 #include "platform/pointer.h"
 #include "reportflows.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 
@@ -104,8 +103,7 @@ void ExportTripsToCsv(QWidget* parent)
         return;
     }
     const QString count = written == 1 ? QStringLiteral("1 Trip record was") : QStringLiteral("%1 Trip records were").arg(written);
-    platform::MsgBox(count + QStringLiteral(" exported to ") + QDir::toNativeSeparators(file) + QLatin1Char(' '),
-                     QMessageBox::Information);
+    report::showExported(count, file);
 }
 
 CsvExportChooser setCsvExportChooser(CsvExportChooser chooser)

@@ -6,7 +6,9 @@ std::vector<QStringList> parseCsv(const QString& text)
     std::vector<QStringList> rows(1);
     QString cell;
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // A byte-order mark at the start belongs to no cell.
+    const qsizetype first = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
             if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))

@@ -70,7 +70,8 @@ TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
         "lib/roadfarer/libplatform.so", "lib/roadfarer/libtravel.so",
         "share/roadfarer/travel.ini", "share/roadfarer/images/mossferry.ico", "share/roadfarer/text/About.rtf",
         "share/roadfarer/help/index.html",
-        "share/applications/roadfarer.desktop", "share/metainfo/roadfarer.metainfo.xml",
+        "share/applications/com.mossferry.roadfarer.desktop", "share/metainfo/com.mossferry.roadfarer.metainfo.xml",
+        "share/roadfarer/screenshots/main-window.png",
         "share/icons/hicolor/48x48/apps/roadfarer.png", "share/icons/hicolor/128x128/apps/roadfarer.png",
         "share/icons/hicolor/256x256/apps/roadfarer.png",
         "share/man/man1/roadfarer.1", "share/man/man1/roadfarer-initdb.1", "share/man/man1/roadfarer-report.1"};
@@ -124,9 +125,9 @@ TEST_F(Installed, DesktopEntryAndMetadataValidate)
         QString program;
         QStringList args;
     } checks[] = {
-        {desktopValidate, {prefix() + QStringLiteral("/share/applications/roadfarer.desktop")}},
+        {desktopValidate, {prefix() + QStringLiteral("/share/applications/com.mossferry.roadfarer.desktop")}},
         {appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                     prefix() + QStringLiteral("/share/metainfo/roadfarer.metainfo.xml")}},
+                     prefix() + QStringLiteral("/share/metainfo/com.mossferry.roadfarer.metainfo.xml")}},
     };
     for (const auto& check : checks) {
         QProcess p;

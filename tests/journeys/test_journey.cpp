@@ -169,6 +169,8 @@ std::optional<QString> Journey::exportedPdfText(frmReportPreview* preview, const
     QDir().mkpath(folder.path() + QStringLiteral("/out"));
     const bool answered = answerFileDialog(file, [&] { click(preview, "cmdExportPdf"); });
     EXPECT_TRUE(answered) << "Export PDF asked for no file";
+    EXPECT_EQ(responder.texts(), Texts{QStringLiteral("The report was exported to %1 ").arg(file)});
+    responder.clear();
     QFile pdf(file);
     EXPECT_TRUE(pdf.open(QIODevice::ReadOnly) && pdf.read(4) == "%PDF") << file.toStdString();
     if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_JOURNEY_PDFS"); !keep.isEmpty()) {  // a folder, to look at
@@ -429,7 +431,7 @@ void Journey::exportCsv()
     const std::pair<const char*, const char*> memphis[] = {
         {"UserName", "Pat O'Neil"}, {"Destination", "Memphis, TN"}, {"StartDate", "2024-03-04"}, {"EndDate", "2024-03-06"},
         {"TotalMiles", "240"},      {"MileageRate", "0.555"},       {"TotalMileage", "133.20"},  {"Meals", "72.25"},
-        {"R0X", "YES"},             {"TotalExpense", "301.75"},     {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
+        {"Lodging receipts", "YES"}, {"TotalExpense", "301.75"}, {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
     for (const auto& [column, value] : memphis)
         EXPECT_EQ(at(2, column), QLatin1String(value)) << column;
     EXPECT_EQ(at(1, "UserName"), QStringLiteral("Ann Lee"));

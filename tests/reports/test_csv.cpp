@@ -150,7 +150,7 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
     EXPECT_EQ(at(2, "MileageRate"), QStringLiteral("0.445"));
     EXPECT_EQ(at(2, "Lodging"), QStringLiteral("1234.50"));
     EXPECT_EQ(at(2, "Fuel"), QStringLiteral("180.00"));
-    EXPECT_EQ(at(2, "R0X"), QStringLiteral("YES"));
+    EXPECT_EQ(at(2, "Lodging receipts"), QStringLiteral("YES"));
     EXPECT_EQ(at(2, "GrandTotal"), QStringLiteral("2715.22"));
 }
 

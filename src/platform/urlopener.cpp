@@ -1,0 +1,34 @@
+#include "platform/urlopener.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+namespace {
+
+bool desktopOpen(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+UrlOpener& installed()
+{
+    static UrlOpener opener = desktopOpen;
+    return opener;
+}
+
+}  // namespace
+
+bool openUrl(const QUrl& url)
+{
+    return installed()(url);
+}
+
+UrlOpener setUrlOpener(UrlOpener opener)
+{
+    UrlOpener previous = installed();
+    installed() = opener ? std::move(opener) : UrlOpener(desktopOpen);
+    return previous;
+}
+
+}  // namespace platform
