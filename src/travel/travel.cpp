@@ -1,5 +1,6 @@
 // The Travel component: connection frame, failure ways and every operation on the tables.
 #include "travel.h"
+#include "travel/receipts.h"
 
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -424,9 +425,15 @@ bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCo
 
 bool Travel::DeleteTrip(QString& strID)
 {
-    return runWrite("DeleteTrip", Tail::OneLine,
-                    {QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {cleanText(strID)}},
-                    QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"));
+    const QString id = cleanText(strID);
+    // The trip's receipts go with it, in the same transaction: both or neither.
+    return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
+        db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
+        if (receipts::available(db))
+            db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
+        return confirmed(QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"),
+                         QMessageBox::No);
+    });
 }
 
 std::unique_ptr<Recordset> Travel::LoadTrips()
