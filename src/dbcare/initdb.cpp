@@ -102,7 +102,7 @@ QStringList schema()
                                 text("State", 10),    text("Zip", 10),      text("Phone1", 35),
                                 text("Email", 35),    text("Company", 35),  text("FullName", 71),
                                 text("Notes", 255),   whole("OneUse")};
-    return {table("tblUsers", users), table("tblTrips", trips),
+    return QStringList{table("tblUsers", users), table("tblTrips", trips),
             // The owner table has no ID of its own; it is keyed by ConfigID.
             QStringLiteral("CREATE TABLE tblConfig (%1);").arg(config.join(QStringLiteral(", "))),
             QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),

@@ -45,12 +45,26 @@ QByteArray pdf(int pages)
     return bytes;
 }
 
-// A PNG header that says 20,000 by 20,000 pixels: decoded, it would take 1.6 GB.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A sound PNG header that says 20,000 by 20,000 pixels: decoded, it would take 1.6 GB.
 QByteArray hugePng()
 {
     QByteArray bytes = picture("PNG", QSize(2, 2));
     const uchar size[] = {0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20};  // 20000, 20000
     bytes.replace(16, 8, reinterpret_cast<const char*>(size), 8);
+    const quint32 crc = crc32(QByteArrayView(bytes).sliced(12, 17));  // "IHDR" and its 13 bytes
+    const char sum[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    bytes.replace(29, 4, sum, 4);
     return bytes;
 }
 
@@ -131,7 +145,8 @@ TEST_F(Receipts, RefusedFilesStoreNothingAndSayWhy)
             receipts::add(*db, QStringLiteral("T-1"), 0, QStringLiteral("receipt.jpg"), bytes);
             ADD_FAILURE() << "accepted: " << reason;
         } catch (const platform::Error& e) {
-            EXPECT_TRUE(e.description().contains(QLatin1String(reason))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(reason)))
+                << reason << ": " << e.description().toStdString();
         }
     }
     EXPECT_THROW(receipts::add(*db, QStringLiteral("T-404"), 0, QStringLiteral("a.png"), picture("PNG")), platform::Error)
@@ -191,7 +206,9 @@ TEST(ReceiptKinds, ExpensesAreNamedAsTheTripWindowNamesThem)
     EXPECT_EQ(receipts::expenseFromName(QStringLiteral("lodging")), receipts::Expense(0));
     EXPECT_EQ(receipts::expenseFromName(QStringLiteral("Rental  Car")), receipts::Expense(9));
     EXPECT_EQ(receipts::expenseFromName(QStringLiteral("Fuel")), receipts::Expense(2)) << "the column's name too";
-    EXPECT_EQ(receipts::expenseFromName(QStringLiteral("trip")), receipts::Expense());
+    const auto trip = receipts::expenseFromName(QStringLiteral("trip"));
+    ASSERT_TRUE(trip.has_value());
+    EXPECT_FALSE(trip->has_value()) << "the whole trip";
     EXPECT_FALSE(receipts::expenseFromName(QStringLiteral("Breakfast")).has_value());
     EXPECT_EQ(receipts::expenseName(6), QStringLiteral("Gratuties"));
     EXPECT_EQ(receipts::expenseName(std::nullopt), QStringLiteral("Trip"));
