@@ -39,16 +39,6 @@ void print(const QString& text)
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
 }
 
-std::unique_ptr<platform::Connection> openLog(const QString& folder)
-{
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
-    auto db = std::make_unique<platform::Connection>();
-    db->setDatabaseFile(platform::databaseFile(folder));
-    db->setPassword(settings.password);
-    db->open();
-    return db;
-}
-
 qint64 receiptID(const QString& text)
 {
     bool ok = false;
@@ -143,7 +133,7 @@ int run(QStringList args)
     // A log made by an older program gains the receipts table first, after a backup.
     if (const QString backup = dbcare::upgradeSchema(folder); !backup.isEmpty())
         say(QStringLiteral("The trip log was prepared for receipts; a backup of it as it was is %1.").arg(backup));
-    auto db = openLog(folder);
+    auto db = receipts::openLog();
     if (command == QLatin1String("add"))
         return add(*db, args[1], args[2], args.mid(3));
     if (command == QLatin1String("list"))

@@ -5,6 +5,8 @@
 #include "travel/receipts.h"
 
 #include "platform/connection.h"
+#include "platform/datafolder.h"
+#include "platform/settings.h"
 #include "platform/error.h"
 #include "platform/schema.h"
 
@@ -120,11 +122,12 @@ Receipt receiptFrom(const platform::Recordset& rs)
     r.sha256 = rs.field(QStringLiteral("Sha256")).toString();
     r.pages = rs.field(QStringLiteral("Pages")).toInt();
     r.added = rs.field(QStringLiteral("Added")).toString();
+    r.thumbnail = rs.field(QStringLiteral("Thumbnail")).toByteArray();
     return r;
 }
 
 const QString kColumns = QStringLiteral("ID, TripID, Expense, FileName, MediaType, length(Bytes) AS Size, Sha256, "
-                                        "Pages, Added");
+                                        "Pages, Added, Thumbnail");
 
 }  // namespace
 
@@ -211,6 +214,49 @@ std::optional<std::pair<Receipt, QByteArray>> read(platform::Connection& db, qin
     if (rs->eof())
         return std::nullopt;
     return std::make_pair(receiptFrom(*rs), rs->field(QStringLiteral("Bytes")).toByteArray());
+}
+
+std::vector<QImage> pictures(const QString& mediaType, const QByteArray& bytes, double pdfDpi)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<QImage> pages;
+    if (mediaType == QLatin1String("application/pdf")) {
+        QPdfDocument pdf;
+        pdf.load(&buffer);
+        for (int i = 0; i < pdf.pageCount(); ++i)
+            pages.push_back(pdf.render(i, (pdf.pagePointSize(i) * (pdfDpi / 72.0)).toSize()));
+        return pages;
+    }
+    QImageReader::setAllocationLimit(int(kMostPixels * 4 / (1024 * 1024)) + 1);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    pages.push_back(reader.read());
+    return pages;
+}
+
+std::unique_ptr<platform::Connection> openLog(bool readOnly)
+{
+    const QString folder = platform::dataFolder();
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
+    auto db = std::make_unique<platform::Connection>();
+    db->setDatabaseFile(platform::databaseFile(folder));
+    db->setPassword(settings.password);
+    db->setMode(readOnly ? platform::Connection::Mode::ReadOnly : platform::Connection::Mode::ReadWrite);
+    db->open();
+    return db;
+}
+
+bool move(platform::Connection& db, qint64 id, Expense expense)
+{
+    if (expense && (*expense < 0 || *expense >= schema::ExpenseCount))
+        throw Error(platform::err::InvalidProcedureCall, QStringLiteral("there is no expense %1").arg(*expense));
+    if (!read(db, id))
+        return false;
+    db.execute(QStringLiteral("UPDATE tblReceipts SET Expense = ? WHERE ID = ?;"), {expense ? QVariant(*expense) : QVariant(), id});
+    return true;
 }
 
 bool remove(platform::Connection& db, qint64 id)

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,13 @@ struct Examined {
 // larger than kMostPixels; nothing is decoded beyond those limits.
 Examined examine(const QByteArray& bytes);
 
+// The log of the data folder in use, opened as the program opens it for one piece of work.
+std::unique_ptr<platform::Connection> openLog(bool readOnly = false);
+
+// The pages of a receipt as pictures: one for an image (turned as its camera says), each page of
+// a PDF drawn at `pdfDpi`. Decoding keeps to the limits a receipt was accepted under.
+std::vector<QImage> pictures(const QString& mediaType, const QByteArray& bytes, double pdfDpi = 150.0);
+
 struct Receipt {
     qint64 id = 0;
     QString tripID;
@@ -51,6 +60,7 @@ struct Receipt {
     QString sha256;
     int pages = 1;
     QString added;
+    QByteArray thumbnail;  // a small JPEG
 };
 
 // Stores a receipt with its trip, which must exist; returns its id. The file name keeps only its
@@ -61,6 +71,8 @@ qint64 add(platform::Connection& db, const QString& tripID, Expense expense, con
 std::vector<Receipt> list(platform::Connection& db, const QString& tripID);
 // One receipt with its bytes; nothing when there is no such receipt.
 std::optional<std::pair<Receipt, QByteArray>> read(platform::Connection& db, qint64 id);
+// Puts a receipt under another expense (or the whole trip); false when there was none.
+bool move(platform::Connection& db, qint64 id, Expense expense);
 // Removes one receipt; false when there was none.
 bool remove(platform::Connection& db, qint64 id);
 // How many receipts each expense of the trip holds (index 10: the whole trip's).

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <numeric>
 
 using platform::element;
 using platform::Error;
@@ -426,13 +427,20 @@ bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCo
 bool Travel::DeleteTrip(QString& strID)
 {
     const QString id = cleanText(strID);
-    // The trip's receipts go with it, in the same transaction: both or neither.
+    // The trip's receipts go with it, in the same transaction: both or neither. The question
+    // says how many.
     return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
+        QString question = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
         db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
-        if (receipts::available(db))
+        if (receipts::available(db)) {
+            const std::vector<int> counts = receipts::countsByExpense(db, id);
+            const int count = std::accumulate(counts.begin(), counts.end(), 0);
             db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
-        return confirmed(QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"),
-                         QMessageBox::No);
+            if (count > 0)
+                question += count == 1 ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
+                                       : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(count);
+        }
+        return confirmed(question, QMessageBox::No);
     });
 }
 
