@@ -2,6 +2,7 @@
 // a new trip's receipts waiting for its Save, and a stored trip's changing at once.
 #include "common/responder.h"
 #include "common/seed.h"
+#include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "kit/modGlobal.h"
@@ -21,8 +22,14 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -57,8 +64,15 @@ protected:
     static void inPanel(QWidget* window, int k, const std::function<void(frmReceipts*)>& act)
     {
         drive::whileModal(
-            QStringLiteral("frmReceipts"), [&] { drive::click(window, QStringLiteral("cmdReceipts_%1").arg(k)); },
+            QStringLiteral("frmReceipts"),
+            [&] { QTest::mouseClick(drive::find<QToolButton>(window, QStringLiteral("cmdReceipts_%1").arg(k)), Qt::LeftButton); },
             [&](QWidget* panel) { act(static_cast<frmReceipts*>(panel)); });
+    }
+    static void showFirstTrip(QWidget* window)
+    {
+        auto* view = drive::find<QTreeView>(window, QStringLiteral("lvTrips"));
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
     }
     std::vector<std::pair<QString, int>> stored() const
     {
@@ -130,11 +144,10 @@ TEST_F(ReceiptPanel, AStoredTripsReceiptsChangeAtOnce)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         receipts::add(*db, QStringLiteral("T-1"), 0, QStringLiteral("taxi.png"), file.readAll());
     }
-    auto window = std::make_unique<frmUpdateTrip>();
-    window->show();
+    auto window = showWindow<frmUpdateTrip>();
     EXPECT_FALSE(drive::find<QToolButton>(window.get(), QStringLiteral("cmdReceipts_0"))->isEnabled())
         << "no trip shown yet";
-    drive::pickRow(drive::find<QTreeView>(window.get(), QStringLiteral("lvTrips")), 0);
+    showFirstTrip(window.get());
     EXPECT_EQ(count(window.get(), 0), QStringLiteral("1"));
 
     responder.answerNext({QMessageBox::Yes, QMessageBox::Yes});  // remove it; clear the box
@@ -153,7 +166,8 @@ TEST_F(ReceiptPanel, AStoredTripsReceiptsChangeAtOnce)
     QWidget* form = drive::find<QCheckBox>(window.get(), QStringLiteral("chkBox_0"))->parentWidget();
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     drive::whileModal(QStringLiteral("frmReceipts"), [&] {
-        QApplication::sendEvent(form, &drop);
+        // Straight to the form: offscreen there is no drag to start the drop.
+        static_cast<QObject*>(form)->event(&drop);
         QCoreApplication::processEvents();
     }, [](QWidget*) {});
     EXPECT_EQ(stored(), (std::vector<std::pair<QString, int>>{{"T-1", -1}})) << "dropped on the window: the whole trip";
@@ -173,9 +187,8 @@ TEST_F(ReceiptPanel, DeletingATripNamesItsReceipts)
         receipts::add(*db, QStringLiteral("T-1"), 0, QStringLiteral("a.png"), bytes);
         receipts::add(*db, QStringLiteral("T-1"), std::nullopt, QStringLiteral("b.png"), bytes);
     }
-    auto window = std::make_unique<frmUpdateTrip>();
-    window->show();
-    drive::pickRow(drive::find<QTreeView>(window.get(), QStringLiteral("lvTrips")), 0);
+    auto window = showWindow<frmUpdateTrip>();
+    showFirstTrip(window.get());
     responder.answerNext({QMessageBox::Yes, QMessageBox::No});
     drive::click(window.get(), QStringLiteral("cmdDelete"));
     ASSERT_FALSE(responder.asked().empty());
