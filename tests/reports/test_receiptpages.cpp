@@ -83,8 +83,11 @@ TEST_F(ReceiptPages, TheToolPrintsTheReportThenEachReceiptPageCaptioned)
     const QString text = pdfText(out);
     for (const QString& caption : captions)
         EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
-    const QStringList images = runProcess(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out}).out.trimmed().split('\n');
-    EXPECT_EQ(images.size(), 2 + 3) << "two heading lines, then one image per receipt page";
+    // pdfimages lists an image's transparency mask as a row of its own; the pictures are "image".
+    int pictures = 0;
+    for (const QString& row : runProcess(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out}).out.split('\n'))
+        pictures += row.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image");
+    EXPECT_EQ(pictures, 3) << "one picture per receipt page";
 
     const QString plain = folder.path() + QStringLiteral("/plain.pdf");
     ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), plain}).code, 0);
