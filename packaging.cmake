@@ -2,7 +2,7 @@
 set_target_properties(platform travel PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS platform travel LIBRARY DESTINATION ${ROADFARER_INSTALL_LIBDIR})
 
-set(roadfarer_programs roadfarer roadfarer-initdb roadfarer-report)
+set(roadfarer_programs roadfarer roadfarer-initdb roadfarer-report roadfarer-receipt)
 if(TARGET roadfarer-db)
     list(APPEND roadfarer_programs roadfarer-db)
 endif()

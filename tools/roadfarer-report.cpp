@@ -10,6 +10,7 @@
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
 #include "reports/overviewchart.h"
+#include "reports/receiptpages.h"
 #include "reports/reportobjects.h"
 #include "reports/tripfilter.h"
 
@@ -26,7 +27,7 @@ constexpr int kFailed = 2;
 constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
 const char* const kUsage =
-    "usage: roadfarer-report [--folder FOLDER] trip TRIPID OUT.pdf\n"
+    "usage: roadfarer-report [--folder FOLDER] trip TRIPID OUT.pdf [--with-receipts]\n"
     "       roadfarer-report [--folder FOLDER] [PERIOD] trips OUT.pdf\n"
     "       roadfarer-report [--folder FOLDER] [PERIOD] users OUT.pdf\n"
     "       roadfarer-report [--folder FOLDER] [PERIOD] csv OUT.csv\n"
@@ -40,6 +41,7 @@ struct Request {
     QString tripID;
     QString output;
     bool csv = false;  // the trips as CSV instead of a report
+    bool withReceipts = false;  // the trip report followed by its receipts
     int overviewYear = 0;  // the overview of that year instead of a report
     report::TripFilter filter;
 };
@@ -96,10 +98,12 @@ Parsed parse(const QStringList& args, Request& request, QString& problem)
     QStringList rest = args.mid(1);
     if (const Parsed options = parseOptions(rest, request, problem); options != Parsed::Ok)
         return options;
-    if (rest.size() == 3 && rest[0] == QLatin1String("trip")) {
+    const bool receipts = rest.size() == 4 && rest[3] == QLatin1String("--with-receipts");
+    if ((rest.size() == 3 || receipts) && rest[0] == QLatin1String("trip")) {
         request.report = ReportId::TripReport;
         request.tripID = rest[1];
         request.output = rest[2];
+        request.withReceipts = receipts;
         return Parsed::Ok;
     }
     if (rest.size() == 3 && rest[0] == QLatin1String("overview")) {
@@ -175,7 +179,7 @@ int run(const Request& request)
             report::writeCsvFile(report::tripsCsv(*boundRecords(request.report)), output);
         } else {
             const report::Document document = reportObject(request.report).render();
-            report::writePdf(document, output);
+            report::writePdf(request.withReceipts ? report::withReceipts(document, request.tripID) : document, output);
         }
     } catch (const platform::Error& e) {
         // SQLite answers a wrong key as it answers a file that is no database; say it as start-up does.

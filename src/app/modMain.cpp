@@ -10,6 +10,7 @@
 #include "app/openers.h"
 #include "kit/windowkit.h"
 #include "dbcare/housekeeping.h"
+#include "dbcare/schemaupgrade.h"
 #include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -205,6 +206,21 @@ void TidyDataFolder()
                      QMessageBox::NoButton, platform::appTitle());
 }
 
+// A log made by an older version gains what this one keeps (the receipts table), after an
+// automatic backup. A failure leaves the log as it was and the program working without receipts.
+void UpgradeDatabase()
+{
+    try {
+        dbcare::upgradeSchema(platform::dataFolder());
+    } catch (const platform::Error& e) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(QStringLiteral("The trip log could not be prepared for keeping receipts: %1\r\n\r\nIt is "
+                                        "unchanged, and everything else works as before.")
+                             .arg(e.description()),
+                         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    }
+}
+
 // Runs a step and forgets its failure.
 void ignoring(const std::function<void()>& step)
 {
@@ -344,6 +360,7 @@ void Main()
         ShutDown();
         return;
     }
+    UpgradeDatabase();
     WatchSessionForBackup();
 
     const std::vector<std::function<void()>> steps = {

@@ -8,6 +8,7 @@
 #include "platform/schema.h"
 #include "platform/settings.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QTime>
@@ -222,6 +223,33 @@ void checkTrips(KeyedFile& db, QStringList& findings)
         findings << QStringLiteral("The trips could not be read to the end: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
 }
 
+// Each receipt still has the bytes its hash was taken of, and a trip to belong to. A log made by
+// an older version has no receipts table yet: nothing to check.
+void checkReceipts(KeyedFile& db, QStringList& findings)
+{
+    if (db.column("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblReceipts';").value(0).toInt() == 0)
+        return;
+    sqlite3_stmt* stmt = db.prepare("SELECT r.ID, r.FileName, r.TripID, r.Bytes, r.Sha256, "
+                                    "EXISTS (SELECT 1 FROM tblTrips t WHERE t.TripID = r.TripID) "
+                                    "FROM tblReceipts r ORDER BY r.ID;");
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString name = QStringLiteral("Receipt %1 (%2)")
+                                 .arg(sqlite3_column_int64(stmt, 0))
+                                 .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))));
+        const QString trip = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(stmt, 3)), sqlite3_column_bytes(stmt, 3));
+        const QByteArray stored(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
+        if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != stored)
+            findings << QStringLiteral("%1: its bytes do not match their SHA-256; the receipt is damaged.").arg(name);
+        if (sqlite3_column_int(stmt, 5) == 0)
+            findings << QStringLiteral("%1: its trip %2 does not exist.").arg(name, trip);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        findings << QStringLiteral("The receipts could not be read to the end: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
+}
+
 }  // namespace
 
 QStringList missingTables(KeyedFile& db)
@@ -272,6 +300,7 @@ QStringList checkDatabase(const QString& folder)
             findings << QStringLiteral("The owner row (C-0) is missing from tblConfig.");
         if (!missing.contains(QStringLiteral("tblTrips")))
             checkTrips(*db, findings);
+        checkReceipts(*db, findings);
     } catch (const Error& e) {
         findings << QStringLiteral("The database could not be read: %1.").arg(e.description());
     }

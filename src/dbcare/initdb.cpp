@@ -52,6 +52,36 @@ QString table(const char* name, const QStringList& columns)
         .arg(QLatin1String(name), columns.join(QStringLiteral(", ")));
 }
 
+QString receiptsTable()
+{
+    const QStringList receipts = {text("TripID", 20),
+                                  // 0-9: the expense in the trip form's order; NULL: the whole trip
+                                  QStringLiteral("Expense INTEGER CHECK(Expense BETWEEN 0 AND 9)"),
+                                  text("FileName", 255),
+                                  text("MediaType", 40),
+                                  QStringLiteral("Bytes BLOB NOT NULL"),
+                                  QStringLiteral("Sha256 TEXT NOT NULL CHECK(length(Sha256) = 64)"),
+                                  QStringLiteral("Thumbnail BLOB"),
+                                  QStringLiteral("Pages INTEGER NOT NULL DEFAULT 1 CHECK(Pages >= 1)"),
+                                  QStringLiteral("Added TEXT NOT NULL DEFAULT ''")};
+    return table("tblReceipts", receipts).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+}
+
+}  // namespace
+
+QStringList schemaUpgrade()
+{
+    return {// Reports for a period find its trips by their start day without reading the whole
+            // table. On the day, not the column, so the all-trips summary's ORDER BY StartDate
+            // still sorts as it always did (an index there would change the order of ties).
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
+            receiptsTable(),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idxReceiptsTripID ON tblReceipts(TripID);"),
+            QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion)};
+}
+
+namespace {
+
 QStringList schema()
 {
     const QStringList users = {text("UserID", 20), text("FName", 35),    text("LName", 35),
@@ -72,17 +102,14 @@ QStringList schema()
                                 text("State", 10),    text("Zip", 10),      text("Phone1", 35),
                                 text("Email", 35),    text("Company", 35),  text("FullName", 71),
                                 text("Notes", 255),   whole("OneUse")};
-    return {table("tblUsers", users), table("tblTrips", trips),
+    return QStringList{table("tblUsers", users), table("tblTrips", trips),
             // The owner table has no ID of its own; it is keyed by ConfigID.
             QStringLiteral("CREATE TABLE tblConfig (%1);").arg(config.join(QStringLiteral(", "))),
             QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),
             QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(TripID);"),
             QStringLiteral("CREATE INDEX idxTripsOrder ON tblTrips(EndDate, UserName);"),
-            // Reports for a period find its trips by their start day without reading the whole
-            // table. On the day, not the column, so the all-trips summary's ORDER BY StartDate
-            // still sorts as it always did (an index there would change the order of ties).
-            QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
-            QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")};
+            QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")}
+           + schemaUpgrade();
 }
 
 void say(QString* message, const QString& text)

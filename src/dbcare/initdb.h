@@ -1,4 +1,4 @@
-// Creating the installed database: the three tables and the owner row.
+// Creating the installed database: its tables, indexes and the owner row.
 #pragma once
 
 #include <QString>
@@ -22,6 +22,12 @@ Result createProgramDatabase(const QString& folder, QString* message = nullptr, 
 // template) and creates its database as above: roadfarer-initdb without a folder, and an
 // installed program's first start.
 Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
+
+// The schema version this program writes into PRAGMA user_version. 0: the three tables only;
+// 1: receipts (tblReceipts) and the trips' start-day index.
+constexpr int kSchemaVersion = 1;
+// The statements that bring a database of any older version to this one; each may run again.
+QStringList schemaUpgrade();
 
 // What the program's database holds besides rows, as "table tblTrips", "index idxTripsOrder":
 // anything else in a file (a trigger, a view) was put there by someone else.

@@ -279,7 +279,10 @@ std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVarian
         const int slot = i + 1;
         if (!v.isValid())
             rc = sqlite3_bind_null(stmt, slot);
-        else if (const auto text = boundText(v))
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, slot, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        } else if (const auto text = boundText(v))
             rc = bindUtf8(stmt, slot, *text);
         else if (v.typeId() == QMetaType::Double)
             rc = sqlite3_bind_double(stmt, slot, v.toDouble());

@@ -43,7 +43,8 @@ public:
     void rollbackTrans();
 
     // Runs one statement. Parameters bind in order to '?': a float is written as its shortest
-    // decimal, a QDate as ISO text (with the time only when it is not midnight for QDateTime).
+    // decimal, a QDate as ISO text (with the time only when it is not midnight for QDateTime), a
+    // QByteArray as a blob.
     std::unique_ptr<Recordset> execute(const QString& sql, const QVariantList& params = {});
     // Runs statements that return nothing, several at once.
     void exec(const char* sql);

@@ -628,6 +628,10 @@ void paintPage(QPainter& painter, const Page& page)
             painter.drawLine(p.rect.topLeft(), QPoint(p.rect.left() + p.rect.width(), p.rect.top() + p.rect.height()));
             continue;
         }
+        if (p.kind == Primitive::Image) {
+            painter.drawImage(QRectF(p.rect), p.image);
+            continue;
+        }
         if (p.text.isEmpty())
             continue;
         if (!current || current->family != p.font.family || current->points != p.font.points

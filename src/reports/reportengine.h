@@ -1,11 +1,12 @@
 // The report engine: paginates a record set by a definition into pages of positioned texts
-// and lines (twips from the paper's top-left corner), and paints those pages on any device,
+// and lines (twips from the paper's top-left corner) and, for receipts, pictures, and paints those pages on any device,
 // so the preview, the printer and the PDF show the same thing.
 #pragma once
 
 #include "reportdefinition.h"
 
 #include <QDate>
+#include <QImage>
 #include <QRect>
 #include <QLocale>
 #include <QPageSize>
@@ -23,7 +24,7 @@ class Recordset;
 namespace report {
 
 struct Primitive {
-    enum Kind { Text, Line } kind = Text;
+    enum Kind { Text, Line, Image } kind = Text;
     QRect rect;   // a line runs from rect.topLeft() to rect.bottomRight(); one of them is 0 wide
     QString text;
     FontSpec font;
@@ -31,6 +32,7 @@ struct Primitive {
     QColor color = Qt::black;
     bool oneLine = false;  // a figure: printed whole on one line, never wrapped or cut
     bool fits = false;     // the text stays inside its box: drawn without clipping
+    QImage image;          // an Image, drawn into rect
 };
 
 struct Page {

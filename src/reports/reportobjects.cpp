@@ -11,6 +11,10 @@
 #include "rptTripReport.h"
 #include "rptTrips.h"
 #include "rptUserTrips.h"
+#include "receiptpages.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
 
 #include <map>
 
@@ -103,13 +107,14 @@ report::Definition ReportObject::withChoiceCaption(const report::Definition& def
 
 void ReportObject::Show()
 {
-    report::Document document = render();
     if (!m_window) {
         m_window = frmReportPreview::open(*this);
         if (m_id != ReportId::TripReport)
             addPeriodBar();
+        else
+            addReceiptsChoice();
     }
-    m_window->setDocument(std::move(document));
+    m_window->setDocument(shownDocument());
     m_window->setFileTitle(fileTitle());
     if (m_bar)
         m_bar->setTripCount(tripCount());
@@ -127,6 +132,40 @@ QString ReportObject::fileTitle() const
     const QString title = m_id == ReportId::Trips ? QStringLiteral("Trips summary") : QStringLiteral("Trips by traveller");
     const QString user = boundFilter(m_id).user;
     return user.isEmpty() ? title : title + QLatin1Char(' ') + user;
+}
+
+report::Document ReportObject::shownDocument() const
+{
+    report::Document document = render();
+    if (!m_withReceipts || !m_withReceipts->isChecked())
+        return document;
+    const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
+    if (!records || !records->isOpen() || (records->bof() && records->eof()))
+        return document;
+    records->moveFirst();
+    return report::withReceipts(std::move(document), records->field(QStringLiteral("TripID")).toString());
+}
+
+void ReportObject::addReceiptsChoice()
+{
+    auto* bar = new QWidget;
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_withReceipts = new QCheckBox(QStringLiteral("With &receipts"), bar);
+    m_withReceipts->setObjectName(QStringLiteral("chkWithReceipts"));
+    m_withReceipts->setToolTip(QStringLiteral("Add the trip's receipts as pages after the report, for printing and PDF"));
+    layout->addWidget(m_withReceipts);
+    layout->addStretch();
+    m_window->addTopBar(bar);
+    const ReportId id = m_id;
+    QObject::connect(m_withReceipts, &QCheckBox::toggled, m_window, [id] {
+        try {
+            ReportObject& report = reportObject(id);
+            report.m_window->setDocument(report.shownDocument());
+        } catch (const platform::Error& e) {
+            ShowReportError(e);
+        }
+    });
 }
 
 int ReportObject::tripCount() const

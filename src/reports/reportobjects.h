@@ -2,6 +2,8 @@
 // created on first use with its start-up settings, bound to its command's record set.
 #pragma once
 
+class QCheckBox;
+
 #include "reportdefinition.h"
 #include "reportengine.h"
 #include "tripfilter.h"
@@ -49,12 +51,17 @@ private:
     report::Definition withChoiceCaption(const report::Definition& definition, const QString& caption) const;
     // The summaries' preview carries the period and traveller bar; a change rebuilds in place.
     void addPeriodBar();
+    // The trip report's "With receipts": its receipts as pages after the report's, for the
+    // preview, printing and Export PDF alike.
+    void addReceiptsChoice();
+    report::Document shownDocument() const;
     int tripCount() const;
 
     ReportId m_id;
     report::Definition m_definition;
     QPointer<frmReportPreview> m_window;
     QPointer<PeriodBar> m_bar;
+    QPointer<QCheckBox> m_withReceipts;
 };
 
 // Whether the report's layout is built into this program yet.

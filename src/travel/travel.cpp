@@ -1,5 +1,6 @@
 // The Travel component: connection frame, failure ways and every operation on the tables.
 #include "travel.h"
+#include "travel/receipts.h"
 
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -9,6 +10,7 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <numeric>
 
 using platform::element;
 using platform::Error;
@@ -424,9 +426,22 @@ bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCo
 
 bool Travel::DeleteTrip(QString& strID)
 {
-    return runWrite("DeleteTrip", Tail::OneLine,
-                    {QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {cleanText(strID)}},
-                    QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!"));
+    const QString id = cleanText(strID);
+    // The trip's receipts go with it, in the same transaction: both or neither. The question
+    // says how many.
+    return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
+        QString question = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
+        db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
+        if (receipts::available(db)) {
+            const std::vector<int> counts = receipts::countsByExpense(db, id);
+            const int count = std::accumulate(counts.begin(), counts.end(), 0);
+            db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
+            if (count > 0)
+                question += count == 1 ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
+                                       : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(count);
+        }
+        return confirmed(question, QMessageBox::No);
+    });
 }
 
 std::unique_ptr<Recordset> Travel::LoadTrips()

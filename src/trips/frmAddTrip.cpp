@@ -2,6 +2,7 @@
 #include "frmAddTrip.h"
 
 #include "tripform.h"
+#include "trips/receiptbasket.h"
 #include "userpicker.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
@@ -35,6 +36,7 @@ frmAddTrip::frmAddTrip(QWidget* parent) : QWidget(parent)
     kit::setUpWindow(this, "frmAddTrip", kWidth, kHeight, 11.25);
     m_lblHeader = kit::makeHeader(this, kWidth - 240);
     m_form = new TripForm(this, kFormTop, 11.25);
+    m_form->showReceiptsOf(QString(), true);
     auto* save = kit::makeButton(this, "cmdSave", QStringLiteral("&Save"), 120, kButtonsTop);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4680, kButtonsTop);
     auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 9240, kButtonsTop);
@@ -100,6 +102,7 @@ bool frmAddTrip::saveTrip(QString& savedTripID)
             MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
             return false;
         }
+        storeWaitingReceipts(savedTripID);
         m_unsaved->markSaved();
         emit kit::changes().tripsChanged(this);
         return true;
@@ -107,6 +110,18 @@ bool frmAddTrip::saveTrip(QString& savedTripID)
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("SAVE ERROR: "), e, QStringLiteral("   ")));
         return false;
+    }
+}
+
+// The receipts added before the trip had its number go with it now. The trip stays saved
+// when they cannot; the owner hears why, and they stay in the panel to be added again.
+void frmAddTrip::storeWaitingReceipts(const QString& tripID)
+{
+    try {
+        m_form->receiptBasket()->storeWaiting(tripID);
+    } catch (const platform::Error& e) {
+        MsgBox(QStringLiteral("Trip %1 was saved, but its receipts could not be kept with it: %2").arg(tripID, e.description()),
+               QMessageBox::Critical);
     }
 }
 
@@ -135,6 +150,7 @@ QString frmAddTrip::NextTripID()
 void frmAddTrip::cmdClear_Click()
 {
     m_form->clearEntry();
+    m_form->showReceiptsOf(QString(), true);  // the next new trip starts without receipts
     m_unsaved->markSaved();
     m_form->cboBox()->setFocus();
 }

@@ -25,6 +25,7 @@ private:
     void cmdSave_Click();
     // Checks and stores the fields as a new trip, reporting any failure; true when stored.
     bool saveTrip(QString& savedTripID);
+    void storeWaitingReceipts(const QString& tripID);
     void cmdClear_Click();
     void cmdExit_Click();
 

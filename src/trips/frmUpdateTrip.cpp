@@ -84,6 +84,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     });
     m_form = new TripForm(this, kFormTop, 9.75);
     m_form->txtBox(box::FirstExpense + 9)->setMaxLength(32767);  // Rental Car has no limit here
+    m_form->showReceiptsOf(QString());  // no trip shown yet: no receipts
     m_lblID = new QLabel(this);
     m_lblID->setObjectName(QStringLiteral("lblID"));
     m_lblID->setFont(look::arial(8.25, false));
@@ -232,6 +233,7 @@ void frmUpdateTrip::showCorrecting()
 {
     const QString tripID = m_lblID->text();
     m_lblCorrecting->setText(tripID.isEmpty() ? QString() : QStringLiteral("Correcting ") + tripID);
+    m_form->showReceiptsOf(tripID);
     if (m_unsaved) {
         m_unsaved->setSubject(tripID.isEmpty() ? QStringLiteral("the trip") : QStringLiteral("trip ") + tripID);
         m_unsaved->markSaved();

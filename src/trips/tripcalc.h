@@ -5,6 +5,7 @@
 
 #include "platform/money.h"
 #include "platform/numbertext.h"
+#include "platform/schema.h"
 
 #include <QDate>
 #include <QString>
@@ -81,11 +82,7 @@ inline constexpr TotalButton GrandTotalButton{
     QLatin1StringView(" Click to calculate the total amount of this expense record  ")};
 
 // Labels of the expense categories, in the order k that also orders the record arrays.
-inline constexpr std::array<QLatin1StringView, ExpenseCount> ExpenseLabels{
-    QLatin1StringView("Lodging"),   QLatin1StringView("Meals"),   QLatin1StringView("Fuel Cost"),
-    QLatin1StringView("Telephone"), QLatin1StringView("Repairs"), QLatin1StringView("Towing"),
-    QLatin1StringView("Gratuties"), QLatin1StringView("Parking Expense"),
-    QLatin1StringView("Miscellaneous"), QLatin1StringView("Rental Car")};
+inline constexpr const auto& ExpenseLabels = schema::expenseLabels;
 inline constexpr QLatin1StringView ReceiptsCaption("Receipts");
 
 inline constexpr QLatin1StringView TotalMilesWarning(

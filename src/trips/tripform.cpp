@@ -9,10 +9,17 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
+#include "trips/frmReceipts.h"
+#include "trips/receiptbasket.h"
 #include "trips/triplist.h"
 #include "trips/userpicker.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -188,8 +195,10 @@ void TripForm::buildRightHalf(qreal textPoints)
         receipts->setPalette(palette);
         if (k < trips::ExpenseCount - 1)
             receipts->setToolTip(QStringLiteral(" Click if you have receipts for this expense  "));
-        setTwipsGeometry(receipts, kReceipts + 120, top, kReceiptsWidth - 120, kBoxHeight);
+        // The count button stands between the amount and its receipts box.
+        setTwipsGeometry(receipts, kReceipts + 320, top, kReceiptsWidth - 320, kBoxHeight);
         m_chkBox[static_cast<size_t>(k)] = receipts;
+        addReceiptsButton(k, top);
     }
     connect(addTotalButton(trips::TotalExpenseButton, kTotalsTop, kRightLabel, 9.75), &QPushButton::clicked, this,
             &TripForm::cmdTotalExpense_Click);
@@ -260,6 +269,8 @@ QStringList TripForm::fieldTexts() const
         texts << text;
     for (const Qt::CheckState state : e.chkBox)
         texts << QString::number(int(state));
+    // Receipts waiting for a new trip's Save are typed work too.
+    texts << QString::number(m_receipts ? m_receipts->waitingCount() : 0);
     return texts;
 }
 
@@ -276,6 +287,89 @@ void TripForm::setEntry(const trips::TripEntry& e)
     for (size_t k = 0; k < trips::ExpenseCount; ++k)
         m_chkBox[k]->setCheckState(e.chkBox[k]);
     setTextIfChanged(m_rtBox, e.rtBox);
+}
+
+void TripForm::addReceiptsButton(int k, int top)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("cmdReceipts_%1").arg(k));
+    button->setFont(look::arial(8.25));
+    button->setAutoRaise(true);
+    button->setToolTip(QStringLiteral(" The receipts kept for %1: click to see or add them  ")
+                           .arg(trips::ExpenseLabels[static_cast<size_t>(k)]));
+    button->setFocusPolicy(Qt::NoFocus);  // Tab keeps to the fields, as before
+    setTwipsGeometry(button, kRightBox + kRightBoxWidth + 45, top, 360, kBoxHeight);
+    connect(button, &QToolButton::clicked, this, [this, k] { openReceipts(k); });
+    m_receiptButtons[static_cast<size_t>(k)] = button;
+}
+
+void TripForm::showReceiptsOf(const QString& tripID, bool newTrip)
+{
+    if (!m_receipts) {
+        m_receipts = new ReceiptBasket(this);
+        connect(m_receipts, &ReceiptBasket::changed, this, &TripForm::showReceiptCounts);
+        connect(m_receipts, &ReceiptBasket::gained, this, [this](receipts::Expense expense) {
+            if (expense)
+                m_chkBox[static_cast<size_t>(*expense)]->setChecked(true);
+        });
+        connect(m_receipts, &ReceiptBasket::emptied, this, &TripForm::offerToUntick);
+    }
+    m_receiptsOpen = newTrip || !tripID.isEmpty();
+    m_receipts->showTrip(tripID);
+    setAcceptDrops(m_receiptsOpen);
+}
+
+void TripForm::showReceiptCounts()
+{
+    std::vector<int> counts(trips::ExpenseCount + 1, 0);
+    try {
+        if (m_receiptsOpen)
+            counts = m_receipts->counts();
+    } catch (const platform::Error&) {
+        // A log without its receipts yet shows none.
+    }
+    for (int k = 0; k < trips::ExpenseCount; ++k) {
+        QToolButton* button = m_receiptButtons[static_cast<size_t>(k)];
+        button->setText(QString::number(counts[size_t(k)]));
+        button->setEnabled(m_receiptsOpen);
+    }
+}
+
+void TripForm::offerToUntick(receipts::Expense expense)
+{
+    if (!expense || !m_chkBox[static_cast<size_t>(*expense)]->isChecked())
+        return;
+    const QString label = trips::ExpenseLabels[static_cast<size_t>(*expense)];
+    if (platform::MsgBox(QStringLiteral("%1 holds no receipts any more. Clear its Receipts box?").arg(label),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+        m_chkBox[static_cast<size_t>(*expense)]->setChecked(false);
+}
+
+void TripForm::openReceipts(receipts::Expense expense, const QStringList& files)
+{
+    if (!m_receipts || !m_receiptsOpen)
+        return;
+    frmReceipts panel(m_receipts, expense, m_window);
+    if (!files.isEmpty())
+        panel.addFiles(files);
+    panel.exec();
+}
+
+void TripForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_receiptsOpen && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TripForm::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    // Opened once the drop is over, so the dragging application is not kept waiting.
+    QTimer::singleShot(0, this, [this, files] { openReceipts(std::nullopt, files); });
 }
 
 void TripForm::clearEntry()

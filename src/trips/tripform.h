@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/datebox.h"
+#include "travel/receipts.h"
 #include "trips/tripcalc.h"
 
 #include <QString>
@@ -11,6 +12,8 @@
 #include <array>
 
 class QCheckBox;
+class QToolButton;
+class ReceiptBasket;
 class UserPicker;
 class QLabel;
 class QLineEdit;
@@ -47,6 +50,13 @@ public:
     // Empties every box and the notes, unchecks the receipts and sets both dates to today.
     void clearEntry();
 
+    // The receipts beside the receipts boxes. Add Trip: a new trip's, waiting for its Save;
+    // Update Trip: the stored trip shown, none when no trip is shown (the buttons are off).
+    void showReceiptsOf(const QString& tripID, bool newTrip = false);
+    ReceiptBasket* receiptBasket() const { return m_receipts; }
+    // Opens the receipts panel on an expense (none: the whole trip), with `files` added to it.
+    void openReceipts(receipts::Expense expense, const QStringList& files = {});
+
     // Shows an odometer warning: the message, then the focus on the odometer start box with
     // its whole text selected. Returns whether the outcome passed.
     bool showOutcome(const trips::Outcome& outcome);
@@ -59,8 +69,16 @@ public:
     // After a record was built: the total boxes show what it stores.
     void showStoredTotals(const trips::TripRecord& record);
 
+protected:
+    // Receipt files dropped on the trip window go to the whole trip, in the receipts panel.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildLeftHalf(qreal textPoints);
+    void addReceiptsButton(int k, int top);
+    void showReceiptCounts();
+    void offerToUntick(receipts::Expense expense);
     void buildRightHalf(qreal textPoints);
     QLineEdit* addNumberBox(int index, int left, int top, int width, qreal textPoints);
     void addTotalBox(int index, int left, int top, int width, qreal textPoints);
@@ -75,6 +93,9 @@ private:
     void runTotal(Operation operation);
 
     QWidget* m_window;
+    ReceiptBasket* m_receipts = nullptr;
+    bool m_receiptsOpen = false;
+    std::array<QToolButton*, trips::ExpenseCount> m_receiptButtons{};
     UserPicker* m_cboBox = nullptr;
     std::array<kit::DateBox*, 2> m_datBox{};
     QPlainTextEdit* m_destination = nullptr;

@@ -66,7 +66,7 @@ bool Installed::s_installed = false;
 TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
 {
     QStringList expected = {
-        "bin/roadfarer", "bin/roadfarer-initdb", "bin/roadfarer-report",
+        "bin/roadfarer", "bin/roadfarer-initdb", "bin/roadfarer-report", "bin/roadfarer-receipt",
         "lib/roadfarer/libplatform.so", "lib/roadfarer/libtravel.so",
         "share/roadfarer/travel.ini", "share/roadfarer/images/mossferry.ico", "share/roadfarer/text/About.rtf",
         "share/roadfarer/help/index.html",
@@ -74,7 +74,8 @@ TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
         "share/roadfarer/screenshots/main-window.png",
         "share/icons/hicolor/48x48/apps/roadfarer.png", "share/icons/hicolor/128x128/apps/roadfarer.png",
         "share/icons/hicolor/256x256/apps/roadfarer.png",
-        "share/man/man1/roadfarer.1", "share/man/man1/roadfarer-initdb.1", "share/man/man1/roadfarer-report.1"};
+        "share/man/man1/roadfarer.1", "share/man/man1/roadfarer-initdb.1", "share/man/man1/roadfarer-report.1",
+        "share/man/man1/roadfarer-receipt.1"};
     if (haveRoadfarerDb())
         expected << "bin/roadfarer-db" << "share/man/man1/roadfarer-db.1";
     for (const QString& file : expected)

@@ -1,0 +1,278 @@
+// The panel works through the window's ReceiptBasket, so a new trip's receipts wait for its
+// Save and a stored trip's change at once.
+#include "trips/frmReceipts.h"
+
+#include "platform/error.h"
+#include "platform/msgbox.h"
+#include "platform/safewriter.h"
+#include "trips/frmReceiptViewer.h"
+#include "trips/receiptbasket.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Receipts (*.jpg *.jpeg *.png *.webp *.tif *.tiff *.pdf);;All files (*)");
+
+// The expense choices in order: the ten expenses, then the whole trip.
+QStringList expenseChoices()
+{
+    return receipts::expenseNames() + QStringList{receipts::expenseName(std::nullopt)};
+}
+
+receipts::Expense expenseAt(int index)
+{
+    return index >= 0 && index < int(receipts::expenseNames().size()) ? receipts::Expense(index) : std::nullopt;
+}
+
+int indexOf(receipts::Expense expense)
+{
+    return expense ? *expense : int(receipts::expenseNames().size());
+}
+
+QString sizeText(qint64 bytes)
+{
+    return bytes < 1024 * 1024 ? QStringLiteral("%1 KB").arg((bytes + 1023) / 1024)
+                               : QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+
+void tell(const QString& text)
+{
+    platform::MsgBox(text, QMessageBox::Critical);
+}
+
+}  // namespace
+
+frmReceipts::frmReceipts(ReceiptBasket* basket, receipts::Expense expense, QWidget* parent)
+    : QDialog(parent), m_basket(basket)
+{
+    setObjectName(QStringLiteral("frmReceipts"));
+    setWindowTitle(basket->tripID().isEmpty() ? QStringLiteral("Receipts of the new trip")
+                                              : QStringLiteral("Receipts of %1").arg(basket->tripID()));
+    setAcceptDrops(true);
+    buildWindow();
+    m_expense->setCurrentIndex(indexOf(expense));
+    connect(basket, &ReceiptBasket::changed, this, &frmReceipts::refill);
+    refill();
+}
+
+void frmReceipts::buildWindow()
+{
+    m_expense = new QComboBox(this);
+    m_expense->setObjectName(QStringLiteral("cboExpense"));
+    m_expense->addItems(expenseChoices());
+    auto* expenseLabel = new QLabel(QStringLiteral("&New receipts go to:"), this);
+    expenseLabel->setBuddy(m_expense);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lstReceipts"));
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setIconSize(QSize(receipts::kThumbnailSide, receipts::kThumbnailSide));
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setMovement(QListView::Static);
+    m_list->setSpacing(8);
+    m_list->setWordWrap(true);
+    connect(m_list, &QListWidget::itemActivated, this, [this] { cmdView_Click(); });
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const char* name, const QString& caption, void (frmReceipts::*handler)(), bool onItem) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        buttons->addWidget(b);
+        if (onItem)
+            m_itemButtons << b;
+    };
+    button("cmdAdd", QStringLiteral("&Add Files..."), &frmReceipts::cmdAdd_Click, false);
+    button("cmdPaste", QStringLiteral("&Paste"), &frmReceipts::pasteImage, false);
+    button("cmdView", QStringLiteral("&View"), &frmReceipts::cmdView_Click, true);
+    button("cmdMove", QStringLiteral("&Move To..."), &frmReceipts::cmdMove_Click, true);
+    button("cmdSaveAs", QStringLiteral("&Save As..."), &frmReceipts::cmdSaveAs_Click, true);
+    button("cmdRemove", QStringLiteral("&Remove"), &frmReceipts::cmdRemove_Click, true);
+    buttons->addStretch();
+    button("cmdClose", QStringLiteral("&Close"), &QDialog::accept, false);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        for (QPushButton* b : std::as_const(m_itemButtons))
+            b->setEnabled(row >= 0);
+    });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(expenseLabel);
+    top->addWidget(m_expense);
+    top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(760, 520);
+}
+
+void frmReceipts::refill()
+{
+    const int row = m_list->currentRow();
+    m_list->clear();
+    for (const ReceiptBasket::Item& item : m_basket->items()) {
+        const receipts::Receipt& r = item.receipt;
+        QPixmap thumbnail;
+        thumbnail.loadFromData(r.thumbnail);
+        auto* entry = new QListWidgetItem(QIcon(thumbnail), QStringLiteral("%1\n%2 · %3")
+                                                                .arg(r.fileName, receipts::expenseName(r.expense), sizeText(r.size)));
+        entry->setSizeHint(QSize(receipts::kThumbnailSide + 40, receipts::kThumbnailSide + 56));
+        m_list->addItem(entry);
+    }
+    m_list->setCurrentRow(std::min(row, m_list->count() - 1));
+    for (QPushButton* b : std::as_const(m_itemButtons))
+        b->setEnabled(m_list->currentRow() >= 0);
+}
+
+receipts::Expense frmReceipts::chosenExpense() const
+{
+    return expenseAt(m_expense->currentIndex());
+}
+
+int frmReceipts::selectedIndex() const
+{
+    return m_list->currentRow();
+}
+
+void frmReceipts::addFiles(const QStringList& files)
+{
+    QStringList refused;
+    for (const QString& name : files) {
+        QFile file(name);
+        try {
+            if (file.size() > receipts::kMostBytes)
+                throw platform::Error(13, QStringLiteral("%1 was not added: it holds more than 25 MB").arg(name));
+            if (!file.open(QIODevice::ReadOnly))
+                throw platform::Error(platform::err::FileNotFound,
+                                      QStringLiteral("%1 was not added: %2").arg(name, file.errorString()));
+            m_basket->add(chosenExpense(), name, file.readAll());
+        } catch (const platform::Error& e) {
+            refused << e.description();
+        }
+    }
+    if (!refused.isEmpty())
+        tell(refused.join(QStringLiteral("\r\n")));
+}
+
+void frmReceipts::pasteImage()
+{
+    const QImage image = QApplication::clipboard()->image();
+    if (image.isNull()) {
+        tell(QStringLiteral("The clipboard holds no picture to paste."));
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    try {
+        m_basket->add(chosenExpense(), QStringLiteral("pasted.png"), png);
+    } catch (const platform::Error& e) {
+        tell(e.description());
+    }
+}
+
+void frmReceipts::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmReceipts::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    addFiles(files);
+    event->acceptProposedAction();
+}
+
+void frmReceipts::cmdAdd_Click()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add Receipts"), QString(), kFilter);
+    addFiles(files);
+}
+
+void frmReceipts::cmdView_Click()
+{
+    const std::vector<ReceiptBasket::Item> items = m_basket->items();
+    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+        return;
+    frmReceiptViewer viewer(int(items.size()), selectedIndex(), [this, items](int i) {
+        const receipts::Receipt& r = items[size_t(i)].receipt;
+        return std::make_pair(QStringLiteral("%1 · %2").arg(receipts::expenseName(r.expense), r.fileName),
+                              m_basket->bytes(items[size_t(i)]));
+    }, this);
+    viewer.exec();
+}
+
+void frmReceipts::cmdMove_Click()
+{
+    const std::vector<ReceiptBasket::Item> items = m_basket->items();
+    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+        return;
+    const ReceiptBasket::Item item = items[size_t(selectedIndex())];
+    bool ok = false;
+    const QString to = QInputDialog::getItem(this, QStringLiteral("Move Receipt"),
+                                             QStringLiteral("Move %1 to:").arg(item.receipt.fileName), expenseChoices(),
+                                             indexOf(item.receipt.expense), false, &ok);
+    if (!ok)
+        return;
+    try {
+        m_basket->move(item, expenseAt(int(expenseChoices().indexOf(to))));
+    } catch (const platform::Error& e) {
+        tell(e.description());
+    }
+}
+
+void frmReceipts::cmdSaveAs_Click()
+{
+    const std::vector<ReceiptBasket::Item> items = m_basket->items();
+    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+        return;
+    const ReceiptBasket::Item& item = items[size_t(selectedIndex())];
+    const QString out = QFileDialog::getSaveFileName(this, QStringLiteral("Save Receipt As"), item.receipt.fileName, kFilter);
+    if (out.isEmpty())
+        return;
+    try {
+        platform::refuseProtectedTarget(out);
+        platform::writeFileAtomically(out, m_basket->bytes(item), platform::FileAccess::OwnerOnly);
+    } catch (const platform::Error& e) {
+        tell(e.description());
+    }
+}
+
+void frmReceipts::cmdRemove_Click()
+{
+    const std::vector<ReceiptBasket::Item> items = m_basket->items();
+    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+        return;
+    const ReceiptBasket::Item item = items[size_t(selectedIndex())];
+    if (platform::MsgBox(QStringLiteral("Remove the receipt %1 (%2)?\r\n\r\nOnce removed it can't be recovered!")
+                             .arg(item.receipt.fileName, receipts::expenseName(item.receipt.expense)),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    try {
+        m_basket->remove(item);
+    } catch (const platform::Error& e) {
+        tell(e.description());
+    }
+}

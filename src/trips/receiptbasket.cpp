@@ -1,0 +1,145 @@
+// Every change to a stored trip's receipts opens the log for that one change, as the component
+// does for its own reads and writes.
+#include "trips/receiptbasket.h"
+
+#include "platform/connection.h"
+#include "platform/error.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+namespace {
+
+int slotOf(receipts::Expense expense)
+{
+    return expense ? *expense : int(receipts::expenseNames().size());
+}
+
+}  // namespace
+
+ReceiptBasket::ReceiptBasket(QObject* parent) : QObject(parent) {}
+
+void ReceiptBasket::showTrip(const QString& tripID)
+{
+    m_tripID = tripID;
+    m_waiting.clear();
+    emit changed();
+}
+
+std::vector<ReceiptBasket::Item> ReceiptBasket::items() const
+{
+    std::vector<Item> found;
+    if (!m_tripID.isEmpty()) {
+        auto db = receipts::openLog(true);
+        if (receipts::available(*db))
+            for (receipts::Receipt& r : receipts::list(*db, m_tripID))
+                found.push_back({r.id, -1, std::move(r)});
+        return found;
+    }
+    for (size_t i = 0; i < m_waiting.size(); ++i)
+        found.push_back({0, int(i), m_waiting[i].receipt});
+    std::stable_sort(found.begin(), found.end(), [](const Item& a, const Item& b) {
+        return slotOf(a.receipt.expense) < slotOf(b.receipt.expense);
+    });
+    return found;
+}
+
+std::vector<int> ReceiptBasket::counts() const
+{
+    std::vector<int> counts(receipts::expenseNames().size() + 1, 0);
+    for (const Item& item : items())
+        ++counts[size_t(slotOf(item.receipt.expense))];
+    return counts;
+}
+
+int ReceiptBasket::countOf(receipts::Expense expense) const
+{
+    return counts()[size_t(slotOf(expense))];
+}
+
+void ReceiptBasket::add(receipts::Expense expense, const QString& fileName, const QByteArray& bytes)
+{
+    const int before = countOf(expense);
+    try {
+        if (!m_tripID.isEmpty()) {
+            auto db = receipts::openLog();
+            receipts::add(*db, m_tripID, expense, fileName, bytes);
+        } else {
+            const receipts::Examined examined = receipts::examine(bytes);
+            receipts::Receipt r;
+            r.expense = expense;
+            r.fileName = QFileInfo(fileName).fileName();
+            r.mediaType = examined.mediaType;
+            r.size = bytes.size();
+            r.pages = examined.pages;
+            r.thumbnail = examined.thumbnail;
+            m_waiting.push_back({r, bytes});
+        }
+    } catch (const platform::Error& e) {
+        throw platform::Error(e.number(), QStringLiteral("%1 was not added: %2").arg(QFileInfo(fileName).fileName(), e.description()));
+    }
+    announce(expense, before);
+}
+
+void ReceiptBasket::move(const Item& item, receipts::Expense expense)
+{
+    const receipts::Expense from = item.receipt.expense;
+    const int beforeFrom = countOf(from), beforeTo = countOf(expense);
+    if (item.id) {
+        auto db = receipts::openLog();
+        receipts::move(*db, item.id, expense);
+    } else if (item.waiting >= 0 && size_t(item.waiting) < m_waiting.size()) {
+        m_waiting[size_t(item.waiting)].receipt.expense = expense;
+    }
+    announce(from, beforeFrom);
+    announce(expense, beforeTo);
+}
+
+void ReceiptBasket::remove(const Item& item)
+{
+    const int before = countOf(item.receipt.expense);
+    if (item.id) {
+        auto db = receipts::openLog();
+        receipts::remove(*db, item.id);
+    } else if (item.waiting >= 0 && size_t(item.waiting) < m_waiting.size()) {
+        m_waiting.erase(m_waiting.begin() + item.waiting);
+    }
+    announce(item.receipt.expense, before);
+}
+
+QByteArray ReceiptBasket::bytes(const Item& item) const
+{
+    if (!item.id)
+        return item.waiting >= 0 && size_t(item.waiting) < m_waiting.size() ? m_waiting[size_t(item.waiting)].bytes
+                                                                              : QByteArray();
+    auto db = receipts::openLog(true);
+    const auto read = receipts::read(*db, item.id);
+    return read ? read->second : QByteArray();
+}
+
+void ReceiptBasket::storeWaiting(const QString& tripID)
+{
+    if (!m_waiting.empty()) {
+        auto db = receipts::openLog();
+        db->beginTrans();
+        try {
+            for (const Waiting& w : m_waiting)
+                receipts::add(*db, tripID, w.receipt.expense, w.receipt.fileName, w.bytes);
+            db->commitTrans();
+        } catch (const platform::Error&) {
+            db->rollbackTrans();
+            throw;
+        }
+    }
+    showTrip(tripID);
+}
+
+void ReceiptBasket::announce(receipts::Expense expense, int before)
+{
+    const int now = countOf(expense);
+    emit changed();
+    if (now > before)
+        emit gained(expense);
+    else if (now == 0 && before > 0)
+        emit emptied(expense);
+}

@@ -1,0 +1,162 @@
+// roadfarer-receipt: keeps scanned receipts with their trips from the command line, for
+// scanners and scripts that drop files in a folder.
+#include "dbcare/housekeeping.h"
+#include "dbcare/schemaupgrade.h"
+#include "platform/connection.h"
+#include "platform/datafolder.h"
+#include "platform/error.h"
+#include "platform/safewriter.h"
+#include "platform/settings.h"
+#include "travel/receipts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNothing = 1;
+constexpr int kFailed = 2;
+
+const char* const kUsage =
+    "usage: roadfarer-receipt [--folder FOLDER] add TRIPID KIND FILE...\n"
+    "       roadfarer-receipt [--folder FOLDER] list TRIPID\n"
+    "       roadfarer-receipt [--folder FOLDER] save ID OUT\n"
+    "       roadfarer-receipt [--folder FOLDER] remove ID\n"
+    "KIND: an expense as the trip window names it (Lodging, Meals, \"Fuel Cost\", Telephone, Repairs,\n"
+    "      Towing, Gratuties, \"Parking Expense\", Miscellaneous, \"Rental Car\") or trip\n";
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void print(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+}
+
+qint64 receiptID(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok || id <= 0)
+        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("\"%1\" is no receipt number").arg(text));
+    return id;
+}
+
+// Every file is examined before any is stored: one that is refused stores none of them.
+int add(platform::Connection& db, const QString& tripID, const QString& kind, const QStringList& files)
+{
+    const std::optional<receipts::Expense> expense = receipts::expenseFromName(kind);
+    if (!expense)
+        throw platform::Error(platform::err::InvalidProcedureCall,
+                              QStringLiteral("\"%1\" is no expense; give one the trip window names, or trip").arg(kind));
+    std::vector<std::pair<QString, QByteArray>> read;
+    for (const QString& name : files) {
+        QFile file(name);
+        if (QFileInfo(name).size() > receipts::kMostBytes)
+            throw platform::Error(13, QStringLiteral("%1 was refused: it holds more than 25 MB").arg(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw platform::Error(platform::err::FileNotFound, QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
+        read.emplace_back(name, file.readAll());
+        try {
+            receipts::examine(read.back().second);
+        } catch (const platform::Error& e) {
+            throw platform::Error(e.number(), QStringLiteral("%1 was refused: %2").arg(name, e.description()));
+        }
+    }
+    db.beginTrans();
+    try {
+        for (const auto& [name, bytes] : read)
+            print(QStringLiteral("%1\t%2").arg(receipts::add(db, tripID, *expense, name, bytes)).arg(QFileInfo(name).fileName()));
+        db.commitTrans();
+    } catch (const platform::Error&) {
+        db.rollbackTrans();
+        throw;
+    }
+    return kDone;
+}
+
+int list(platform::Connection& db, const QString& tripID)
+{
+    const std::vector<receipts::Receipt> found = receipts::list(db, tripID);
+    for (const receipts::Receipt& r : found)
+        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6").arg(r.id).arg(receipts::expenseName(r.expense), r.fileName, r.mediaType).arg(r.size).arg(r.added));
+    if (found.empty())
+        say(QStringLiteral("Trip %1 holds no receipts.").arg(tripID));
+    return found.empty() ? kNothing : kDone;
+}
+
+int save(platform::Connection& db, const QString& id, const QString& out)
+{
+    platform::refuseProtectedTarget(QFileInfo(out).absoluteFilePath());
+    const auto receipt = receipts::read(db, receiptID(id));
+    if (!receipt) {
+        say(QStringLiteral("There is no receipt %1.").arg(id));
+        return kNothing;
+    }
+    platform::writeFileAtomically(out, receipt->second, platform::FileAccess::OwnerOnly);
+    return kDone;
+}
+
+int remove(platform::Connection& db, const QString& id)
+{
+    if (!receipts::remove(db, receiptID(id))) {
+        say(QStringLiteral("There is no receipt %1.").arg(id));
+        return kNothing;
+    }
+    return kDone;
+}
+
+int run(QStringList args)
+{
+    if (args.size() >= 2 && args[0] == QLatin1String("--folder")) {
+        platform::setDataFolder(args[1]);
+        args = args.mid(2);
+    }
+    const QString command = args.value(0);
+    const bool fits = (command == QLatin1String("add") && args.size() >= 4) ||
+                      (command == QLatin1String("list") && args.size() == 2) ||
+                      (command == QLatin1String("save") && args.size() == 3) ||
+                      (command == QLatin1String("remove") && args.size() == 2);
+    if (!fits) {
+        std::fputs(kUsage, stderr);
+        return kFailed;
+    }
+    const QString folder = platform::dataFolder();
+    for (const QString& note : dbcare::tidyDataFolder(folder))
+        say(note);
+    // A log made by an older program gains the receipts table first, after a backup.
+    if (const QString backup = dbcare::upgradeSchema(folder); !backup.isEmpty())
+        say(QStringLiteral("The trip log was prepared for receipts; a backup of it as it was is %1.").arg(backup));
+    auto db = receipts::openLog();
+    if (command == QLatin1String("add"))
+        return add(*db, args[1], args[2], args.mid(3));
+    if (command == QLatin1String("list"))
+        return list(*db, args[1]);
+    if (command == QLatin1String("save"))
+        return save(*db, args[1], args[2]);
+    return remove(*db, args[1]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Thumbnails and PDF pages are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ignoreFileSizeSignal();
+    QGuiApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments().mid(1));
+    } catch (const platform::Error& e) {
+        say(e.number() == 26 ? QStringLiteral("The database could not be opened with the configured password.")
+                             : e.description());
+        return kFailed;
+    }
+}
