@@ -7,6 +7,8 @@
 #include "platform/recordset.h"
 #include "platform/schema.h"
 #include "reportformat.h"
+#include "platform/connection.h"
+#include "travel/receipts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -73,6 +75,18 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// The receipts each trip holds. A log without receipts yet, or one that cannot be read here,
+// counts none; the trips themselves come from the records given.
+QHash<QString, int> attachedReceipts()
+{
+    try {
+        auto db = receipts::openLog(true);
+        return receipts::available(*db) ? receipts::countsByTrip(*db) : QHash<QString, int>();
+    } catch (const platform::Error&) {
+        return {};
+    }
+}
+
 // A receipts flag is headed by its expense ("Lodging receipts"), the amount it stands beside;
 // every other column keeps its name.
 QString heading(const QString& column)
@@ -88,6 +102,8 @@ QString heading(const QString& column)
 
 QByteArray tripsCsv(const platform::Recordset& trips)
 {
+    const QHash<QString, int> receipts = attachedReceipts();
+    const int tripColumn = int(trips.columns().indexOf(QStringLiteral("TripID")));
     std::vector<int> columns;
     std::vector<bool> amounts;
     QStringList header;
@@ -99,12 +115,14 @@ QByteArray tripsCsv(const platform::Recordset& trips)
         amounts.push_back(isAmount(name));
         header << quoted(heading(name));
     }
+    header << QStringLiteral("Receipts attached");
     const QLatin1String eol("\r\n");
     QString out = header.join(QLatin1Char(',')) + eol;
     for (int r = 0; r < trips.recordCount(); ++r) {
         QStringList cells;
         for (size_t i = 0; i < columns.size(); ++i)
             cells << quoted(cellText(trips.value(r, columns[i]), amounts[i]));
+        cells << QString::number(tripColumn < 0 ? 0 : receipts.value(trips.value(r, tripColumn).toString()));
         out += cells.join(QLatin1Char(',')) + eol;
     }
     // The byte-order mark tells a spreadsheet the file is UTF-8, so "Núñez" opens as typed.

@@ -17,7 +17,7 @@ namespace report {
 // expense: "Lodging receipts" .. "Rental receipts"), then one row per trip; lines end in CR LF.
 // Dates are ISO, amounts carry a point and two decimals, the mileage rate every digit it has;
 // null is empty. A text that begins with = + - @, a tab or a carriage return gets a leading
-// apostrophe.
+// apostrophe. The last column, "Receipts attached", counts the receipts kept with each trip.
 QByteArray tripsCsv(const platform::Recordset& trips);
 
 // Writes the text to `file`, replacing it whole or leaving it as it was; error 75 when it

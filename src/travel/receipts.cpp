@@ -267,6 +267,15 @@ bool remove(platform::Connection& db, qint64 id)
     return true;
 }
 
+QHash<QString, int> countsByTrip(platform::Connection& db)
+{
+    QHash<QString, int> counts;
+    auto rs = db.execute(QStringLiteral("SELECT TripID, count(*) AS n FROM tblReceipts GROUP BY TripID;"));
+    for (; !rs->eof(); rs->moveNext())
+        counts.insert(rs->field(QStringLiteral("TripID")).toString(), rs->field(QStringLiteral("n")).toInt());
+    return counts;
+}
+
 std::vector<int> countsByExpense(platform::Connection& db, const QString& tripID)
 {
     std::vector<int> counts(kWholeTrip + 1, 0);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,8 @@ bool move(platform::Connection& db, qint64 id, Expense expense);
 bool remove(platform::Connection& db, qint64 id);
 // How many receipts each expense of the trip holds (index 10: the whole trip's).
 std::vector<int> countsByExpense(platform::Connection& db, const QString& tripID);
+// How many receipts each trip holds, by TripID; trips without any are left out.
+QHash<QString, int> countsByTrip(platform::Connection& db);
 // Whether the database has the receipts table (an older database may not, yet).
 bool available(platform::Connection& db);
 

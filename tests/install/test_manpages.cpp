@@ -76,6 +76,7 @@ TEST(ManualPages, NameEveryOptionAndCommandTheirToolOffers)
         {QStringLiteral("roadfarer-initdb"), 2, 0},
         {QStringLiteral("roadfarer-report"), 2, 9},
         {QStringLiteral("roadfarer-db"), 2, 8},
+        {QStringLiteral("roadfarer-receipt"), 2, 5},
     };
     for (const auto& t : tools) {
         const QString program = QStringLiteral(ROADFARER_BIN_DIR "/") + t.tool;

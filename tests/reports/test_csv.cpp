@@ -132,6 +132,11 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
     newer.start = QDate(2024, 12, 30);
     insertTrip(folder, newer);
     folder.exec(QStringLiteral("UPDATE tblTrips SET Fuel = NULL WHERE TripID = 'T-2'"));
+    // Two receipts kept with T-1, as the receipts table holds them; the CSV counts them.
+    for (const char* name : {"a.pdf", "b.pdf"})
+        folder.exec(QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256) "
+                                   "VALUES ('T-1', 0, ?, 'application/pdf', x'00', ?);"),
+                    {QLatin1String(name), QString(64, QLatin1Char('0'))});
     const std::vector<QStringList> rows = exported();
     QLocale::setDefault(QLocale::c());
     ASSERT_EQ(rows.size(), 3u);
@@ -140,7 +145,8 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
                                               QStringLiteral("OdometerEnd"), QStringLiteral("TotalMiles"), QStringLiteral("MileageRate"),
                                               QStringLiteral("TotalMileage"), QStringLiteral("Lodging")}));
     EXPECT_FALSE(rows[0].contains(QStringLiteral("ID")));
-    EXPECT_EQ(rows[0].back(), QStringLiteral("Notes"));
+    EXPECT_EQ(rows[0].back(), QStringLiteral("Receipts attached"));
+    EXPECT_EQ(rows[0][rows[0].size() - 2], QStringLiteral("Notes"));
     const auto at = [&](int row, const char* column) { return rows[row][rows[0].indexOf(QLatin1String(column))]; };
     EXPECT_EQ(at(1, "TripID"), QStringLiteral("T-2"));
     EXPECT_EQ(at(1, "Fuel"), QString()) << "null stays empty";
@@ -152,6 +158,8 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
     EXPECT_EQ(at(2, "Fuel"), QStringLiteral("180.00"));
     EXPECT_EQ(at(2, "Lodging receipts"), QStringLiteral("YES"));
     EXPECT_EQ(at(2, "GrandTotal"), QStringLiteral("2715.22"));
+    EXPECT_EQ(at(2, "Receipts attached"), QStringLiteral("2"));
+    EXPECT_EQ(at(1, "Receipts attached"), QStringLiteral("0"));
 }
 
 // The CSV carries the figures the trips summary prints: amounts to the cent as printed (2.675

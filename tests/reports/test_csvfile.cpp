@@ -50,7 +50,7 @@ TEST_F(CsvFile, ReceiptFlagsAreHeadedByTheirExpense)
         "Meals",        "Meals receipts",   "Fuel",        "Fuel receipts",   "Phone",   "Phone receipts",
         "Repairs",      "Repairs receipts", "Towing",      "Towing receipts", "Tips",    "Tips receipts",
         "Parking",      "Parking receipts", "Misc",        "Misc receipts",   "Rental",  "Rental receipts",
-        "TotalExpense", "GrandTotal",       "Notes"};
+        "TotalExpense", "GrandTotal",       "Notes",       "Receipts attached"};
     EXPECT_EQ(rows[0], expected);
     const TripRow seeded;
     for (int k = 0; k < 10; ++k)
