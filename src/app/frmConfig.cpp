@@ -4,6 +4,7 @@
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -149,15 +149,7 @@ void frmConfig::buildWindow()
     look::whiteBackground(form);
     // One pixel of the window's edge shows around the form.
     form->setMinimumSize(design - QSize(2, 2));
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrForm"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the scroller
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(form);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->addWidget(scroll);
+    kit::scrollAround(this, form, 1);
     setMaximumSize(design);
     resize(fitOnScreen(design));
 

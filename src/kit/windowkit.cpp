@@ -113,6 +113,20 @@ void letListGrow(QWidget* window, QWidget* list)
     new ListGrower(window, list);
 }
 
+QScrollArea* scrollAround(QWidget* window, QWidget* form, int margin)
+{
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("scrForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the scroller
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(scroll);
+    return scroll;
+}
+
 void letFormScroll(QWidget* window)
 {
     if (!window->property(kForm).toBool() || window->property(kScrolls).toBool())
@@ -145,15 +159,7 @@ void letFormScroll(QWidget* window)
         if (auto* grower = dynamic_cast<ListGrower*>(object))
             grower->follow(form);
 
-    auto* scroll = new QScrollArea(window);
-    scroll->setObjectName(QStringLiteral("scrForm"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, never to the scroller
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(form);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    QScrollArea* scroll = scrollAround(window, form, 0);
     if (window->isVisible())
         scroll->show();
     window->setMinimumSize(0, 0);

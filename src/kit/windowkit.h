@@ -9,6 +9,7 @@
 class QKeySequence;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class Travel;
 namespace platform {
@@ -38,6 +39,9 @@ void letListGrow(QWidget* window, QWidget* list);
 // its design size, and grows no larger unless it may be maximized. Only for windows made by
 // setUpWindow; once.
 void letFormScroll(QWidget* window);
+// A scroll area named scrForm filling `window` (inside `margin` pixels) around `form`, which it
+// sizes to its room but never below the form's minimum: what letFormScroll puts a form in.
+QScrollArea* scrollAround(QWidget* window, QWidget* form, int margin);
 // The framed title label lblHeader across the top.
 QLabel* makeHeader(QWidget* window, int widthTwips);
 // A command button in Arial Black; the windows' Save, Clear, Delete and eXit are 14.25 points.

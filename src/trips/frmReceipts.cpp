@@ -6,7 +6,6 @@
 #include "platform/msgbox.h"
 #include "platform/safewriter.h"
 #include "trips/frmReceiptViewer.h"
-#include "trips/receiptbasket.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -146,9 +145,22 @@ receipts::Expense frmReceipts::chosenExpense() const
     return expenseAt(m_expense->currentIndex());
 }
 
-int frmReceipts::selectedIndex() const
+std::optional<ReceiptBasket::Item> frmReceipts::selectedItem() const
 {
-    return m_list->currentRow();
+    const std::vector<ReceiptBasket::Item> items = m_basket->items();
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= int(items.size()))
+        return std::nullopt;
+    return items[size_t(row)];
+}
+
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
 }
 
 void frmReceipts::addFiles(const QStringList& files)
@@ -197,11 +209,7 @@ void frmReceipts::dragEnterEvent(QDragEnterEvent* event)
 
 void frmReceipts::dropEvent(QDropEvent* event)
 {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    addFiles(files);
+    addFiles(droppedFiles(event->mimeData()));
     event->acceptProposedAction();
 }
 
@@ -214,9 +222,10 @@ void frmReceipts::cmdAdd_Click()
 void frmReceipts::cmdView_Click()
 {
     const std::vector<ReceiptBasket::Item> items = m_basket->items();
-    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= int(items.size()))
         return;
-    frmReceiptViewer viewer(int(items.size()), selectedIndex(), [this, items](int i) {
+    frmReceiptViewer viewer(int(items.size()), row, [this, items](int i) {
         const receipts::Receipt& r = items[size_t(i)].receipt;
         return std::make_pair(QStringLiteral("%1 · %2").arg(receipts::expenseName(r.expense), r.fileName),
                               m_basket->bytes(items[size_t(i)]));
@@ -226,10 +235,10 @@ void frmReceipts::cmdView_Click()
 
 void frmReceipts::cmdMove_Click()
 {
-    const std::vector<ReceiptBasket::Item> items = m_basket->items();
-    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+    const std::optional<ReceiptBasket::Item> selected = selectedItem();
+    if (!selected)
         return;
-    const ReceiptBasket::Item item = items[size_t(selectedIndex())];
+    const ReceiptBasket::Item& item = *selected;
     bool ok = false;
     const QString to = QInputDialog::getItem(this, QStringLiteral("Move Receipt"),
                                              QStringLiteral("Move %1 to:").arg(item.receipt.fileName), expenseChoices(),
@@ -245,10 +254,10 @@ void frmReceipts::cmdMove_Click()
 
 void frmReceipts::cmdSaveAs_Click()
 {
-    const std::vector<ReceiptBasket::Item> items = m_basket->items();
-    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+    const std::optional<ReceiptBasket::Item> selected = selectedItem();
+    if (!selected)
         return;
-    const ReceiptBasket::Item& item = items[size_t(selectedIndex())];
+    const ReceiptBasket::Item& item = *selected;
     const QString out = QFileDialog::getSaveFileName(this, QStringLiteral("Save Receipt As"), item.receipt.fileName, kFilter);
     if (out.isEmpty())
         return;
@@ -262,10 +271,10 @@ void frmReceipts::cmdSaveAs_Click()
 
 void frmReceipts::cmdRemove_Click()
 {
-    const std::vector<ReceiptBasket::Item> items = m_basket->items();
-    if (selectedIndex() < 0 || selectedIndex() >= int(items.size()))
+    const std::optional<ReceiptBasket::Item> selected = selectedItem();
+    if (!selected)
         return;
-    const ReceiptBasket::Item item = items[size_t(selectedIndex())];
+    const ReceiptBasket::Item& item = *selected;
     if (platform::MsgBox(QStringLiteral("Remove the receipt %1 (%2)?\r\n\r\nOnce removed it can't be recovered!")
                              .arg(item.receipt.fileName, receipts::expenseName(item.receipt.expense)),
                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)

@@ -5,13 +5,17 @@
 #pragma once
 
 #include "travel/receipts.h"
+#include "trips/receiptbasket.h"
 
 #include <QDialog>
 
 class QComboBox;
+class QMimeData;
 class QListWidget;
 class QPushButton;
-class ReceiptBasket;
+
+// The local files a drop carries.
+QStringList droppedFiles(const QMimeData* data);
 
 class frmReceipts : public QDialog {
     Q_OBJECT
@@ -31,7 +35,8 @@ private:
     void buildWindow();
     void refill();
     receipts::Expense chosenExpense() const;
-    int selectedIndex() const;
+    // The receipt highlighted in the list, if any.
+    std::optional<ReceiptBasket::Item> selectedItem() const;
 
     void cmdAdd_Click();
     void cmdView_Click();

@@ -363,10 +363,7 @@ void TripForm::dragEnterEvent(QDragEnterEvent* event)
 
 void TripForm::dropEvent(QDropEvent* event)
 {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    const QStringList files = droppedFiles(event->mimeData());
     event->acceptProposedAction();
     // Opened once the drop is over, so the dragging application is not kept waiting.
     QTimer::singleShot(0, this, [this, files] { openReceipts(std::nullopt, files); });
