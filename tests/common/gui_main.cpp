@@ -2,6 +2,16 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Leaks inside libraries we cannot fix, as tests/lsan.supp lists them, built in so that they
+// hold however a test binary is started.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           // Qt PDF keeps the loader of a document that fails to load.
+           "leak:QPdfDocumentPrivate\n";
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

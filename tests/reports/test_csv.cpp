@@ -51,7 +51,7 @@ TEST_F(Csv, AwkwardTextsSurviveARoundTrip)
     const std::vector<QStringList> rows = exported();
     ASSERT_EQ(rows.size(), 4u);
     const QStringList& header = rows[0];
-    ASSERT_EQ(header.size(), 33);
+    ASSERT_EQ(header.size(), 34);  // every column but ID, then Receipts attached
     for (int r = 1; r <= 3; ++r) {
         const int i = 3 - r;  // newest start date first
         EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("UserName"))], texts[i][0]);
@@ -221,7 +221,7 @@ TEST_F(Csv, ToolWritesCsvAndBothSummariesAndSaysWhenThereIsNothing)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(in.readAll()));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].back(), trip.notes);
+    EXPECT_EQ(rows[1][rows[0].indexOf(QStringLiteral("Notes"))], trip.notes);
 
     for (const char* command : {"trips", "users"}) {
         const QString pdf = folder.path() + QStringLiteral("/%1.pdf").arg(QLatin1String(command));
