@@ -4,6 +4,7 @@
 
 #include "app/backupfiles.h"
 #include "app/frmMain.h"
+#include "app/frmRestore.h"
 #include "app/mdiarrange.h"
 #include "app/modMain.h"
 #include "dbcare/backup.h"
@@ -21,8 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <sys/stat.h>
@@ -101,39 +100,6 @@ void writeKeyFile(QWidget* parent)
     }
 }
 
-QString anotherFileItem()
-{
-    return QStringLiteral("Another file...");
-}
-
-// The automatic backups first, newest at the top; the last entry leads to any other file.
-QString chooseRestoreFile(QWidget* parent)
-{
-    const QStringList backups = dbcare::automaticBackups(dataFolder());
-    if (!backups.isEmpty()) {
-        QStringList items;
-        for (const QString& file : backups) {
-            const QFileInfo info(file);
-            items << info.fileName() + QStringLiteral("  (") +
-                         QLocale().toString(info.lastModified(), QLocale::ShortFormat) + QStringLiteral(")");
-        }
-        items << anotherFileItem();
-        QInputDialog dialog(parent);
-        dialog.setObjectName(QStringLiteral("dlgRestoreChoice"));
-        dialog.setWindowTitle(kRestoreTitle);
-        dialog.setLabelText(QStringLiteral("Restore the database from one of its automatic backups:"));
-        dialog.setComboBoxItems(items);
-        dialog.setComboBoxEditable(false);
-        if (dialog.exec() != QDialog::Accepted)
-            return {};
-        const qsizetype chosen = items.indexOf(dialog.textValue());
-        if (chosen >= 0 && chosen < backups.size())
-            return backups[chosen];
-    }
-    return backupfiles::askFile(parent, "dlgRestoreFile", kRestoreTitle, QFileDialog::AcceptOpen,
-                                dbcare::backupFolder(dataFolder()), backupfiles::databaseFilter(), {});
-}
-
 // Child windows hold records read from the database that is about to be replaced.
 bool closeChildWindows(frmMain* main)
 {
@@ -195,14 +161,9 @@ void RestoreDatabase(frmMain* main)
 {
     if (!closeChildWindows(main))
         return;
-    const QString in = chooseRestoreFile(main);
+    // The window asks before it returns a file, naming the copy and the current log.
+    const QString in = frmRestore::ChooseBackup(main);
     if (in.isEmpty())
-        return;
-    const QString question =
-        QStringLiteral("Replace the database with %1?\r\n\r\nEvery change made since that copy was taken is replaced; "
-                       "the current database is kept beside it.").arg(native(in));
-    if (MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kRestoreTitle) !=
-        QMessageBox::Yes)
         return;
     platform::setAppPointer(Pointer::Hourglass);
     QString kept;

@@ -11,8 +11,9 @@ void BackUpDatabase(QWidget* parent);
 // Asks first, since the key is written in the clear, then writes the key to a file of the
 // owner's choosing, readable by the owner only.
 void SaveDatabaseKey(QWidget* parent);
-// Closes the child windows, offers the automatic backups first (then any file), asks before
-// putting the chosen one in place, and reloads the program's data from it.
+// Closes the child windows, shows frmRestore (every copy of the log the program keeps, any other
+// file, and the question naming both logs), puts the chosen one in place and reloads the
+// program's data from it.
 void RestoreDatabase(frmMain* main);
 
 // Notes the database as it is now; when the program ends normally, by SIGTERM or SIGHUP, or at

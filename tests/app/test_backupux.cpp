@@ -22,6 +22,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using programrun::closeProgram;
@@ -231,5 +236,120 @@ TEST(SaveKey, WritesNothingWithoutYesAndNeverOverTheProgramsOwnFiles)
         EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Critical);
         EXPECT_EQ(QFileInfo::exists(target) ? fileChecksum(target) : QByteArray(), before);
     }
+    closeProgram();
+}
+
+// ---- Restore ----
+
+// Two automatic backups, a copy an earlier restore kept and a file the key does not open, with
+// times apart so that their order is known.
+struct Copies {
+    QString older, newer, kept, unreadable;
+};
+
+Copies makeCopies(Log& log)
+{
+    Copies c;
+    c.older = dbcare::automaticBackup(log.path(), QDateTime(QDate(2024, 5, 1), QTime(9, 0)));  // 1 trip
+    log.addTrips({QDate(2024, 6, 10)});
+    c.newer = dbcare::automaticBackup(log.path(), QDateTime(QDate(2024, 6, 11), QTime(9, 0)));  // 2 trips
+    log.addTrips({QDate(2024, 7, 20), QDate(2024, 7, 2)});
+    // Restoring the older backup keeps the 4-trip log aside; the log then holds 1 trip.
+    c.kept = dbcare::restoreDatabase(log.path(), c.older, QDateTime(QDate(2024, 8, 1), QTime(9, 0)));
+    c.unreadable = dbcare::backupFolder(log.path()) + QStringLiteral("/travel-20240901-090000.mdb");
+    log.writeFile(QStringLiteral("mdb/backups/travel-20240901-090000.mdb"), QByteArray(4096, 'x'));
+    const QDateTime day(QDate(2024, 9, 1), QTime(9, 0));
+    setModified(c.older, day.addDays(-3));
+    setModified(c.newer, day.addDays(-2));
+    setModified(c.kept, day.addDays(-1));
+    setModified(c.unreadable, day);
+    return c;
+}
+
+TEST(RestoreWindow, ListsEveryCopyNewestFirstWithItsTripsAndAnUnreadableOneWithoutFigures)
+{
+    Log log({QDate(2024, 4, 2)});
+    const Copies c = makeCopies(log);
+    ASSERT_TRUE(programrun::startProgram());
+    inRestoreWindow([&](QWidget* window) {
+        const std::vector<Row> expected = {
+            {QFileInfo(c.unreadable).fileName(), QStringLiteral("automatic backup"),
+             QStringLiteral("cannot be read with this key"), QString()},
+            {QFileInfo(c.kept).fileName(), QStringLiteral("kept before a restore"), QStringLiteral("4 trips"),
+             shownDate(QDate(2024, 7, 20))},
+            {QFileInfo(c.newer).fileName(), QStringLiteral("automatic backup"), QStringLiteral("2 trips"),
+             shownDate(QDate(2024, 6, 10))},
+            {QFileInfo(c.older).fileName(), QStringLiteral("automatic backup"), QStringLiteral("1 trip"),
+             shownDate(QDate(2024, 4, 2))},
+        };
+        EXPECT_EQ(rowsOf(window), expected);
+        auto* restore = drive::find<QPushButton>(window, QStringLiteral("cmdRestore"));
+        ASSERT_NE(restore, nullptr);
+        selectCopy(window, c.unreadable);
+        EXPECT_FALSE(restore->isEnabled());
+        selectCopy(window, c.kept);
+        EXPECT_TRUE(restore->isEnabled());
+    });
+    closeProgram();
+}
+
+// The question names the chosen copy and the current log, each with its date, size, trips and
+// newest trip; No leaves the log as it is, Yes puts the copy in place.
+TEST(RestoreWindow, AsksNamingBothLogsWithTheirFiguresBeforeReplacingAnything)
+{
+    Log log({QDate(2024, 4, 2)});
+    const Copies c = makeCopies(log);  // the log holds 1 trip, the kept copy 4
+    log.addTrips({QDate(2024, 10, 5), QDate(2024, 9, 9)});  // now 3, the newest of 10/5
+    ASSERT_TRUE(programrun::startProgram());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
+        const QByteArray before = fileChecksum(log.databaseFile());
+        const QString logSize = QLocale().formattedDataSize(QFileInfo(log.databaseFile()).size(), 1,
+                                                            QLocale::DataSizeTraditionalFormat);
+        Responder responder;
+        responder.answer(answer);
+        inRestoreWindow([&](QWidget* window) {
+            selectCopy(window, c.kept);
+            drive::click(window, QStringLiteral("cmdRestore"));
+        });
+        ASSERT_GE(responder.asked().size(), 1u);
+        const platform::MessageRequest& question = responder.asked()[0];
+        EXPECT_EQ(question.defaultButton, QMessageBox::No);
+        const QString copyPart = question.text.section(QStringLiteral("The current log:"), 0, 0);
+        const QString logPart = question.text.section(QStringLiteral("The current log:"), 1);
+        for (const QString& shown : {QDir::toNativeSeparators(c.kept), QStringLiteral("4 trips"),
+                                     shownDate(QDate(2024, 7, 20)), shownDate(QDate(2024, 8, 31))})
+            EXPECT_TRUE(copyPart.contains(shown)) << shown.toStdString() << " in " << copyPart.toStdString();
+        for (const QString& shown : {QDir::toNativeSeparators(log.databaseFile()), QStringLiteral("3 trips"),
+                                     shownDate(QDate(2024, 10, 5)), logSize, shownDate(QDate::currentDate())})
+            EXPECT_TRUE(logPart.contains(shown)) << shown.toStdString() << " in " << logPart.toStdString();
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(fileChecksum(log.databaseFile()), before);
+        }
+    }
+    EXPECT_EQ(log.tripCount(), 4);
+    closeProgram();
+}
+
+// Browse... takes a file the program does not keep: it joins the list, chosen, with its figures.
+TEST(RestoreWindow, BrowseAddsAnyOtherFileToTheListAndRestoresIt)
+{
+    Log log({QDate(2024, 4, 2), QDate(2024, 4, 3)});
+    const QString other = log.file(QStringLiteral("elsewhere.mdb"));
+    dbcare::backupDatabase(log.path(), other);
+    log.addTrips({QDate(2024, 5, 5)});
+    ASSERT_TRUE(programrun::startProgram());
+    Responder responder;
+    responder.answer(QMessageBox::Yes);
+    inRestoreWindow([&](QWidget* window) {
+        withFileDialog(QStringLiteral("dlgRestoreFile"), [window] { drive::click(window, QStringLiteral("cmdBrowse")); },
+                       [&other](QFileDialog* dialog) { chooseFile(dialog, other); });
+        const std::vector<Row> rows = rowsOf(window);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (Row{QStringLiteral("elsewhere.mdb"), QStringLiteral("chosen file"), QStringLiteral("2 trips"),
+                                shownDate(QDate(2024, 4, 3))}));
+        drive::click(window, QStringLiteral("cmdRestore"));
+    });
+    EXPECT_EQ(log.tripCount(), 2);
     closeProgram();
 }
