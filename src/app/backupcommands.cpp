@@ -2,10 +2,13 @@
 // it out and to put a copy back, with the same checks as roadfarer-db.
 #include "backupcommands.h"
 
+#include "app/backupfiles.h"
 #include "app/frmMain.h"
+#include "app/frmRestore.h"
 #include "app/mdiarrange.h"
 #include "app/modMain.h"
 #include "dbcare/backup.h"
+#include "dbcare/savekey.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -19,10 +22,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStandardPaths>
 #include <sys/stat.h>
 
 using platform::Error;
@@ -33,7 +34,8 @@ namespace {
 
 const QString kBackUpTitle = QStringLiteral("Back Up Database");
 const QString kRestoreTitle = QStringLiteral("Restore Database");
-const QString kFileFilter = QStringLiteral("Roadfarer databases (*.mdb);;All files (*)");
+const QString kSaveKeyTitle = QStringLiteral("Save Key");
+const QString kSaveKeyCaption = QStringLiteral("Save Key...");
 
 QString dataFolder()
 {
@@ -73,52 +75,29 @@ QString native(const QString& file)
     return QDir::toNativeSeparators(file);
 }
 
-QString askFile(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode,
-                const QString& suggested)
+// Where the key file goes: the owner's documents, never the data folder.
+QString suggestedKeyFile()
 {
-    QFileDialog dialog(parent, title, suggested, kFileFilter);
-    dialog.setObjectName(QLatin1String(name));
-    // Qt's own dialog looks the same on every desktop, and tests can drive it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (mode == QFileDialog::AcceptSave)
-        dialog.setDefaultSuffix(QStringLiteral("mdb"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return backupfiles::suggestedFolder() + QStringLiteral("/Roadfarer database key.txt");
 }
 
-QString anotherFileItem()
+// Asks where to write the key and writes it; the message names the file, never the key.
+void writeKeyFile(QWidget* parent)
 {
-    return QStringLiteral("Another file...");
-}
-
-// The automatic backups first, newest at the top; the last entry leads to any other file.
-QString chooseRestoreFile(QWidget* parent)
-{
-    const QStringList backups = dbcare::automaticBackups(dataFolder());
-    if (!backups.isEmpty()) {
-        QStringList items;
-        for (const QString& file : backups) {
-            const QFileInfo info(file);
-            items << info.fileName() + QStringLiteral("  (") +
-                         QLocale().toString(info.lastModified(), QLocale::ShortFormat) + QStringLiteral(")");
-        }
-        items << anotherFileItem();
-        QInputDialog dialog(parent);
-        dialog.setObjectName(QStringLiteral("dlgRestoreChoice"));
-        dialog.setWindowTitle(kRestoreTitle);
-        dialog.setLabelText(QStringLiteral("Restore the database from one of its automatic backups:"));
-        dialog.setComboBoxItems(items);
-        dialog.setComboBoxEditable(false);
-        if (dialog.exec() != QDialog::Accepted)
-            return {};
-        const qsizetype chosen = items.indexOf(dialog.textValue());
-        if (chosen >= 0 && chosen < backups.size())
-            return backups[chosen];
+    const QString out = backupfiles::askFile(parent, "dlgSaveKeyFile", kSaveKeyTitle, QFileDialog::AcceptSave,
+                                             suggestedKeyFile(), QStringLiteral("Text files (*.txt);;All files (*)"),
+                                             QStringLiteral("txt"));
+    if (out.isEmpty())
+        return;
+    try {
+        dbcare::saveKey(dataFolder(), out);
+        MsgBox(QStringLiteral("The database key was saved to %1, readable by you only.\r\n\r\nKeep it private and "
+                              "apart from the backups: whoever has both can read the log.").arg(native(out)),
+               QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kSaveKeyTitle);
+    } catch (const Error& e) {
+        MsgBox(QStringLiteral("The key was not saved.\r\n\r\n") + e.description(), QMessageBox::Critical,
+               QMessageBox::Ok, QMessageBox::NoButton, kSaveKeyTitle);
     }
-    return askFile(parent, "dlgRestoreFile", kRestoreTitle, QFileDialog::AcceptOpen, dbcare::backupFolder(dataFolder()));
 }
 
 // Child windows hold records read from the database that is about to be replaced.
@@ -141,38 +120,50 @@ void reloadData()
 
 void BackUpDatabase(QWidget* parent)
 {
-    const QString suggested =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/travel-") +
-        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
-    const QString out = askFile(parent, "dlgBackUpFile", kBackUpTitle, QFileDialog::AcceptSave, suggested);
+    const QString out = backupfiles::askFile(parent, "dlgBackUpFile", kBackUpTitle, QFileDialog::AcceptSave,
+                                             backupfiles::suggestedBackupFile(), backupfiles::databaseFilter(),
+                                             QStringLiteral("mdb"));
     if (out.isEmpty())
         return;
     platform::setAppPointer(Pointer::Hourglass);
     try {
         dbcare::backupDatabase(dataFolder(), out);
-        platform::setAppPointer(Pointer::Arrow);
-        MsgBox(QStringLiteral("The database was backed up to %1.\r\n\r\nKeep travel.ini's password with it: the "
-                              "backup opens only with that key.").arg(native(out)),
-               QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
     } catch (const Error& e) {
         platform::setAppPointer(Pointer::Arrow);
         MsgBox(QStringLiteral("The database was not backed up.\r\n\r\n") + e.description(), QMessageBox::Critical,
                QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
+        return;
     }
+    platform::setAppPointer(Pointer::Arrow);
+    backupfiles::rememberBackupFolder(out);
+    const QString done =
+        QStringLiteral("The database was backed up to %1.\r\n\r\nThe backup opens only with the database key, "
+                       "which lives in travel.ini. Save Key... writes the key to a file of your choosing, in the "
+                       "clear: keep that file private and apart from the backup.").arg(native(out));
+    if (MsgBox(done, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Save, QMessageBox::Ok, kBackUpTitle,
+               {{QMessageBox::Save, kSaveKeyCaption}}) == QMessageBox::Save)
+        writeKeyFile(parent);
+}
+
+void SaveDatabaseKey(QWidget* parent)
+{
+    const QString question =
+        QStringLiteral("Save the database key to a file?\r\n\r\nThe key is written in the clear: whoever reads "
+                       "that file can open every backup of this log made until the key is changed. Keep the file "
+                       "private and apart from the backups.");
+    if (MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kSaveKeyTitle) !=
+        QMessageBox::Yes)
+        return;
+    writeKeyFile(parent);
 }
 
 void RestoreDatabase(frmMain* main)
 {
     if (!closeChildWindows(main))
         return;
-    const QString in = chooseRestoreFile(main);
+    // The window asks before it returns a file, naming the copy and the current log.
+    const QString in = frmRestore::ChooseBackup(main);
     if (in.isEmpty())
-        return;
-    const QString question =
-        QStringLiteral("Replace the database with %1?\r\n\r\nEvery change made since that copy was taken is replaced; "
-                       "the current database is kept beside it.").arg(native(in));
-    if (MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kRestoreTitle) !=
-        QMessageBox::Yes)
         return;
     platform::setAppPointer(Pointer::Hourglass);
     QString kept;

@@ -116,6 +116,8 @@ void frmMain::buildMenus()
             [this] { BackUpDatabase(this); });
     connect(addItem(file, "mnuFileRestore", QStringLiteral("Restore Database...")), &QAction::triggered, this,
             [this] { RestoreDatabase(this); });
+    connect(addItem(file, "mnuFileSaveKey", QStringLiteral("Save Key...")), &QAction::triggered, this,
+            [this] { SaveDatabaseKey(this); });
     addItem(file, "F2", QString());
     connect(addItem(file, "mnuFileExit", QStringLiteral("eXit")), &QAction::triggered, this,
             [this] { mnuFileExit_Click(); });

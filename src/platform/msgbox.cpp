@@ -3,6 +3,7 @@
 
 #include "appinfo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -97,9 +98,10 @@ MessageResponder setMessageResponder(MessageResponder r)
 
 QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon,
                                    QMessageBox::StandardButtons buttons,
-                                   QMessageBox::StandardButton defaultButton, const QString& title)
+                                   QMessageBox::StandardButton defaultButton, const QString& title,
+                                   const QList<std::pair<QMessageBox::StandardButton, QString>>& captions)
 {
-    MessageRequest request{text, icon, buttons, defaultButton, title.isEmpty() ? appTitle() : title};
+    MessageRequest request{text, icon, buttons, defaultButton, title.isEmpty() ? appTitle() : title, captions};
     if (responder())
         return responder()(request);
 
@@ -110,6 +112,9 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon,
     QMessageBox box(request.icon, request.title, shown, request.buttons, owner ? owner->window() : nullptr);
     box.installEventFilter(new Centerer(owner, &box));
     box.setTextFormat(Qt::PlainText);  // messages quote what was typed and stored, never markup
+    for (const auto& [button, caption] : request.captions)
+        if (QAbstractButton* shownButton = box.button(button))
+            shownButton->setText(caption);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);

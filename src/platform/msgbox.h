@@ -1,9 +1,11 @@
 // The one way the program shows a message box, and the responder tests install to answer them.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -13,6 +15,8 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString title;
+    // Buttons that say what they do rather than their standard caption ("Save Key...").
+    QList<std::pair<QMessageBox::StandardButton, QString>> captions;
 };
 
 using MessageResponder = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
@@ -22,7 +26,8 @@ using MessageResponder = std::function<QMessageBox::StandardButton(const Message
 QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon = QMessageBox::NoIcon,
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                                   const QString& title = QString());
+                                   const QString& title = QString(),
+                                   const QList<std::pair<QMessageBox::StandardButton, QString>>& captions = {});
 
 // The window a message speaks for: the child window (or window) that holds the keyboard focus,
 // else the open modal window, the active window, or any window on screen; nullptr when none is.

@@ -16,15 +16,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -135,17 +135,17 @@ TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
         Responder responder;
         responder.answer(answer);
         QStringList offered;
-        whenModal(QStringLiteral("dlgRestoreChoice"), [&offered](QDialog* dialog) {
-            auto* box = dialog->findChild<QComboBox*>();
-            ASSERT_NE(box, nullptr);
-            for (int i = 0; i < box->count(); ++i)
-                offered << box->itemText(i).section(QLatin1Char(' '), 0, 0);
-            box->setCurrentIndex(1);  // the older one
-            static_cast<QInputDialog*>(dialog)->accept();
+        whenModal(QStringLiteral("frmRestore"), [&offered](QDialog* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lvwBackups"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                offered << list->topLevelItem(i)->text(0);
+            list->setCurrentItem(list->topLevelItem(1));  // the older one
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
         });
         trigger(QStringLiteral("mnuFileRestore"));
         EXPECT_EQ(childWindows(), 0);
-        EXPECT_EQ(offered, (QStringList{QFileInfo(newer).fileName(), QFileInfo(older).fileName(), QStringLiteral("Another")}));
+        EXPECT_EQ(offered, (QStringList{QFileInfo(newer).fileName(), QFileInfo(older).fileName()}));
         ASSERT_GE(responder.asked().size(), 1u);
         EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Question);
         EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);

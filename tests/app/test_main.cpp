@@ -91,7 +91,7 @@ TEST_F(MainWindow, MenusCarryEveryItemInOrder)
     frmMain* main = load();
     const std::vector<std::pair<QString, QStringList>> menus = {
         {"&File", {"mnuFileAddTrip=Add Trip", "F0", "mnuFileAddUser=Add User", "F1", "mnuFileBackUp=Back Up Database...",
-                   "mnuFileRestore=Restore Database...", "F2", "mnuFileExit=eXit"}},
+                   "mnuFileRestore=Restore Database...", "mnuFileSaveKey=Save Key...", "F2", "mnuFileExit=eXit"}},
         {"&Utilities", {"mnuUtilsUpdateTripRecord=Update Trip Record", "U0", "mnuUtilsUpdateUserRecord=Update User Record",
                         "U1", "mnuUtilsUpdateOwner=Update Owner Information"}},
         {"&Reports", {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary",
