@@ -110,6 +110,8 @@ bool closeChildWindows(frmMain* main)
 
 void reloadData()
 {
+    // A copy made by an older version gains the receipts table, as at start-up.
+    UpgradeDatabase();
     RenewTravel();
     LoadOwnerProfile();
     // The restored file is no change of this session's own.

@@ -206,21 +206,6 @@ void TidyDataFolder()
                      QMessageBox::NoButton, platform::appTitle());
 }
 
-// A log made by an older version gains what this one keeps (the receipts table), after an
-// automatic backup. A failure leaves the log as it was and the program working without receipts.
-void UpgradeDatabase()
-{
-    try {
-        dbcare::upgradeSchema(platform::dataFolder());
-    } catch (const platform::Error& e) {
-        setAppPointer(Pointer::Default);
-        platform::MsgBox(QStringLiteral("The trip log could not be prepared for keeping receipts: %1\r\n\r\nIt is "
-                                        "unchanged, and everything else works as before.")
-                             .arg(e.description()),
-                         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
-    }
-}
-
 // Runs a step and forgets its failure.
 void ignoring(const std::function<void()>& step)
 {
@@ -287,6 +272,21 @@ void LoadOwnerProfile()
     }
     CloseRecordset();
     setAppPointer(Pointer::Hourglass);
+}
+
+// A log made by an older version gains what this one keeps (the receipts table), after an
+// automatic backup. A failure leaves the log as it was and the program working without receipts.
+void UpgradeDatabase()
+{
+    try {
+        dbcare::upgradeSchema(platform::dataFolder());
+    } catch (const platform::Error& e) {
+        setAppPointer(Pointer::Default);
+        platform::MsgBox(QStringLiteral("The trip log could not be prepared for keeping receipts: %1\r\n\r\nIt is "
+                                        "unchanged, and everything else works as before.")
+                             .arg(e.description()),
+                         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    }
 }
 
 void ShutDown()

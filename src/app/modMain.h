@@ -12,6 +12,9 @@ void Main();
 bool DatabaseFound();
 // Reads the owner row; asks for the owner information when it was never saved.
 void LoadOwnerProfile();
+// A log made by an older version gains what this one keeps (the receipts table), after an
+// automatic backup; a failure is shown and leaves the log as it was. At start-up and after a restore.
+void UpgradeDatabase();
 // Ends the program: every window closed, every object released.
 void ShutDown();
 // Whether ShutDown has run; main() then enters no event loop.
