@@ -57,7 +57,7 @@ TEST_F(Csv, AwkwardTextsSurviveARoundTrip)
         EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("UserName"))], texts[i][0]);
         EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("Destination"))], texts[i][1]);
         EXPECT_EQ(rows[r][header.indexOf(QStringLiteral("Notes"))], texts[i][2]);
-        EXPECT_EQ(rows[r].size(), 33);
+        EXPECT_EQ(rows[r].size(), header.size()) << "no text splits its row";
     }
 }
 
