@@ -116,6 +116,27 @@ TEST_F(ReceiptTool, AnOlderLogGainsReceiptsAfterABackup)
     EXPECT_TRUE(dbcare::upgradeSchema(folder.path()).isEmpty()) << "a current log is left alone";
 }
 
+// Killed between its backup and its change, the upgrade leaves the log as it was, every trip in
+// it; the next run upgrades it.
+TEST_F(ReceiptTool, AnUpgradeKilledAfterItsBackupLeavesTheLogAsItWas)
+{
+    folder.exec(QStringLiteral("DROP TABLE tblReceipts;"));
+    folder.exec(QStringLiteral("PRAGMA user_version = 0;"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ROADFARER_KILL_AT"), QStringLiteral("upgrade:backed-up"));
+    const ToolRun killed = runProcess(QStringLiteral(ROADFARER_RECEIPT_TOOL),
+                                      {QStringLiteral("--folder"), folder.path(), QStringLiteral("list"), QStringLiteral("T-1")},
+                                      {}, env);
+    EXPECT_EQ(killed.exitCode, -1) << "ended by the kill";
+    EXPECT_EQ(dbcare::schemaVersion(folder.path()), 0);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
+    EXPECT_EQ(dbcare::automaticBackups(folder.path()).size(), 1);
+    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty());
+
+    EXPECT_EQ(receipt(folder, {"list", "T-1"}).exitCode, 1) << "upgraded, and nothing to list";
+    EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
+}
+
 // The check names a receipt whose bytes changed and one whose trip is gone; a backup restored
 // into another folder carries the receipts.
 TEST_F(ReceiptTool, TheCheckVerifiesReceiptsAndBackupsCarryThem)
