@@ -94,6 +94,9 @@ Examined examineImage(const QByteArray& bytes)
     // The decoder allocates no more than the largest picture accepted needs.
     QImageReader::setAllocationLimit(int(kMostPixels * 4 / (1024 * 1024)) + 1);
     const int pages = std::max(1, reader.imageCount());
+    // Read through to the end at the size the thumbnail needs: a JPEG decoder then skips most of
+    // the work, and a file the decoder cannot read is still refused.
+    reader.setScaledSize(size.scaled(2 * kThumbnailSide, 2 * kThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         refuse(QStringLiteral("the picture cannot be read: %1").arg(reader.errorString()));
