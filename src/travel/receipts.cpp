@@ -129,6 +129,14 @@ Receipt receiptFrom(const platform::Recordset& rs)
     return r;
 }
 
+// Whether there is such a receipt, without reading its bytes.
+bool exists(platform::Connection& db, qint64 id)
+{
+    return db.execute(QStringLiteral("SELECT count(*) AS n FROM tblReceipts WHERE ID = ?;"), {id})
+               ->field(QStringLiteral("n"))
+               .toInt() > 0;
+}
+
 const QString kColumns = QStringLiteral("ID, TripID, Expense, FileName, MediaType, length(Bytes) AS Size, Sha256, "
                                         "Pages, Added, Thumbnail");
 
@@ -256,7 +264,7 @@ bool move(platform::Connection& db, qint64 id, Expense expense)
 {
     if (expense && (*expense < 0 || *expense >= schema::ExpenseCount))
         throw Error(platform::err::InvalidProcedureCall, QStringLiteral("there is no expense %1").arg(*expense));
-    if (!read(db, id))
+    if (!exists(db, id))
         return false;
     db.execute(QStringLiteral("UPDATE tblReceipts SET Expense = ? WHERE ID = ?;"), {expense ? QVariant(*expense) : QVariant(), id});
     return true;
@@ -264,7 +272,7 @@ bool move(platform::Connection& db, qint64 id, Expense expense)
 
 bool remove(platform::Connection& db, qint64 id)
 {
-    if (!read(db, id))
+    if (!exists(db, id))
         return false;
     db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE ID = ?;"), {id});
     return true;

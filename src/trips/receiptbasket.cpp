@@ -46,9 +46,16 @@ std::vector<ReceiptBasket::Item> ReceiptBasket::items() const
 
 std::vector<int> ReceiptBasket::counts() const
 {
+    // A stored trip's counts come from the log without its receipts' thumbnails: the trip
+    // windows ask at every row they show.
+    if (!m_tripID.isEmpty()) {
+        auto db = receipts::openLog(true);
+        return receipts::available(*db) ? receipts::countsByExpense(*db, m_tripID)
+                                        : std::vector<int>(receipts::expenseNames().size() + 1, 0);
+    }
     std::vector<int> counts(receipts::expenseNames().size() + 1, 0);
-    for (const Item& item : items())
-        ++counts[size_t(slotOf(item.receipt.expense))];
+    for (const Waiting& waiting : m_waiting)
+        ++counts[size_t(slotOf(waiting.receipt.expense))];
     return counts;
 }
 

@@ -165,12 +165,7 @@ TEST_F(Flows, PrintFailuresShowPrinterErrorsAndTheWindowStaysUsable)
 TEST_F(Flows, PrintingReachesThePrinter)
 {
     const QString file = folder.path() + QStringLiteral("/printed.pdf");
-    report::setPrinterSource([file] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        return printer;
-    });
+    printIntoPdf(file);
     QString tripID = QStringLiteral("T-1");
     OpenTripReport(&caller, tripID);
     drive::click(preview(), QStringLiteral("cmdPrint"));

@@ -33,12 +33,7 @@ protected:
         ReportFixture::SetUp();
         RegisterReportCommands();
         insertTrip(folder, TripRow{});
-        report::setPrinterSource([this] {
-            auto printer = std::make_unique<QPrinter>();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(printed);
-            return printer;
-        });
+        printIntoPdf(printed);
         QString tripID = QStringLiteral("T-1");
         OpenTripReport(&caller, tripID);
         ASSERT_TRUE(reportExists(ReportId::TripReport));

@@ -11,6 +11,9 @@
 
 // A test folder with a fresh database, made the current directory as the program does at
 // start-up; report instances and the data source are released afterwards.
+// Print sends its pages to this PDF file instead of a printer, from the next Print on.
+void printIntoPdf(const QString& file);
+
 class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override;
