@@ -142,6 +142,7 @@ QString stamp(const QDateTime& now)
 // Why a file cannot be restored, or empty when it can.
 QString unrestorable(KeyedFile& db)
 try {
+    db.cacheWholeFile();
     const QStringList integrity = db.column("PRAGMA integrity_check;");
     if (integrity != QStringList{QStringLiteral("ok")})
         return QStringLiteral("it fails the integrity check (%1)").arg(integrity.value(0));

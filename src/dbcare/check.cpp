@@ -286,7 +286,7 @@ QStringList checkDatabase(const QString& folder)
     QStringList findings;
     try {
         // Every page is decrypted once: the integrity check and the trips read share the cache.
-        db->exec("PRAGMA cache_size = -131072;");
+        db->cacheWholeFile();
         for (const QString& line : db->column("PRAGMA integrity_check;"))
             if (line != QLatin1String("ok"))
                 findings << QStringLiteral("Integrity check: %1").arg(line);

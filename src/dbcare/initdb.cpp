@@ -77,6 +77,8 @@ QStringList schemaUpgrade()
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
             receiptsTable(),
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxReceiptsTripID ON tblReceipts(TripID);"),
+            // A traveller's report reads that traveller's trips, not the whole table.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsUserName ON tblTrips(UserName);"),
             QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion)};
 }
 

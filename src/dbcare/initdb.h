@@ -24,8 +24,8 @@ Result createProgramDatabase(const QString& folder, QString* message = nullptr, 
 Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
 
 // The schema version this program writes into PRAGMA user_version. 0: the three tables only;
-// 1: receipts (tblReceipts) and the trips' start-day index.
-constexpr int kSchemaVersion = 1;
+// 1: receipts (tblReceipts) and the trips' start-day index; 2: the trips' traveller index.
+constexpr int kSchemaVersion = 2;
 // The statements that bring a database of any older version to this one; each may run again.
 QStringList schemaUpgrade();
 

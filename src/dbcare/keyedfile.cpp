@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -37,6 +38,15 @@ KeyedFile::KeyedFile(const QString& file, const QString& password, Access access
 std::unique_ptr<KeyedFile> KeyedFile::fromEmptyFile(const QString& file, const QString& password, const QByteArray& salt)
 {
     return std::unique_ptr<KeyedFile>(new KeyedFile(platform::Connection::openEmptyFile(file, password, salt)));
+}
+
+void KeyedFile::cacheWholeFile()
+{
+    constexpr qint64 kMostCacheKiB = 1024 * 1024;
+    const qint64 pages = column("PRAGMA page_count;").value(0).toLongLong();
+    const qint64 pageKiB = std::max<qint64>(1, column("PRAGMA page_size;").value(0).toLongLong() / 1024);
+    const qint64 wanted = std::clamp<qint64>(pages * pageKiB + 2048, 2048, kMostCacheKiB);
+    exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(wanted) + ";").constData());
 }
 
 QStringList KeyedFile::column(const char* sql)

@@ -30,6 +30,10 @@ public:
     void exec(const char* sql) { m_con->exec(sql); }
     QStringList column(const char* sql);  // the rows of a one-column query, as text
     sqlite3_stmt* prepare(const char* sql);
+    // Lets the page cache grow to hold the whole file (up to 1 GiB), so that a pass that visits
+    // pages out of order, as the integrity check does for every index entry, decrypts each page
+    // once and its time stays in step with the file.
+    void cacheWholeFile();
     void close() { m_con->close(); }
     [[noreturn]] void fail() const;
 

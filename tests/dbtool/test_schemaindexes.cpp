@@ -1,0 +1,50 @@
+// The indexes that keep a long log's reads in step with their answers: a log made before them
+// gains them after a backup, and the queries that need them use them.
+#include "common/seed.h"
+#include "common/testfolder.h"
+#include "dbcare/backup.h"
+#include "dbcare/check.h"
+#include "dbcare/initdb.h"
+#include "dbcare/schemaupgrade.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString queryPlan(const TestFolder& folder, const QString& sql, const QVariantList& params)
+{
+    QStringList steps;
+    for (auto rs = folder.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params); !rs->eof(); rs->moveNext())
+        steps << rs->field(QStringLiteral("detail")).toString();
+    return steps.join(QLatin1Char('\n'));
+}
+
+TEST(SchemaIndexes, ALogWithoutTheTravellerIndexGainsItAfterABackup)
+{
+    TestFolder folder;
+    insertTrip(folder, TripRow{});
+    folder.exec(QStringLiteral("DROP INDEX idxTripsUserName;"));
+    folder.exec(QStringLiteral("PRAGMA user_version = 1;"));
+    ASSERT_EQ(dbcare::schemaVersion(folder.path()), 1);
+
+    EXPECT_FALSE(dbcare::upgradeSchema(folder.path()).isEmpty()) << "the backup written first";
+    EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxTripsUserName';")).toInt(), 1);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
+    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty()) << "the new index is the program's own";
+    ASSERT_EQ(dbcare::automaticBackups(folder.path()).size(), 1);
+}
+
+TEST(SchemaIndexes, OneTravellersTripsAndOnePeriodAreFoundThroughIndexes)
+{
+    TestFolder folder;
+    EXPECT_TRUE(queryPlan(folder, QStringLiteral("SELECT * FROM tblTrips WHERE UserName = ? ORDER BY StartDate;"),
+                          {QStringLiteral("Ann Lee")})
+                    .contains(QLatin1String("idxTripsUserName")));
+    EXPECT_TRUE(queryPlan(folder, QStringLiteral("SELECT * FROM tblTrips WHERE substr(StartDate, 1, 10) >= ? AND "
+                                                 "substr(StartDate, 1, 10) <= ?;"),
+                          {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")})
+                    .contains(QLatin1String("idxTripsStartDay")));
+}
+
+}  // namespace
