@@ -51,21 +51,7 @@ struct Folder {
         con->close();
     }
 
-    // The pictures, texts and help the build laid beside this program.
-    void copyProgramFiles() const
-    {
-        const QDir from(QCoreApplication::applicationDirPath());
-        QDirIterator it(from.path(), {QStringLiteral("*")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString relative = from.relativeFilePath(file);
-            if (relative.startsWith(QLatin1String("images/")) || relative.startsWith(QLatin1String("text/")) ||
-                relative.startsWith(QLatin1String("help/"))) {
-                QDir().mkpath(QFileInfo(dir.filePath(relative)).absolutePath());
-                QFile::copy(file, dir.filePath(relative));
-            }
-        }
-    }
+    void copyProgramFiles() const { copyProgramFilesInto(dir.path()); }
 
     std::unique_ptr<platform::Connection> open() const
     {

@@ -6,6 +6,7 @@
 #include "dbcare/backup.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
+#include "platform/sha256.h"
 #include "reports/receiptpages.h"
 #include "travel/receipts.h"
 #include "travel/travel.h"
@@ -132,6 +133,17 @@ void BM_AddReceipt5MB(benchmark::State& state)
     }
 }
 
+// The part of adding that happens before the log is touched: recognising and measuring the
+// picture, its thumbnail and its hash.
+void BM_Examine5MB(benchmark::State& state)
+{
+    static const QByteArray big = noiseJpeg(2700, 2040);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(receipts::examine(big));
+        benchmark::DoNotOptimize(platform::Sha256::hash(big));
+    }
+}
+
 void BM_FloorPlainCopyWithReceipts(benchmark::State& state)
 {
     const QString out = withReceipts().dir.path() + QStringLiteral("/plain.mdb");
@@ -188,6 +200,7 @@ void BM_FloorBarePainterPictures20(benchmark::State& state)
 BENCHMARK(BM_LoadTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceiptsPanelOpen20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddReceipt5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Examine5MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorPlainCopyWithReceipts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BackupWithReceipts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TripReceiptsToPdf20)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,12 @@
 #include "common/seed.h"
 #include "platform/connection.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 constexpr const char* kSamplePassword = "kx7352";
 
@@ -19,6 +23,24 @@ inline void createSampleFolder(const QString& folder)
         ini.write(QByteArray("[Database]\r\nPath=/mdb/travel.mdb\r\nPassword=") + kSamplePassword + "\r\n");
     ini.close();
     initdb::createProgramDatabase(folder, nullptr, initdb::Key::AsConfigured);
+}
+
+// The pictures, texts and help the build laid beside the running program, copied into a
+// program folder as an installation has them.
+inline void copyProgramFilesInto(const QString& folder)
+{
+    const QDir from(QCoreApplication::applicationDirPath());
+    const QDir to(folder);
+    QDirIterator it(from.path(), {QStringLiteral("*")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = from.relativeFilePath(file);
+        if (relative.startsWith(QLatin1String("images/")) || relative.startsWith(QLatin1String("text/")) ||
+            relative.startsWith(QLatin1String("help/"))) {
+            QDir().mkpath(QFileInfo(to.filePath(relative)).absolutePath());
+            QFile::copy(file, to.filePath(relative));
+        }
+    }
 }
 
 // Trip T-i of the sample traveller, for insertTrips().

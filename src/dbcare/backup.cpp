@@ -8,8 +8,8 @@
 #include "platform/faultpoint.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
+#include "platform/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,8 +182,8 @@ bool sameInode(const QString& a, const QString& b)
 QByteArray bytesDigest(const QString& file)
 {
     QFile f(file);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+    platform::Sha256 hash;
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(f))
         throw Error(platform::err::PathFileAccess, QStringLiteral("%1 cannot be read").arg(native(file)));
     return hash.result();
 }

@@ -7,8 +7,8 @@
 #include "platform/money.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
+#include "platform/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QTime>
@@ -240,7 +240,7 @@ void checkReceipts(KeyedFile& db, QStringList& findings)
         const QString trip = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
         const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(stmt, 3)), sqlite3_column_bytes(stmt, 3));
         const QByteArray stored(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
-        if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != stored)
+        if (platform::Sha256::hexHash(bytes) != stored)
             findings << QStringLiteral("%1: its bytes do not match their SHA-256; the receipt is damaged.").arg(name);
         if (sqlite3_column_int(stmt, 5) == 0)
             findings << QStringLiteral("%1: its trip %2 does not exist.").arg(name, trip);

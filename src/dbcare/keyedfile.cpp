@@ -3,8 +3,8 @@
 
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -90,7 +90,7 @@ bool opensWith(const QString& file, const QString& password)
 
 QByteArray contentDigest(KeyedFile& db)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    platform::Sha256 hash;
     const QStringList tables = db.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;");
     for (const QString& table : tables) {
         hash.addData(table.toUtf8());

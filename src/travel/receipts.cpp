@@ -6,12 +6,12 @@
 
 #include "platform/connection.h"
 #include "platform/datafolder.h"
-#include "platform/settings.h"
 #include "platform/error.h"
+#include "platform/settings.h"
 #include "platform/schema.h"
+#include "platform/sha256.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -200,7 +200,10 @@ qint64 add(platform::Connection& db, const QString& tripID, Expense expense, con
             .toInt() == 0)
         throw Error(platform::err::InvalidProcedureCall, QStringLiteral("there is no trip %1").arg(trip));
     const QString name = QFileInfo(fileName).fileName().left(255);
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString sha = QString::fromLatin1(platform::Sha256::hexHash(bytes));
+    // Room for the whole file in the page cache: no page is written out, and the journal synced
+    // for it, before the commit.
+    db.exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(2048 + bytes.size() / 512) + ";").constData());
     db.execute(QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256, Thumbnail, "
                               "Pages, Added) VALUES (?,?,?,?,?,?,?,?,?);"),
                {trip, expense ? QVariant(*expense) : QVariant(), name, examined.mediaType, bytes, sha,
