@@ -79,6 +79,26 @@ def figures(trips, out):
         os.remove(backup)
     subprocess.run(tool("roadfarer-db", folder, "backup", backup), check=True, env=ENV, stdout=subprocess.DEVNULL)
     add("restore", measure(tool("roadfarer-db", folder, "restore", backup)))
+    rows += window_figures(trips, folder, out)
+    return rows
+
+
+def window_figures(trips, folder, out):
+    """The trip windows' figures, on a copy of the log (the run corrects and deletes trips)."""
+    copy = os.path.join(out, "windows")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(folder, copy)
+    done = subprocess.run([os.path.join(BIN, "bench_windows"), copy], env=ENV, check=True,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    shutil.rmtree(copy)
+    rows = []
+    for line in done.stdout.splitlines():
+        name, _, value = line.partition(": ")
+        if value.endswith("MiB") and name.startswith("peak memory"):
+            rows.append((trips, "windows: peak memory", (None, float(value.split()[0])), None, ""))
+        elif " ms " in value:
+            ms, peak = float(value.split()[0]), float(value.split("peak ")[1].split()[0])
+            rows.append((trips, "windows: " + name, (ms / 1000, peak), None, ""))
     return rows
 
 
@@ -92,7 +112,8 @@ def main():
     print(f"|---:|---|---:|---:|---|---:|---:|")
     for trips, name, (t, mem), floor, floor_name in rows:
         floor_cells = f"{floor_name} | {floor[0]:.2f} s | {t / floor[0]:.2f}x" if floor else " | | "
-        print(f"| {trips:,} | {name} | {t:.2f} s | {mem:.0f} MB | {floor_cells} |")
+        time_cell = f"{t:.3f} s" if t is not None else ""
+        print(f"| {trips:,} | {name} | {time_cell} | {mem:.0f} MB | {floor_cells} |")
 
 
 main()
