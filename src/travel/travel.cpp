@@ -239,7 +239,8 @@ std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
 {
     switch (bytType) {
     case 0: return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
-    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips;"), {}});
+    // Whether any trip exists: one row answers it, however long the log.
+    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips LIMIT 1;"), {}});
     default: return nullptr;
     }
 }

@@ -55,6 +55,8 @@ public:
     std::unique_ptr<Recordset> FetchTripID();
     std::unique_ptr<Recordset> LoadConfig();
     bool UpdateConfig(std::vector<QString>& strText);
+    // Whether users (0) or trips (1) are stored: a set with their IDs (for trips at most one), or
+    // an empty set.
     std::unique_ptr<Recordset> VerifyFiles(quint8 bytType);
     QString StripTic(QString& strText);
 
