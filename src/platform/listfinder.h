@@ -6,6 +6,8 @@
 
 #include "platform/recordlistmodel.h"
 
+#include <QCollator>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <vector>
@@ -38,6 +40,12 @@ private:
     void reload();
     void show();
     void buildHaystack();
+    QString haystackOf(int storedRow, QHash<qint64, QString>* days, QHash<QString, QString>* folded) const;
+    bool passes(int storedRow) const;
+    bool keyLess(int a, int b) const;
+    // One stored row was put or removed: it takes its place, the others keep theirs.
+    void followRow(int storedRow);
+    void placeRow(int storedRow, bool live);
 
     QPointer<RecordListModel> m_list;
     std::vector<int> m_searched;
@@ -45,6 +53,8 @@ private:
     QString m_folded;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
+    QCollator m_names;
+    std::vector<ListRows::SortKey> m_keys;  // per stored row: its key in the sort column
     std::vector<int> m_ordered;       // the stored rows in the chosen order
     std::vector<int> m_shown;         // those of them the list shows
     std::vector<QString> m_haystack;  // per stored row: its searched texts, folded, joined

@@ -450,6 +450,11 @@ std::unique_ptr<Recordset> Travel::LoadTrips()
     return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;"), {}});
 }
 
+std::unique_ptr<Recordset> Travel::LoadTrip(const QString& strTripID)
+{
+    return runQuery({QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?;"), {strTripID}});
+}
+
 std::unique_ptr<Recordset> Travel::FetchTripID()
 {
     return runIdQuery("FetchTripID", {largestIssuedId(QStringLiteral("tblTrips"), QStringLiteral("NewTripID")), {}});

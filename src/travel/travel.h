@@ -51,6 +51,8 @@ public:
     // DeleteUser's question. The trips themselves are never touched.
     bool DeleteUserKeepingTrips(QString& strID);
     std::unique_ptr<Recordset> LoadTrips();
+    // One trip, as LoadTrips reads it: a set with its row, or an empty set when it is gone.
+    std::unique_ptr<Recordset> LoadTrip(const QString& strTripID);
     std::unique_ptr<Recordset> FetchUserID();
     std::unique_ptr<Recordset> FetchTripID();
     std::unique_ptr<Recordset> LoadConfig();
