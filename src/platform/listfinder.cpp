@@ -51,24 +51,29 @@ void ListFinder::reload()
     sortBy(m_sortColumn, m_order);
 }
 
-QString ListFinder::haystackOf(int r, QHash<qint64, QString>* days, QHash<QString, QString>* folded) const
+QString ListFinder::haystackOf(int r, TextCache* cache) const
 {
     QString joined;
     for (int column : m_searched) {
         const QVariant value = m_list->storedValue(r, column);
-        if (value.typeId() == QMetaType::QDate && days) {
-            auto day = days->find(value.toDate().toJulianDay());
-            if (day == days->end())
-                day = days->insert(value.toDate().toJulianDay(), foldForSearch(m_list->storedText(r, column)));
-            joined += *day;
+        // Dates and amounts repeat from trip to trip: each is shown and folded once a column.
+        const int type = value.typeId();
+        const bool repeats = cache && (type == QMetaType::QDate || type == QMetaType::Double || type == QMetaType::LongLong);
+        if (repeats) {
+            const std::pair<int, double> key{column * 1024 + type, type == QMetaType::QDate ? double(value.toDate().toJulianDay())
+                                                                                            : value.toDouble()};
+            auto known = cache->shown.find(key);
+            if (known == cache->shown.end())
+                known = cache->shown.insert(key, foldForSearch(m_list->storedText(r, column)));
+            joined += *known;
         } else {
             const QString text = m_list->storedText(r, column);
             if (isAscii(text)) {
                 joined += text.toLower();
-            } else if (folded) {
-                auto known = folded->find(text);
-                if (known == folded->end())
-                    known = folded->insert(text, foldForSearch(text));
+            } else if (cache) {
+                auto known = cache->folded.find(text);
+                if (known == cache->folded.end())
+                    known = cache->folded.insert(text, foldForSearch(text));
                 joined += *known;
             } else {
                 joined += foldForSearch(text);
@@ -82,11 +87,9 @@ QString ListFinder::haystackOf(int r, QHash<qint64, QString>* days, QHash<QStrin
 void ListFinder::buildHaystack()
 {
     m_haystack.assign(size_t(m_list->storedRowCount()), QString());
-    // Dates, names and places repeat from trip to trip: each is shown and folded once.
-    QHash<qint64, QString> days;
-    QHash<QString, QString> folded;
+    TextCache cache;
     for (int r : m_list->loadedOrder())
-        m_haystack[size_t(r)] = haystackOf(r, &days, &folded);
+        m_haystack[size_t(r)] = haystackOf(r, &cache);
     m_haystackReady = true;
 }
 
@@ -195,7 +198,7 @@ void ListFinder::followRow(int r)
     const bool live = m_list->rows()->isLive(r);
     if (m_haystackReady) {
         m_haystack.resize(size_t(m_list->storedRowCount()));
-        m_haystack[size_t(r)] = live ? haystackOf(r, nullptr, nullptr) : QString();
+        m_haystack[size_t(r)] = live ? haystackOf(r, nullptr) : QString();
     }
     placeRow(r, live);
     // Left alone the list follows the loaded order by itself.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -40,7 +41,12 @@ private:
     void reload();
     void show();
     void buildHaystack();
-    QString haystackOf(int storedRow, QHash<qint64, QString>* days, QHash<QString, QString>* folded) const;
+    // Texts already shown and folded while every row's haystack is made.
+    struct TextCache {
+        QHash<std::pair<int, double>, QString> shown;  // by column and type, and value
+        QHash<QString, QString> folded;
+    };
+    QString haystackOf(int storedRow, TextCache* cache) const;
     bool passes(int storedRow) const;
     bool keyLess(int a, int b) const;
     // One stored row was put or removed: it takes its place, the others keep theirs.

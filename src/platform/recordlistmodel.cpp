@@ -39,14 +39,28 @@ QString oneLine(const QString& text)
 
 // ---- ListRows ----
 
-// Equal texts of a column kept once while a set is loaded.
+// Equal texts of a column kept once while a set is loaded; a column whose texts hardly
+// repeat (numbers, notes) soon keeps each as it comes, without looking it up.
 class ListRows::Interner {
 public:
-    explicit Interner(size_t columns) : m_seen(columns) {}
-    QHash<QString, qint64>& seen(int field) { return m_seen[size_t(field)]; }
+    explicit Interner(size_t columns) : m_seen(columns), m_looked(columns, 0), m_given(columns, false) {}
+    QHash<QString, qint64>* seen(int field)
+    {
+        const size_t f = size_t(field);
+        if (m_given[f])
+            return nullptr;
+        if (++m_looked[f] >= 1024 && m_seen[f].size() > m_looked[f] / 2) {
+            m_given[f] = true;
+            m_seen[f] = {};
+            return nullptr;
+        }
+        return &m_seen[f];
+    }
 
 private:
     std::vector<QHash<QString, qint64>> m_seen;
+    std::vector<qint64> m_looked;
+    std::vector<bool> m_given;
 };
 
 ListRows::ListRows(QString keyField, QObject* parent) : QObject(parent), m_keyFieldName(std::move(keyField)) {}
@@ -128,10 +142,10 @@ void ListRows::setCell(int slot, int field, const QVariant& value, Interner* int
     case QMetaType::QString: {
         kind = Text;
         const QString text = value.toString();
-        if (interner) {
-            auto known = interner->seen(field).find(text);
-            if (known == interner->seen(field).end()) {
-                known = interner->seen(field).insert(text, qint64(column.texts.size()));
+        if (QHash<QString, qint64>* seen = interner ? interner->seen(field) : nullptr) {
+            auto known = seen->find(text);
+            if (known == seen->end()) {
+                known = seen->insert(text, qint64(column.texts.size()));
                 column.texts.push_back(text);
             }
             cell = *known;
@@ -381,6 +395,7 @@ void RecordListModel::moveShown(std::vector<int> rows, int storedRow)
     if (from < 0 && to < 0) {
         m_shown = std::move(rows);
     } else if (to < 0) {
+        emit shownRowLeaving(from);
         beginRemoveRows({}, from, from);
         m_shown = std::move(rows);
         endRemoveRows();

@@ -158,6 +158,9 @@ signals:
     // the loaded order puts it until whoever orders the list says otherwise.
     void storedRowPut(int storedRow, bool added);
     void storedRowRemoved(int storedRow);
+    // A shown row is about to leave the list (its row gone, or no longer found); views hear
+    // it before they move their current row to a neighbour.
+    void shownRowLeaving(int row);
 
 public:
 

@@ -238,9 +238,8 @@ void frmOverview::followTripChanges(const kit::TripChange& change)
     try {
         if (change.kind == kit::TripChange::Several) {
             showYear(m_year->value());
-        } else {
-            report::followTrip(m_data, m_shares, change.tripID);
-            showFigures();
+        } else if (report::followTrip(m_data, m_shares, change.tripID)) {
+            showFigures();  // a trip of another year leaves the charts as they are
         }
     } catch (const platform::Error&) {
         // unreadable just now: the figures shown stay until the year is chosen again

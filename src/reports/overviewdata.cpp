@@ -165,10 +165,12 @@ OverviewData LoadOverview(int year, OverviewTrips* trips)
     return data;
 }
 
-void followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
+bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
 {
     const auto rows = readYear(data.year, tripID);
+    bool moved = false;
     if (const auto old = trips.find(tripID); old != trips.end()) {
+        moved = true;
         const QString name = old->name;
         count(data, *old, -1);
         trips.erase(old);
@@ -177,11 +179,13 @@ void followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
             std::erase_if(data.travellers, [&name](const TravellerTotal& t) { return t.name == name; });
     }
     if (rows->recordCount() == 0)
-        return;
+        return moved;
     if (const std::optional<OverviewTrip> trip = shareOf(*rows, 0)) {
         count(data, *trip, 1);
         trips.insert(tripID, *trip);
+        moved = true;
     }
+    return moved;
 }
 
 QString centsText(qint64 cents, const QLocale& locale)

@@ -62,8 +62,8 @@ using OverviewTrips = QHash<QString, OverviewTrip>;
 OverviewData LoadOverview(int year, OverviewTrips* trips = nullptr);
 // One trip was added, corrected or deleted: its old share leaves the figures, and the trip as
 // it is stored now (read alone) enters them when it starts in the year. The figures then equal
-// those LoadOverview reads.
-void followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID);
+// those LoadOverview reads. Returns whether the trip counts in the year, before or now.
+bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID);
 
 // Cents as "#,##0.00" in the locale's separators.
 QString centsText(qint64 cents, const QLocale& locale = QLocale());

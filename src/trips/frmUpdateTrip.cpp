@@ -281,7 +281,8 @@ void frmUpdateTrip::cmdSave_Click()
         return;
     const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
     if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
-        cmdClear_Click();  // the list already shows the trip as stored
+        cmdClear_Click();
+        trips::ShowTripList(this, m_trips);  // already showing the trip as stored
         m_lvTrips->setFocus();
         kit::offerTripReport(this, strSavedTripID, question);
     } else {
@@ -340,6 +341,7 @@ void frmUpdateTrip::cmdDelete_Click()
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();
+            trips::ShowTripList(this, m_trips);  // already without the trip; says so when none is left
             m_lvTrips->setFocus();
         } else {
             kit::closeWindow(this);

@@ -172,9 +172,8 @@ void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
 // once), the current trip stays current while it is listed and the list keeps its scroll position.
 void keepPlace(QTreeView* list, platform::RecordListModel* model)
 {
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, list, [list](const QModelIndex&, int first, int last) {
-        const int current = list->currentIndex().row();
-        if (current >= first && current <= last)
+    QObject::connect(model, &platform::RecordListModel::shownRowLeaving, list, [list](int row) {
+        if (list->currentIndex().row() == row)
             list->selectionModel()->clear();
     });
     struct Place {
