@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -245,7 +246,9 @@ void ListFinder::placeRow(int r, bool live)
 
 namespace {
 
-// Entering the box prepares the finder, so that the first letter typed costs no more than the next.
+// The owner entering the box (a click, Tab, Ctrl+F) prepares the finder, so that the first
+// letter typed costs no more than the next. A window that opens with the focus in the box does
+// not: opening a long list costs no searching that may never come.
 class PrepareOnFocus : public QObject {
 public:
     PrepareOnFocus(ListFinder* finder, QObject* parent) : QObject(parent), m_finder(finder) {}
@@ -253,8 +256,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_finder)
-            m_finder->prepare();
+        if (event->type() == QEvent::FocusIn && m_finder) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason)
+                m_finder->prepare();
+        }
         return QObject::eventFilter(watched, event);
     }
 
