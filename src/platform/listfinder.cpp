@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,22 +26,6 @@ bool isAscii(const QString& text)
     return true;
 }
 
-// A sort key's kind: the values of one column are dates, numbers or texts; empty cells first.
-int rank(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: return 1;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong: return 2;
-    default: return 3;
-    }
-}
-
 }  // namespace
 
 QString foldForSearch(const QString& text)
@@ -51,7 +36,11 @@ QString foldForSearch(const QString& text)
 ListFinder::ListFinder(RecordListModel* list, std::vector<int> searched, QObject* parent)
     : QObject(parent), m_list(list), m_searched(std::move(searched))
 {
+    m_names.setCaseSensitivity(Qt::CaseInsensitive);
+    m_names.setNumericMode(true);
     connect(list, &RecordListModel::storedRowsChanged, this, &ListFinder::reload);
+    connect(list, &RecordListModel::storedRowPut, this, &ListFinder::followRow);
+    connect(list, &RecordListModel::storedRowRemoved, this, &ListFinder::followRow);
     reload();
 }
 
@@ -63,38 +52,45 @@ void ListFinder::reload()
     sortBy(m_sortColumn, m_order);
 }
 
+QString ListFinder::haystackOf(int r, TextCache* cache) const
+{
+    QString joined;
+    for (int column : m_searched) {
+        const QVariant value = m_list->storedValue(r, column);
+        // Dates and amounts repeat from trip to trip: each is shown and folded once a column.
+        const int type = value.typeId();
+        const bool repeats = cache && (type == QMetaType::QDate || type == QMetaType::Double || type == QMetaType::LongLong);
+        if (repeats) {
+            const std::pair<int, double> key{column * 1024 + type, type == QMetaType::QDate ? double(value.toDate().toJulianDay())
+                                                                                            : value.toDouble()};
+            auto known = cache->shown.find(key);
+            if (known == cache->shown.end())
+                known = cache->shown.insert(key, foldForSearch(m_list->storedText(r, column)));
+            joined += *known;
+        } else {
+            const QString text = m_list->storedText(r, column);
+            if (isAscii(text)) {
+                joined += text.toLower();
+            } else if (cache) {
+                auto known = cache->folded.find(text);
+                if (known == cache->folded.end())
+                    known = cache->folded.insert(text, foldForSearch(text));
+                joined += *known;
+            } else {
+                joined += foldForSearch(text);
+            }
+        }
+        joined += QChar(0x1F);  // a typed text never runs from one cell into the next
+    }
+    return joined;
+}
+
 void ListFinder::buildHaystack()
 {
-    const int count = m_list->storedRowCount();
-    m_haystack.assign(size_t(count), QString());
-    // Dates, names and places repeat from trip to trip: each is shown and folded once.
-    QHash<qint64, QString> days;
-    QHash<QString, QString> folded;
-    QString joined;
-    for (int r = 0; r < count; ++r) {
-        joined.clear();
-        for (int column : m_searched) {
-            const QVariant value = m_list->storedValue(r, column);
-            if (value.typeId() == QMetaType::QDate) {
-                auto day = days.find(value.toDate().toJulianDay());
-                if (day == days.end())
-                    day = days.insert(value.toDate().toJulianDay(), foldForSearch(m_list->storedText(r, column)));
-                joined += *day;
-            } else {
-                const QString text = m_list->storedText(r, column);
-                if (isAscii(text)) {
-                    joined += text.toLower();
-                } else {
-                    auto known = folded.find(text);
-                    if (known == folded.end())
-                        known = folded.insert(text, foldForSearch(text));
-                    joined += *known;
-                }
-            }
-            joined += QChar(0x1F);  // a typed text never runs from one cell into the next
-        }
-        m_haystack[size_t(r)] = joined;
-    }
+    m_haystack.assign(size_t(m_list->storedRowCount()), QString());
+    TextCache cache;
+    for (int r : m_list->loadedOrder())
+        m_haystack[size_t(r)] = haystackOf(r, &cache);
     m_haystackReady = true;
 }
 
@@ -128,6 +124,11 @@ void ListFinder::setFilterText(const QString& text)
     m_list->setShownRows(m_shown);
 }
 
+bool ListFinder::passes(int r) const
+{
+    return m_folded.isEmpty() || m_haystack[size_t(r)].contains(m_folded);
+}
+
 void ListFinder::show()
 {
     if (m_folded.isEmpty() && m_sortColumn < 0) {
@@ -135,51 +136,53 @@ void ListFinder::show()
         m_list->setShownRows(std::nullopt);
         return;
     }
-    if (m_folded.isEmpty()) {
-        m_shown = m_ordered;
-    } else {
-        if (!m_haystackReady)
-            buildHaystack();
-        m_shown.clear();
-        for (int r : m_ordered)
-            if (m_haystack[size_t(r)].contains(m_folded))
-                m_shown.push_back(r);
-    }
+    if (!m_folded.isEmpty() && !m_haystackReady)
+        buildHaystack();
+    m_shown.clear();
+    for (int r : m_ordered)
+        if (passes(r))
+            m_shown.push_back(r);
     m_list->setShownRows(m_shown);
+}
+
+// Whether stored row a sorts before b by the sort column in ascending order, ties aside.
+bool ListFinder::keyLess(int a, int b) const
+{
+    const ListRows::SortKey& x = m_keys[size_t(a)];
+    const ListRows::SortKey& y = m_keys[size_t(b)];
+    if (x.rank != y.rank)
+        return x.rank < y.rank;
+    if (x.rank == 3)  // through the keys the whole sort compares, which agree with themselves
+        return m_names.sortKey(m_list->storedValue(a, m_sortColumn).toString())
+                   .compare(m_names.sortKey(m_list->storedValue(b, m_sortColumn).toString())) < 0;
+    return x.number < y.number;
 }
 
 void ListFinder::sortBy(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
     m_order = order;
-    const int count = m_list ? m_list->storedRowCount() : 0;
-    m_ordered.resize(size_t(count));
-    for (int r = 0; r < count; ++r)
-        m_ordered[size_t(r)] = r;
-    if (column >= 0 && count > 0) {
-        QCollator names;
-        names.setCaseSensitivity(Qt::CaseInsensitive);
-        names.setNumericMode(true);
-        // Keys once per row, not once per comparison.
-        std::vector<QVariant> keys(static_cast<size_t>(count));
+    m_keys.clear();
+    m_ordered = m_list ? m_list->loadedOrder() : std::vector<int>();
+    if (column >= 0 && !m_ordered.empty()) {
+        // Keys once per row, not once per comparison: dates and numbers as numbers, texts as
+        // the collator's keys.
+        const int count = m_list->storedRowCount();
+        m_keys.resize(size_t(count));
         std::vector<std::optional<QCollatorSortKey>> textKeys(static_cast<size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            keys[size_t(r)] = m_list->storedValue(r, column);
-            if (rank(keys[size_t(r)]) == 3)
-                textKeys[size_t(r)] = names.sortKey(keys[size_t(r)].toString());
+        for (int r : m_ordered) {
+            m_keys[size_t(r)] = m_list->storedSortKey(r, column);
+            if (m_keys[size_t(r)].rank == 3)
+                textKeys[size_t(r)] = m_names.sortKey(m_list->storedValue(r, column).toString());
         }
         auto less = [&](int a, int b) {
-            const QVariant& x = keys[size_t(a)];
-            const QVariant& y = keys[size_t(b)];
-            const int rx = rank(x), ry = rank(y);
-            if (rx != ry)
-                return rx < ry;
-            switch (rx) {
-            case 1: return x.toDateTime() < y.toDateTime();
-            case 2: return x.toDouble() < y.toDouble();
-            case 3: return textKeys[size_t(a)]->compare(*textKeys[size_t(b)]) < 0;
-            default: return false;
-            }
+            const ListRows::SortKey& x = m_keys[size_t(a)];
+            const ListRows::SortKey& y = m_keys[size_t(b)];
+            if (x.rank != y.rank)
+                return x.rank < y.rank;
+            if (x.rank == 3)
+                return textKeys[size_t(a)]->compare(*textKeys[size_t(b)]) < 0;
+            return x.number < y.number;
         };
         if (order == Qt::AscendingOrder)
             std::stable_sort(m_ordered.begin(), m_ordered.end(), less);
@@ -189,9 +192,63 @@ void ListFinder::sortBy(int column, Qt::SortOrder order)
     show();
 }
 
+void ListFinder::followRow(int r)
+{
+    if (!m_list)
+        return;
+    const bool live = m_list->rows()->isLive(r);
+    if (m_haystackReady) {
+        m_haystack.resize(size_t(m_list->storedRowCount()));
+        m_haystack[size_t(r)] = live ? haystackOf(r, nullptr) : QString();
+    }
+    placeRow(r, live);
+    // Left alone the list follows the loaded order by itself.
+    if (m_folded.isEmpty() && m_sortColumn < 0)
+        return;
+    const std::vector<int> before = std::move(m_shown);
+    std::vector<char> shown(size_t(m_list->storedRowCount()), 0);
+    for (int s : before)
+        shown[size_t(s)] = 1;
+    m_shown.clear();
+    m_shown.reserve(before.size() + 1);
+    for (int s : m_ordered)
+        if (s == r ? passes(r) : shown[size_t(s)])
+            m_shown.push_back(s);
+    m_list->showRowsAfterChange(m_shown, r);
+}
+
+// The row's place in the chosen order: among rows of equal keys, the loaded order's.
+void ListFinder::placeRow(int r, bool live)
+{
+    if (m_sortColumn < 0) {
+        m_ordered = m_list->loadedOrder();
+        return;
+    }
+    m_ordered.erase(std::remove(m_ordered.begin(), m_ordered.end(), r), m_ordered.end());
+    if (!live)
+        return;
+    m_keys.resize(size_t(m_list->storedRowCount()));
+    m_keys[size_t(r)] = m_list->storedSortKey(r, m_sortColumn);
+    std::vector<int> loaded(size_t(m_list->storedRowCount()), 0);
+    int place = 0;
+    for (int s : m_list->loadedOrder())
+        loaded[size_t(s)] = place++;
+    const bool ascending = m_order == Qt::AscendingOrder;
+    const auto before = [&](int a, int b) {
+        if (ascending ? keyLess(a, b) : keyLess(b, a))
+            return true;
+        if (ascending ? keyLess(b, a) : keyLess(a, b))
+            return false;
+        return loaded[size_t(a)] < loaded[size_t(b)];
+    };
+    m_ordered.insert(std::lower_bound(m_ordered.begin(), m_ordered.end(), r, before), r);
+}
+
 namespace {
 
-// Entering the box prepares the finder, so that the first letter typed costs no more than the next.
+// The owner entering the box (a click, Tab, Ctrl+F) prepares the finder, so that the first
+// letter typed costs no more than the next. A window that opens with the focus in the box does
+// not: opening a long list costs no searching that may never come.
 class PrepareOnFocus : public QObject {
 public:
     PrepareOnFocus(ListFinder* finder, QObject* parent) : QObject(parent), m_finder(finder) {}
@@ -199,8 +256,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_finder)
-            m_finder->prepare();
+        if (event->type() == QEvent::FocusIn && m_finder) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason)
+                m_finder->prepare();
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -6,8 +6,11 @@
 
 #include "platform/recordlistmodel.h"
 
+#include <QCollator>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -38,6 +41,17 @@ private:
     void reload();
     void show();
     void buildHaystack();
+    // Texts already shown and folded while every row's haystack is made.
+    struct TextCache {
+        QHash<std::pair<int, double>, QString> shown;  // by column and type, and value
+        QHash<QString, QString> folded;
+    };
+    QString haystackOf(int storedRow, TextCache* cache) const;
+    bool passes(int storedRow) const;
+    bool keyLess(int a, int b) const;
+    // One stored row was put or removed: it takes its place, the others keep theirs.
+    void followRow(int storedRow);
+    void placeRow(int storedRow, bool live);
 
     QPointer<RecordListModel> m_list;
     std::vector<int> m_searched;
@@ -45,6 +59,8 @@ private:
     QString m_folded;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
+    QCollator m_names;
+    std::vector<ListRows::SortKey> m_keys;  // per stored row: its key in the sort column
     std::vector<int> m_ordered;       // the stored rows in the chosen order
     std::vector<int> m_shown;         // those of them the list shows
     std::vector<QString> m_haystack;  // per stored row: its searched texts, folded, joined

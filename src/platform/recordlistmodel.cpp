@@ -3,10 +3,11 @@
 
 #include "platform/error.h"
 
+#include <QDateTime>
 #include <QHeaderView>
-#include <algorithm>
 #include <QTreeView>
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -36,34 +37,253 @@ QString oneLine(const QString& text)
     return shown;
 }
 
+// ---- ListRows ----
+
+// Equal texts of a column kept once while a set is loaded; a column whose texts hardly
+// repeat (numbers, notes) soon keeps each as it comes, without looking it up.
+class ListRows::Interner {
+public:
+    explicit Interner(size_t columns) : m_seen(columns), m_looked(columns, 0), m_given(columns, false) {}
+    QHash<QString, qint64>* seen(int field)
+    {
+        const size_t f = size_t(field);
+        if (m_given[f])
+            return nullptr;
+        if (++m_looked[f] >= 1024 && m_seen[f].size() > m_looked[f] / 2) {
+            m_given[f] = true;
+            m_seen[f] = {};
+            return nullptr;
+        }
+        return &m_seen[f];
+    }
+
+private:
+    std::vector<QHash<QString, qint64>> m_seen;
+    std::vector<qint64> m_looked;
+    std::vector<bool> m_given;
+};
+
+ListRows::ListRows(QString keyField, QObject* parent) : QObject(parent), m_keyFieldName(std::move(keyField)) {}
+
+ListRows::~ListRows() = default;
+
+int ListRows::fieldIndex(const QString& name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+void ListRows::load(const Recordset& rs)
+{
+    const int count = rs.recordCount();  // 3704 for a closed set
+    m_fields = rs.columns();
+    m_fieldIndex.clear();
+    for (int f = m_fields.size() - 1; f >= 0; --f)  // the first of equal names wins
+        m_fieldIndex.insert(m_fields[f].toLower(), f);
+    m_keyField = fieldIndex(m_keyFieldName);
+    m_columns.assign(size_t(m_fields.size()), Column());
+    for (Column& column : m_columns) {
+        column.kinds.resize(size_t(count), Null);
+        column.cells.resize(size_t(count), 0);
+    }
+    m_live.assign(size_t(count), true);
+    m_slotCount = count;
+    m_order.resize(size_t(count));
+    m_keySlots.clear();
+    m_keySlots.reserve(count);
+    Interner interner(m_columns.size());
+    for (int r = 0; r < count; ++r) {
+        m_order[size_t(r)] = r;
+        for (int f = 0; f < m_fields.size(); ++f)
+            setCell(r, f, rs.value(r, f), &interner);
+    }
+    for (int r = count - 1; r >= 0; --r)  // backwards, so the first of equal keys wins
+        indexKey(r);
+    emit reloaded();
+}
+
+void ListRows::clear()
+{
+    m_columns.clear();
+    m_live.clear();
+    m_slotCount = 0;
+    m_order.clear();
+    m_keySlots.clear();
+    emit reloaded();
+}
+
+void ListRows::indexKey(int slot)
+{
+    if (m_keyField >= 0)
+        m_keySlots.insert(key(slot), slot);
+}
+
+void ListRows::setCell(int slot, int field, const QVariant& value, Interner* interner)
+{
+    Column& column = m_columns[size_t(field)];
+    Kind kind = Other;
+    qint64 cell = 0;
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::UnknownType: kind = Null; break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        kind = Whole;
+        cell = value.toLongLong();
+        break;
+    case QMetaType::Double: {
+        kind = Real;
+        const double number = value.toDouble();
+        std::memcpy(&cell, &number, sizeof cell);
+        break;
+    }
+    case QMetaType::QDate:
+        kind = Day;
+        cell = value.toDate().toJulianDay();
+        break;
+    case QMetaType::QString: {
+        kind = Text;
+        const QString text = value.toString();
+        if (QHash<QString, qint64>* seen = interner ? interner->seen(field) : nullptr) {
+            auto known = seen->find(text);
+            if (known == seen->end()) {
+                known = seen->insert(text, qint64(column.texts.size()));
+                column.texts.push_back(text);
+            }
+            cell = *known;
+        } else {
+            cell = qint64(column.texts.size());
+            column.texts.push_back(text);
+        }
+        break;
+    }
+    default:
+        cell = qint64(column.others.size());
+        column.others.push_back(value);
+        break;
+    }
+    column.kinds[size_t(slot)] = kind;
+    column.cells[size_t(slot)] = cell;
+}
+
+namespace {
+double realOf(qint64 cell)
+{
+    double number = 0;
+    std::memcpy(&number, &cell, sizeof number);
+    return number;
+}
+}  // namespace
+
+const ListRows::Column* ListRows::columnAt(int slot, int field) const
+{
+    return isLive(slot) && field >= 0 && field < int(m_columns.size()) ? &m_columns[size_t(field)] : nullptr;
+}
+
+QVariant ListRows::value(int slot, int field) const
+{
+    const Column* column = columnAt(slot, field);
+    if (!column)
+        return {};
+    const qint64 cell = column->cells[size_t(slot)];
+    switch (column->kinds[size_t(slot)]) {
+    case Null: return {};
+    case Whole: return QVariant::fromValue<qlonglong>(cell);
+    case Real: return realOf(cell);
+    case Day: return QDate::fromJulianDay(cell);
+    case Text: return column->texts[size_t(cell)];
+    case Other: return column->others[size_t(cell)];
+    }
+    return {};
+}
+
+ListRows::SortKey ListRows::sortKey(int slot, int field) const
+{
+    const QVariant cell = value(slot, field);
+    switch (cell.isNull() ? QMetaType::UnknownType : cell.typeId()) {
+    case QMetaType::UnknownType: return {};
+    case QMetaType::QDate: return {1, double(cell.toDate().toJulianDay())};
+    case QMetaType::QDateTime: {
+        const QDateTime at = cell.toDateTime();
+        return {1, double(at.date().toJulianDay()) + at.time().msecsSinceStartOfDay() / 86400000.0};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong: return {2, cell.toDouble()};
+    default: return {3, 0};
+    }
+}
+
+int ListRows::put(const std::vector<QVariant>& values)
+{
+    const int known = m_keyField >= 0 && m_keyField < int(values.size()) ? slotOfKey(values[size_t(m_keyField)].toString()) : -1;
+    const bool added = known < 0;
+    const int slot = added ? m_slotCount : known;
+    if (added) {
+        ++m_slotCount;
+        m_live.push_back(true);
+        for (Column& column : m_columns) {
+            column.kinds.push_back(Null);
+            column.cells.push_back(0);
+        }
+    }
+    for (int f = 0; f < int(m_columns.size()); ++f)
+        setCell(slot, f, f < int(values.size()) ? values[size_t(f)] : QVariant(), nullptr);
+    placeInOrder(slot);
+    if (added)
+        indexKey(slot);
+    emit rowPut(slot, added);
+    return slot;
+}
+
+void ListRows::placeInOrder(int slot)
+{
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), slot), m_order.end());
+    auto at = m_order.end();
+    if (m_less)
+        at = std::upper_bound(m_order.begin(), m_order.end(), slot, [this](int a, int b) { return m_less(*this, a, b); });
+    m_order.insert(at, slot);
+}
+
+bool ListRows::remove(const QString& key)
+{
+    const int slot = slotOfKey(key);
+    if (slot < 0)
+        return false;
+    m_live[size_t(slot)] = false;
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), slot), m_order.end());
+    m_keySlots.remove(key);
+    // Another row with the same key is found from now on.
+    for (int other : m_order)
+        if (this->key(other) == key) {
+            m_keySlots.insert(key, other);
+            break;
+        }
+    for (Column& column : m_columns)
+        column.kinds[size_t(slot)] = Null;
+    emit rowRemoved(slot);
+    return true;
+}
+
+// ---- RecordListModel ----
+
 RecordListModel::RecordListModel(std::vector<ListColumn> columns, QString keyField, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_keyField(std::move(keyField))
 {
+    shareRows(std::make_shared<ListRows>(m_keyField));
 }
 
-RecordListModel::~RecordListModel() = default;
+RecordListModel::~RecordListModel()
+{
+    for (const auto& connection : m_rowsConnections)
+        disconnect(connection);
+}
 
 void RecordListModel::setRecordset(std::unique_ptr<Recordset> rs)
 {
     if (!rs)
         throw Error(err::ObjectNotSet);
-    const int count = rs->recordCount();  // 3704 for a closed set
-    beginResetModel();
-    m_rs = std::move(rs);
-    m_rowCount = count;
-    m_source.clear();
-    for (const ListColumn& column : m_columns)
-        m_source.push_back(m_rs->columnIndex(column.field));
-    m_keySource = m_rs->columnIndex(m_keyField);
-    m_keyRows.clear();
-    if (m_keySource >= 0) {
-        m_keyRows.reserve(count);
-        for (int row = count - 1; row >= 0; --row)  // backwards, so the first of equal keys wins
-            m_keyRows.insert(m_rs->value(row, m_keySource).toString(), row);
-    }
-    m_shown.reset();
-    endResetModel();
-    emit storedRowsChanged();
+    rs->recordCount();  // 3704 for a closed set, before anything changes
+    m_rows->load(*rs);
 }
 
 void RecordListModel::setRows(std::vector<std::vector<QVariant>> rows)
@@ -76,78 +296,137 @@ void RecordListModel::setRows(std::vector<std::vector<QVariant>> rows)
     setRecordset(std::make_unique<Recordset>(fields, std::move(rows)));
 }
 
-void RecordListModel::clear()
+void RecordListModel::shareRows(std::shared_ptr<ListRows> rows)
+{
+    for (const auto& connection : m_rowsConnections)
+        disconnect(connection);
+    m_rows = std::move(rows);
+    m_rowsConnections = {
+        connect(m_rows.get(), &ListRows::reloaded, this, &RecordListModel::rowsReloaded),
+        connect(m_rows.get(), &ListRows::rowPut, this,
+                [this](int slot, bool added) {
+                    if (!m_ordered)
+                        moveShown(m_rows->order(), slot);
+                    emit storedRowPut(slot, added);
+                }),
+        connect(m_rows.get(), &ListRows::rowRemoved, this,
+                [this](int slot) {
+                    if (!m_ordered)
+                        moveShown(m_rows->order(), slot);
+                    emit storedRowRemoved(slot);
+                }),
+    };
+    rowsReloaded();
+}
+
+void RecordListModel::rowsReloaded()
 {
     beginResetModel();
-    m_rs.reset();
-    m_rowCount = 0;
-    m_source.clear();
-    m_keySource = -1;
-    m_keyRows.clear();
-    m_shown.reset();
+    mapFields();
+    m_shown = m_rows->order();
+    m_ordered = false;
     endResetModel();
     emit storedRowsChanged();
 }
 
-int RecordListModel::rowOfKey(const QString& key) const
+void RecordListModel::mapFields()
 {
-    const int stored = m_keyRows.value(key, -1);
-    if (!m_shown || stored < 0)
-        return stored;
-    const auto at = std::find(m_shown->begin(), m_shown->end(), stored);
-    return at == m_shown->end() ? -1 : static_cast<int>(at - m_shown->begin());
+    m_source.clear();
+    for (const ListColumn& column : m_columns)
+        m_source.push_back(m_rows->fieldIndex(column.field));
 }
 
-const QVariant& RecordListModel::value(int row, int sourceColumn) const
+void RecordListModel::clear()
 {
-    static const QVariant none;
-    const int stored = storedRow(row);
-    if (stored < 0 || stored >= m_rowCount || sourceColumn < 0)
-        return none;
-    return m_rs->value(stored, sourceColumn);
+    m_rows->clear();
+}
+
+int RecordListModel::rowOfKey(const QString& key) const
+{
+    const int stored = m_rows->slotOfKey(key);
+    if (stored < 0)
+        return -1;
+    const auto at = std::find(m_shown.begin(), m_shown.end(), stored);
+    return at == m_shown.end() ? -1 : static_cast<int>(at - m_shown.begin());
+}
+
+int RecordListModel::fieldOf(int column) const
+{
+    return column >= 0 && column < int(m_source.size()) ? m_source[size_t(column)] : -1;
 }
 
 QString RecordListModel::key(int row) const
 {
-    return value(row, m_keySource).toString();
+    return m_rows->key(storedRow(row));
 }
 
 QString RecordListModel::text(int row, int column) const
 {
-    if (column < 0 || column >= columnCount())
-        return {};
-    const QVariant& v = value(row, m_source.empty() ? -1 : m_source[static_cast<size_t>(column)]);
-    const ListColumn& c = m_columns[static_cast<size_t>(column)];
-    if (c.format)
-        return c.format(v);
-    return v.toString();
+    return storedText(storedRow(row), column);
 }
 
 QVariant RecordListModel::field(int row, const QString& name) const
 {
-    return m_rs ? value(row, m_rs->columnIndex(name)) : QVariant();
+    return m_rows->value(storedRow(row), m_rows->fieldIndex(name));
 }
 
 void RecordListModel::setShownRows(std::optional<std::vector<int>> rows)
 {
     beginResetModel();
-    m_shown = std::move(rows);
+    m_ordered = rows.has_value();
+    m_shown = rows ? std::move(*rows) : m_rows->order();
     endResetModel();
+}
+
+void RecordListModel::showRowsAfterChange(std::vector<int> rows, int storedRow)
+{
+    m_ordered = true;
+    moveShown(std::move(rows), storedRow);
+}
+
+void RecordListModel::moveShown(std::vector<int> rows, int storedRow)
+{
+    const auto place = [storedRow](const std::vector<int>& shown) {
+        const auto at = std::find(shown.begin(), shown.end(), storedRow);
+        return at == shown.end() ? -1 : int(at - shown.begin());
+    };
+    const int from = place(m_shown);
+    const int to = place(rows);
+    if (from < 0 && to < 0) {
+        m_shown = std::move(rows);
+    } else if (to < 0) {
+        emit shownRowLeaving(from);
+        beginRemoveRows({}, from, from);
+        m_shown = std::move(rows);
+        endRemoveRows();
+    } else if (from < 0) {
+        beginInsertRows({}, to, to);
+        m_shown = std::move(rows);
+        endInsertRows();
+    } else {
+        // Moving a row down names the row it goes before, counted before it left.
+        if (from != to)
+            beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        m_shown = std::move(rows);
+        if (from != to)
+            endMoveRows();
+        emit dataChanged(index(to, 0), index(to, columnCount() - 1));
+    }
 }
 
 int RecordListModel::storedRow(int row) const
 {
-    if (!m_shown)
-        return row;
-    return row >= 0 && row < static_cast<int>(m_shown->size()) ? (*m_shown)[static_cast<size_t>(row)] : -1;
+    return row >= 0 && row < static_cast<int>(m_shown.size()) ? m_shown[size_t(row)] : -1;
 }
 
 QVariant RecordListModel::storedValue(int storedRow, int column) const
 {
-    if (column < 0 || column >= columnCount() || storedRow < 0 || storedRow >= m_rowCount || m_source.empty())
-        return {};
-    const int sourceColumn = m_source[static_cast<size_t>(column)];
-    return sourceColumn < 0 ? QVariant() : m_rs->value(storedRow, sourceColumn);
+    return m_rows->value(storedRow, fieldOf(column));
+}
+
+ListRows::SortKey RecordListModel::storedSortKey(int storedRow, int column) const
+{
+    return m_rows->sortKey(storedRow, fieldOf(column));
 }
 
 QString RecordListModel::storedText(int storedRow, int column) const
@@ -163,7 +442,7 @@ int RecordListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_shown ? static_cast<int>(m_shown->size()) : m_rowCount;
+    return static_cast<int>(m_shown.size());
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const

@@ -27,6 +27,84 @@ struct ListColumn {
     std::function<QString(const QVariant&)> format;
 };
 
+// ListRows: the rows of a list kept compactly, one copy however many lists show them. Each
+// cell is a kind and eight bytes (a whole number, a double, a day as its Julian day number, or
+// the place of a text among the column's texts); equal texts of a column are kept once. Rows
+// live in slots: a slot keeps its number while the rows around it come and go, and a removed
+// row leaves a free slot behind until the next load.
+class ListRows : public QObject {
+    Q_OBJECT
+public:
+    // keyField names the field whose text identifies a row.
+    explicit ListRows(QString keyField, QObject* parent = nullptr);
+    ~ListRows() override;
+
+    // Replaces every row by the set's rows, in its order. Error 91 for no set, 3704 for a
+    // closed one; the rows stay as they were then.
+    void load(const Recordset& rs);
+    void clear();
+
+    // Puts one row in: values holds one value per field, in the order of fields(). The row whose
+    // key it has is replaced (it keeps its slot), or a new row is added. Either way the row takes
+    // its place in the loaded order by the order rule; returns its slot.
+    int put(const std::vector<QVariant>& values);
+    // Removes the row with this key; false when there is none.
+    bool remove(const QString& key);
+    // Where put rows go in the loaded order: before the first row that the rule puts after them
+    // (ties go last); without a rule, at the end.
+    void setOrderRule(std::function<bool(const ListRows&, int slotA, int slotB)> less) { m_less = std::move(less); }
+
+    const QStringList& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
+    int slotCount() const { return m_slotCount; }
+    bool isLive(int slot) const { return slot >= 0 && slot < m_slotCount && m_live[size_t(slot)]; }
+    // The live slots in the loaded order.
+    const std::vector<int>& order() const { return m_order; }
+    int slotOfKey(const QString& key) const { return m_keySlots.value(key, -1); }
+    QString key(int slot) const { return value(slot, m_keyField).toString(); }
+    // A cell as the set held it: null, a whole number, a double, a date, a text, or another value.
+    QVariant value(int slot, int field) const;
+    // A cell as a sort key: its kind (0 null, 1 date, 2 number, 3 text) and, for dates and
+    // numbers, a number that orders them (a date with a time of day sorts after its day).
+    struct SortKey {
+        int rank = 0;
+        double number = 0;
+    };
+    SortKey sortKey(int slot, int field) const;
+
+signals:
+    // Every row was replaced (or the rows emptied).
+    void reloaded();
+    // One row was added, replaced or removed; its slot.
+    void rowPut(int slot, bool added);
+    void rowRemoved(int slot);
+
+private:
+    enum Kind : quint8 { Null, Whole, Real, Day, Text, Other };
+    struct Column {
+        std::vector<Kind> kinds;
+        std::vector<qint64> cells;
+        std::vector<QString> texts;
+        std::vector<QVariant> others;
+    };
+    class Interner;
+    const Column* columnAt(int slot, int field) const;  // nullptr outside the live rows
+    void setCell(int slot, int field, const QVariant& value, Interner* interner);
+    void placeInOrder(int slot);
+    void indexKey(int slot);
+
+    QString m_keyFieldName;
+    int m_keyField = -1;
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;  // by lower-case name
+    std::vector<Column> m_columns;
+    std::vector<bool> m_live;
+    int m_slotCount = 0;
+    std::vector<int> m_order;
+    QHash<QString, int> m_keySlots;
+    std::function<bool(const ListRows&, int, int)> m_less;
+};
+
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -34,19 +112,23 @@ public:
     RecordListModel(std::vector<ListColumn> columns, QString keyField, QObject* parent = nullptr);
     ~RecordListModel() override;
 
-    // Shows the rows of a record set in its own order. The model keeps the set instead of
-    // copying it, so a list of 100,000 rows costs no more than the set itself. A field the set
-    // does not have shows as empty cells. Error 91 for no set, 3704 for a closed one.
+    // Shows the rows of a record set in its own order, kept compactly in rows of this list's
+    // own. A field the set does not have shows as empty cells. Error 91 for no set, 3704 for a
+    // closed one.
     void setRecordset(std::unique_ptr<Recordset> rs);
     // Plain rows: one value per column of the model, in the order of the columns.
     void setRows(std::vector<std::vector<QVariant>> rows);
+    // Shows rows that other lists may show too: the list follows every change to them, a row
+    // put or removed in place, without reloading.
+    void shareRows(std::shared_ptr<ListRows> rows);
+    const std::shared_ptr<ListRows>& rows() const { return m_rows; }
     void clear();
 
     const std::vector<ListColumn>& listColumns() const { return m_columns; }
     // The row whose key is `key` (the first one when keys repeat), or -1.
     int rowOfKey(const QString& key) const;
     // Whether a stored row has the key, shown or filtered out.
-    bool hasKey(const QString& key) const { return m_keyRows.contains(key); }
+    bool hasKey(const QString& key) const { return m_rows->slotOfKey(key) >= 0; }
     QString key(int row) const;
     // The text a cell shows; empty outside the table.
     QString text(int row, int column) const;
@@ -55,17 +137,30 @@ public:
     QVariant field(int row, const QString& name) const;
 
     // Which stored rows the list shows and in which order (a filter, a sort); nullopt shows
-    // every stored row in the set's order, as loading does. Row numbers everywhere else in
-    // this model are shown rows.
+    // every stored row in the loaded order, as loading does. Row numbers everywhere else in
+    // this model are shown rows; stored rows are the slots of rows().
     void setShownRows(std::optional<std::vector<int>> rows);
-    int storedRowCount() const { return m_rowCount; }
+    // The shown rows once one stored row was put or removed: the others keep their order, so
+    // the view keeps its current row, selection and scroll position.
+    void showRowsAfterChange(std::vector<int> rows, int storedRow);
+    int storedRowCount() const { return m_rows->slotCount(); }
+    // The live stored rows in the loaded order.
+    const std::vector<int>& loadedOrder() const { return m_rows->order(); }
     // A stored row's cell: its text, and its value (dates as dates, numbers as numbers).
     QString storedText(int storedRow, int column) const;
     QVariant storedValue(int storedRow, int column) const;
+    ListRows::SortKey storedSortKey(int storedRow, int column) const;
 
 signals:
     // New rows were loaded (or the list emptied): a filter or order has to be made again.
     void storedRowsChanged();
+    // One stored row was put (added or replaced) or removed in place; the list shows it where
+    // the loaded order puts it until whoever orders the list says otherwise.
+    void storedRowPut(int storedRow, bool added);
+    void storedRowRemoved(int storedRow);
+    // A shown row is about to leave the list (its row gone, or no longer found); views hear
+    // it before they move their current row to a neighbour.
+    void shownRowLeaving(int row);
 
 public:
 
@@ -76,17 +171,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    const QVariant& value(int row, int sourceColumn) const;
+    void mapFields();
+    void rowsReloaded();
+    void moveShown(std::vector<int> rows, int storedRow);
     int storedRow(int row) const;
+    int fieldOf(int column) const;
 
     std::vector<ListColumn> m_columns;
     QString m_keyField;
-    std::unique_ptr<Recordset> m_rs;
-    int m_rowCount = 0;
-    std::vector<int> m_source;  // per model column: its column in m_rs, or -1
-    int m_keySource = -1;
-    QHash<QString, int> m_keyRows;
-    std::optional<std::vector<int>> m_shown;
+    std::shared_ptr<ListRows> m_rows;
+    std::vector<QMetaObject::Connection> m_rowsConnections;
+    std::vector<int> m_source;  // per model column: its field in m_rows, or -1
+    std::vector<int> m_shown;   // the stored rows shown, in their order
+    bool m_ordered = false;     // m_shown was set by whoever orders the list
 };
 
 // A text as a one-line cell shows it: every line break becomes a visible " ⏎ ".

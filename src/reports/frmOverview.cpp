@@ -131,7 +131,8 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     connect(exportPdf, &QPushButton::clicked, this, &frmOverview::cmdExportPdf_Click);
     connect(exit, &QPushButton::clicked, this, &frmOverview::cmdExit_Click);
     kit::closeOnEscape(this, [this] { cmdExit_Click(); });
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this,
+            [this](const QObject*, const kit::TripChange& change) { followTripChanges(change); });
     resize(1150, 820);
 }
 
@@ -161,11 +162,19 @@ void frmOverview::Form_Load()
 
 void frmOverview::showYear(int year)
 {
-    m_data = report::LoadOverview(year);
+    report::OverviewTrips shares;
+    m_data = report::LoadOverview(year, &shares);
+    m_shares = std::move(shares);
     {
         const QSignalBlocker quiet(m_year);
         m_year->setValue(year);
     }
+    showFigures();
+}
+
+void frmOverview::showFigures()
+{
+    const int year = m_data.year;
     m_trips->setText(m_data.trips == 1 ? QStringLiteral("1 trip in %1").arg(year)
                                        : QStringLiteral("%1 trips in %2").arg(m_data.trips).arg(year));
     replaceChart(m_months, report::buildMonthChart(m_data));
@@ -224,10 +233,14 @@ void frmOverview::spnYear_Changed(int year)
     platform::setWindowPointer(this, platform::Pointer::Arrow);
 }
 
-void frmOverview::followTripChanges()
+void frmOverview::followTripChanges(const kit::TripChange& change)
 {
     try {
-        showYear(m_year->value());
+        if (change.kind == kit::TripChange::Several) {
+            showYear(m_year->value());
+        } else if (report::followTrip(m_data, m_shares, change.tripID)) {
+            showFigures();  // a trip of another year leaves the charts as they are
+        }
     } catch (const platform::Error&) {
         // unreadable just now: the figures shown stay until the year is chosen again
     }

@@ -2,6 +2,7 @@
 // totals per traveller and the monthly figures in a table; exports all of it to PDF.
 #pragma once
 
+#include "kit/changes.h"
 #include "overviewdata.h"
 
 #include <QWidget>
@@ -28,13 +29,17 @@ public:
 private:
     void Form_Load();
     void spnYear_Changed(int year);
-    // After a window changed the trips: the year shown is read again, without a word.
-    void followTripChanges();
+    // The figures of m_data in the charts, the count and the table.
+    void showFigures();
+    // After a window changed the trips, without a word: the one trip changed moves the figures
+    // by its share; after a change to several trips the year shown is read again.
+    void followTripChanges(const kit::TripChange& change);
     void cmdExportPdf_Click();
     void cmdExit_Click();
     void fillTable();
 
     report::OverviewData m_data;
+    report::OverviewTrips m_shares;
     QSpinBox* m_year = nullptr;
     QLabel* m_trips = nullptr;
     QChartView* m_months = nullptr;

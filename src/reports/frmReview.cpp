@@ -110,7 +110,7 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     connect(review, &QPushButton::clicked, this, &frmReview::cmdReview_Click);
     connect(clear, &QPushButton::clicked, this, &frmReview::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmReview::cmdExit_Click);
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this, [this] { followTripChanges(); });
+    connect(trips::TripRowsOf(m_trips), &trips::TripRows::followed, this, [this] { followTripChanges(); });
     kit::letListGrow(this, m_lvTrips);
     Form_Load();
 }
@@ -149,7 +149,7 @@ void frmReview::Form_Load()
         setWindowTitle(QStringLiteral("Review Trip Records    ") + look::titleWithVersion());
         m_lblHeader->setText(QStringLiteral("REVIEW / PRINT  TRAVEL  REPORTS"));
         setWindowPointer(this, Pointer::Arrow);
-        trips::LoadTripList(this, m_trips);
+        trips::ShowTripList(this, m_trips);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
@@ -190,7 +190,7 @@ void frmReview::showPicked(int row)
 void frmReview::followTripChanges()
 {
     const QString picked = m_lblData[0]->text();
-    if (!trips::FollowTripChanges(m_lvTrips, m_trips, picked) || picked.isEmpty())
+    if (picked.isEmpty())
         return;
     if (const int row = m_trips->rowOfKey(picked); row >= 0)
         showPicked(row);

@@ -2,6 +2,7 @@
 #include "overviewdata.h"
 
 #include "dataReport.h"
+#include "platform/collation.h"
 #include "platform/money.h"
 #include "platform/recordset.h"
 #include "platform/schema.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace report {
 
@@ -88,35 +90,102 @@ TravellerBars travellerBars(const OverviewData& data, size_t shown)
     return bars;
 }
 
-OverviewData LoadOverview(int year)
+namespace {
+
+// The year's trips, or one of them: TripID, StartDate, UserName, then the amounts by kind.
+std::unique_ptr<platform::Recordset> readYear(int year, const QString& tripID)
 {
-    OverviewData data;
-    data.year = year;
     TripFilter period{QDate(year, 1, 1), QDate(year, 12, 31), {}};
     QVariantList params;
-    const QString where = period.whereClause(params);
-
+    QString where = period.whereClause(params);
+    if (!tripID.isNull()) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral("TripID = ?");
+        params << tripID;
+    }
     // Each trip is read by the money module, as the reports read it, so an older row of any
     // shape counts here exactly as it prints there.
     ::ReportDataSource source;
-    const auto rows = source.run(QStringLiteral("SELECT StartDate, UserName, ") + overviewColumns().join(QStringLiteral(", ")) +
-                                     QStringLiteral(" FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
-                                 params);
+    return source.run(QStringLiteral("SELECT TripID, StartDate, UserName, ") + overviewColumns().join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
+                      params);
+}
+
+// A row of readYear as its share of the figures; nullopt when it starts on no real date.
+std::optional<OverviewTrip> shareOf(const platform::Recordset& rows, int r)
+{
+    const int month = startMonth(rows.value(r, 1));
+    if (month < 1 || month > kMonths)
+        return std::nullopt;
+    OverviewTrip trip;
+    trip.month = month - 1;
+    trip.name = rows.value(r, 2).toString();
+    for (int k = 0; k < kOverviewKinds; ++k)
+        trip.cents[size_t(k)] = money::readAmount(rows.value(r, 3 + k)).units;
+    return trip;
+}
+
+// Adds (sign 1) or takes away (sign -1) a trip's share; a traveller is listed while trips count.
+void count(OverviewData& data, const OverviewTrip& trip, int sign)
+{
+    data.trips += sign;
+    auto traveller = std::find_if(data.travellers.begin(), data.travellers.end(),
+                                  [&trip](const TravellerTotal& t) { return t.name == trip.name; });
+    if (traveller == data.travellers.end())
+        traveller = data.travellers.insert(
+            std::lower_bound(data.travellers.begin(), data.travellers.end(), trip.name,
+                             [](const TravellerTotal& t, const QString& name) { return platform::compareNames(t.name, name) < 0; }),
+            TravellerTotal{trip.name, 0});
+    for (int k = 0; k < kOverviewKinds; ++k) {
+        traveller->cents += sign * trip.cents[size_t(k)];
+        data.cents[size_t(trip.month)][size_t(k)] += sign * trip.cents[size_t(k)];
+    }
+}
+
+}  // namespace
+
+OverviewData LoadOverview(int year, OverviewTrips* trips)
+{
+    OverviewData data;
+    data.year = year;
+    const auto rows = readYear(year, QString());
     for (int r = 0; r < rows->recordCount(); ++r) {
-        const int month = startMonth(rows->value(r, 0));
-        if (month < 1 || month > kMonths)
+        const std::optional<OverviewTrip> trip = shareOf(*rows, r);
+        if (!trip)
             continue;
-        const QString name = rows->value(r, 1).toString();
-        if (data.travellers.empty() || data.travellers.back().name != name)
-            data.travellers.push_back(TravellerTotal{name, 0});
+        if (data.travellers.empty() || data.travellers.back().name != trip->name)
+            data.travellers.push_back(TravellerTotal{trip->name, 0});
         ++data.trips;
         for (int k = 0; k < kOverviewKinds; ++k) {
-            const money::Reading amount = money::readAmount(rows->value(r, 2 + k));
-            data.travellers.back().cents += amount.units;
-            data.cents[size_t(month - 1)][size_t(k)] += amount.units;
+            data.travellers.back().cents += trip->cents[size_t(k)];
+            data.cents[size_t(trip->month)][size_t(k)] += trip->cents[size_t(k)];
         }
+        if (trips)
+            trips->insert(rows->value(r, 0).toString(), *trip);
     }
     return data;
+}
+
+bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
+{
+    const auto rows = readYear(data.year, tripID);
+    bool moved = false;
+    if (const auto old = trips.find(tripID); old != trips.end()) {
+        moved = true;
+        const QString name = old->name;
+        count(data, *old, -1);
+        trips.erase(old);
+        const bool travels = std::any_of(trips.cbegin(), trips.cend(), [&name](const OverviewTrip& t) { return t.name == name; });
+        if (!travels)
+            std::erase_if(data.travellers, [&name](const TravellerTotal& t) { return t.name == name; });
+    }
+    if (rows->recordCount() == 0)
+        return moved;
+    if (const std::optional<OverviewTrip> trip = shareOf(*rows, 0)) {
+        count(data, *trip, 1);
+        trips.insert(tripID, *trip);
+        moved = true;
+    }
+    return moved;
 }
 
 QString centsText(qint64 cents, const QLocale& locale)

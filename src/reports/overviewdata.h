@@ -2,6 +2,7 @@
 // cents read as the reports read them, so they agree to the cent with the summaries of that year.
 #pragma once
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -45,10 +46,24 @@ struct TravellerBars {
 };
 TravellerBars travellerBars(const OverviewData& data, size_t shown);
 
+// One trip's share of a year's figures: its month (0..11), traveller and amounts by kind.
+struct OverviewTrip {
+    int month = 0;
+    QString name;
+    std::array<qint64, kOverviewKinds> cents{};
+};
+// The trips of the year shown, by TripID: a change to one trip changes the figures by that trip.
+using OverviewTrips = QHash<QString, OverviewTrip>;
+
 // Reads the year's figures through conReport (read-only). Trips belong to a month by their
 // start date; a start date that is no real date leaves the trip out, as the period reports do.
-// An amount that is null, no number or beyond what is kept counts as nothing.
-OverviewData LoadOverview(int year);
+// An amount that is null, no number or beyond what is kept counts as nothing. With `trips`,
+// each trip's share is kept there too.
+OverviewData LoadOverview(int year, OverviewTrips* trips = nullptr);
+// One trip was added, corrected or deleted: its old share leaves the figures, and the trip as
+// it is stored now (read alone) enters them when it starts in the year. The figures then equal
+// those LoadOverview reads. Returns whether the trip counts in the year, before or now.
+bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID);
 
 // Cents as "#,##0.00" in the locale's separators.
 QString centsText(qint64 cents, const QLocale& locale = QLocale());

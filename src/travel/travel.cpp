@@ -239,7 +239,8 @@ std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
 {
     switch (bytType) {
     case 0: return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
-    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips;"), {}});
+    // Whether any trip exists: one row answers it, however long the log.
+    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips LIMIT 1;"), {}});
     default: return nullptr;
     }
 }
@@ -447,6 +448,11 @@ bool Travel::DeleteTrip(QString& strID)
 std::unique_ptr<Recordset> Travel::LoadTrips()
 {
     return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;"), {}});
+}
+
+std::unique_ptr<Recordset> Travel::LoadTrip(const QString& strTripID)
+{
+    return runQuery({QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?;"), {strTripID}});
 }
 
 std::unique_ptr<Recordset> Travel::FetchTripID()

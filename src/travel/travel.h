@@ -51,10 +51,14 @@ public:
     // DeleteUser's question. The trips themselves are never touched.
     bool DeleteUserKeepingTrips(QString& strID);
     std::unique_ptr<Recordset> LoadTrips();
+    // One trip, as LoadTrips reads it: a set with its row, or an empty set when it is gone.
+    std::unique_ptr<Recordset> LoadTrip(const QString& strTripID);
     std::unique_ptr<Recordset> FetchUserID();
     std::unique_ptr<Recordset> FetchTripID();
     std::unique_ptr<Recordset> LoadConfig();
     bool UpdateConfig(std::vector<QString>& strText);
+    // Whether users (0) or trips (1) are stored: a set with their IDs (for trips at most one), or
+    // an empty set.
     std::unique_ptr<Recordset> VerifyFiles(quint8 bytType);
     QString StripTic(QString& strText);
 

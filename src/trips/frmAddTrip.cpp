@@ -104,7 +104,7 @@ bool frmAddTrip::saveTrip(QString& savedTripID)
         }
         storeWaitingReceipts(savedTripID);
         m_unsaved->markSaved();
-        emit kit::changes().tripsChanged(this);
+        emit kit::changes().tripsChanged(this, {kit::TripChange::Added, savedTripID});
         return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);

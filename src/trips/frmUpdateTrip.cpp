@@ -103,7 +103,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &frmUpdateTrip::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateTrip::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmUpdateTrip::cmdExit_Click);
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &frmUpdateTrip::followTripChanges);
+    connect(trips::TripRowsOf(m_trips), &trips::TripRows::followed, this, &frmUpdateTrip::followTripChanges);
     kit::allowMaximize(this);
     kit::letListGrow(this, m_lvTrips);
     Form_Load();
@@ -130,7 +130,7 @@ void frmUpdateTrip::Form_Load()
         m_lblID->hide();
         setWindowPointer(this, Pointer::Arrow);
         m_form->cboBox()->LoadUserList();
-        LoadTripList();
+        trips::ShowTripList(this, m_trips);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
@@ -144,7 +144,7 @@ void frmUpdateTrip::LoadTripList()
 
 void frmUpdateTrip::followTripChanges(const QObject* by)
 {
-    if (by == this || !trips::FollowTripChanges(m_lvTrips, m_trips, m_lblID->text()) || m_lblID->text().isEmpty())
+    if (by == this || m_lblID->text().isEmpty())
         return;
     // Saving the correction must not take the trip back to a name its traveller left. Following
     // the stored name is no edit of the owner's: a form that held none still holds none.
@@ -282,7 +282,7 @@ void frmUpdateTrip::cmdSave_Click()
     const QString question = QStringLiteral("Do you want to review or print this Travel Report?");
     if (kit::askAnother(QStringLiteral("Trip Record updated. Do you want to update another Trip record? "))) {
         cmdClear_Click();
-        LoadTripList();
+        trips::ShowTripList(this, m_trips);  // already showing the trip as stored
         m_lvTrips->setFocus();
         kit::offerTripReport(this, strSavedTripID, question);
     } else {
@@ -314,9 +314,8 @@ bool frmUpdateTrip::saveTrip(QString& savedTripID)
             return false;
         }
         m_unsaved->markSaved();
-        emit kit::changes().tripsChanged(this);
-        // The list shows what was stored; the trip stays highlighted.
-        trips::FollowTripChanges(m_lvTrips, m_trips, tripID);
+        // Every open list shows what was stored; the trip stays highlighted.
+        emit kit::changes().tripsChanged(this, {kit::TripChange::Corrected, tripID});
         return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
@@ -338,11 +337,11 @@ void frmUpdateTrip::cmdDelete_Click()
             return;
         }
         m_unsaved->markSaved();  // what was typed into a deleted trip has nowhere to go
-        emit kit::changes().tripsChanged(this);
+        emit kit::changes().tripsChanged(this, {kit::TripChange::Deleted, strID});
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                               QStringLiteral("record? "))) {
             cmdClear_Click();
-            LoadTripList();
+            trips::ShowTripList(this, m_trips);  // already without the trip; says so when none is left
             m_lvTrips->setFocus();
         } else {
             kit::closeWindow(this);

@@ -19,7 +19,8 @@ public:
     // Builds and loads the window, not yet shown; works alone or framed by an MDI sub-window.
     explicit frmUpdateTrip(QWidget* parent = nullptr);
 
-    // Fills lvTrips with every stored trip, in the component's order.
+    // Reads every stored trip again into lvTrips (and every other open trip list), in the
+    // component's order.
     void LoadTripList();
     // After another window changed the trips: the list follows, the fields keep what is typed.
     void followTripChanges(const QObject* by);

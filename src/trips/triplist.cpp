@@ -3,6 +3,7 @@
 
 #include "kit/datebox.h"
 #include "kit/modGlobal.h"
+#include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/msgbox.h"
@@ -165,6 +166,36 @@ void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
         preferences->setValue(key + QStringLiteral("SortOrder"), int(finder->sortOrder()));
     });
 }
+
+// A trip that leaves the list (deleted, or no longer found) takes the current row with it, so
+// no other trip becomes the one picked. When every trip is read again (several changed at
+// once), the current trip stays current while it is listed and the list keeps its scroll position.
+void keepPlace(QTreeView* list, platform::RecordListModel* model)
+{
+    QObject::connect(model, &platform::RecordListModel::shownRowLeaving, list, [list](int row) {
+        if (list->currentIndex().row() == row)
+            list->selectionModel()->clear();
+    });
+    struct Place {
+        QString current;
+        int scrolled = 0;
+    };
+    auto place = std::make_shared<Place>();
+    TripRows* rows = TripRowsOf(model);
+    QObject::connect(rows, &TripRows::aboutToReload, list, [list, model, place] {
+        place->current = model->key(list->currentIndex().row());
+        place->scrolled = list->verticalScrollBar()->value();
+    });
+    QObject::connect(rows, &TripRows::followed, list, [list, model, place](const QObject*, const kit::TripChange& change) {
+        if (change.kind != kit::TripChange::Several)
+            return;
+        const int row = place->current.isEmpty() ? -1 : model->rowOfKey(place->current);
+        if (row >= 0)
+            list->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->verticalScrollBar()->setValue(place->scrolled);
+    });
+}
 }  // namespace
 
 platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model)
@@ -200,53 +231,140 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
         box->selectAll();
     });
     find->setContext(Qt::WidgetWithChildrenShortcut);
+    model->shareRows(SharedTripRows());
     platform::ListFinder* finder = platform::attachFinder(list, model, box, std::move(searched));
     rememberSortOrder(list, finder);
+    keepPlace(list, model);
     return finder;
 }
 
-void LoadTripList(QWidget* window, platform::RecordListModel* model)
+namespace {
+
+// An end date as the component's query orders it: by the stored text, null first.
+QString orderText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString();
+}
+
+// The loaded order of the component's query: by end date, then by traveller as names sort.
+bool loadedBefore(const platform::ListRows& rows, int a, int b)
+{
+    const int end = rows.fieldIndex(QString::fromLatin1(kColumns[col::EndDate].field));
+    const QVariant x = rows.value(a, end), y = rows.value(b, end);
+    if (x.isNull() != y.isNull())
+        return x.isNull();
+    if (const QString tx = orderText(x), ty = orderText(y); tx != ty)
+        return tx < ty;
+    const int user = rows.fieldIndex(QString::fromLatin1(kColumns[col::UserName].field));
+    return platform::compareNames(rows.value(a, user).toString(), rows.value(b, user).toString()) < 0;
+}
+
+std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
+{
+    if (!trips)
+        throw platform::Error(platform::err::ObjectNotSet);
+    money::readTrips(*trips);
+    return trips;
+}
+
+}  // namespace
+
+TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
+{
+    setOrderRule(loadedBefore);
+    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
+}
+
+void TripRows::loadAll()
+{
+    const std::unique_ptr<Recordset> trips = readTrips(kit::travel().LoadTrips());
+    emit aboutToReload();
+    load(*trips);
+    m_readFrom = kit::travel().strConnect();
+}
+
+bool TripRows::isCurrent() const
+{
+    return !m_readFrom.isNull() && m_readFrom == kit::travel().strConnect();
+}
+
+void TripRows::follow(const QObject* by, const kit::TripChange& change)
+{
+    try {
+        if (change.kind == kit::TripChange::Several)
+            loadAll();
+        else if (change.kind == kit::TripChange::Deleted)
+            remove(change.tripID);
+        else
+            followOne(change.tripID);
+    } catch (const std::exception&) {
+        return;  // unreadable just now: the lists stay as they were
+    }
+    emit followed(by, change);
+}
+
+void TripRows::followOne(const QString& tripID)
+{
+    const std::unique_ptr<Recordset> trip = readTrips(kit::travel().LoadTrip(tripID));
+    if (trip->recordCount() == 0) {
+        remove(tripID);
+        return;
+    }
+    std::vector<QVariant> values(size_t(fields().size()));
+    for (int f = 0; f < fields().size(); ++f)
+        values[size_t(f)] = trip->value(0, trip->columnIndex(fields()[f]));
+    put(values);
+}
+
+std::shared_ptr<TripRows> SharedTripRows()
+{
+    static std::weak_ptr<TripRows> shared;
+    std::shared_ptr<TripRows> rows = shared.lock();
+    if (!rows) {
+        rows = std::make_shared<TripRows>();
+        shared = rows;
+    }
+    return rows;
+}
+
+TripRows* TripRowsOf(platform::RecordListModel* model)
+{
+    return qobject_cast<TripRows*>(model->rows().get());
+}
+
+namespace {
+
+// Loads (or only shows) the shared trips, with the hourglass and the messages of an empty or
+// unreadable log.
+void fillTripList(QWidget* window, platform::RecordListModel* model, bool reload)
 {
     setWindowPointer(window, Pointer::Hourglass);
-    model->clear();
+    TripRows* rows = TripRowsOf(model);
     try {
-        rsShared = kit::travel().LoadTrips();
-        if (!rsShared)
-            throw platform::Error(platform::err::ObjectNotSet);
-        if (rsShared->recordCount() == 0)
+        if (reload || !rows->isCurrent())
+            rows->loadAll();
+        if (rows->order().empty())
             throw platform::Error(platform::err::NoCurrentRecord);
-        // The list keeps the loaded rows instead of copying them cell by cell, so that a long
-        // list shows at once; each cell is turned into text only when it is painted.
-        money::readTrips(*rsShared);
-        model->setRecordset(std::move(rsShared));
     } catch (const std::exception& e) {
+        if (reload)
+            rows->clear();  // what was listed may be gone
         setWindowPointer(window, Pointer::Arrow);
         ReportListError(QStringLiteral("LoadTrips Load Error "), e);
     }
-    CloseRecordset();
     setWindowPointer(window, Pointer::Arrow);
     QCoreApplication::processEvents();
 }
 
-bool FollowTripChanges(QTreeView* view, platform::RecordListModel* model, const QString& picked)
+}  // namespace
+
+void ShowTripList(QWidget* window, platform::RecordListModel* model)
 {
-    std::unique_ptr<Recordset> trips;
-    try {
-        trips = kit::travel().LoadTrips();
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!trips)
-        return false;
-    const int scrolled = view->verticalScrollBar()->value();
-    money::readTrips(*trips);
-    model->setRecordset(std::move(trips));
-    const int row = picked.isEmpty() ? -1 : model->rowOfKey(picked);
-    if (row >= 0)
-        view->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->verticalScrollBar()->setValue(scrolled);
-    return true;
+    fillTripList(window, model, false);
+}
+
+void LoadTripList(QWidget* window, platform::RecordListModel* model)
+{
+    fillTripList(window, model, true);
 }
 
 }  // namespace trips

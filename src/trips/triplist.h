@@ -2,6 +2,7 @@
 // and the loader that fills it from Travel.LoadTrips.
 #pragma once
 
+#include "kit/changes.h"
 #include "platform/listfinder.h"
 #include "platform/recordlistmodel.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class QTreeView;
@@ -55,18 +57,46 @@ QDate DateFromText(const QString& text);
 void ReportListError(const QString& context, const std::exception& e);
 
 // The filter box above a trip list (at the list's left and top; the list moves down to make
-// room) and sorting by its headers. It looks in the trip number, traveller, dates, destination
+// room) and sorting by its headers. The list shows the shared trips from now on. It looks in the trip number, traveller, dates, destination
 // and notes as the list shows them.
 platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model);
 
-// Fills the list with every trip in the component's order, through rsShared. An empty table or
-// a missing record set shows "No records found! ", any other failure "LoadTrips Load Error "
-// (both critical); the list then stays empty. `window` shows the hourglass meanwhile.
-void LoadTripList(QWidget* window, platform::RecordListModel* model);
+// The trips that every open trip list shows: one copy, read by the first list that opens and
+// freed with the last one. In between it follows the change notices trip by trip (a trip
+// added, corrected or deleted is read or dropped alone) and reads every trip again only when
+// several changed at once.
+class TripRows : public platform::ListRows {
+    Q_OBJECT
+public:
+    TripRows();
+    // Reads every trip in the component's order; throws what the component threw, error 91 for
+    // a missing set. The rows stay as they were then.
+    void loadAll();
+    // Whether the rows were read from the database the component now opens.
+    bool isCurrent() const;
 
-// Reads the list again after another window changed the trips, without a word: the filter,
-// the order and the scroll position stay, and the trip `picked` stays the current row while it
-// is shown. A list that cannot be read just now stays as it was; returns whether it was read.
-bool FollowTripChanges(QTreeView* view, platform::RecordListModel* model, const QString& picked);
+signals:
+    // Every trip is about to be read again: the lists note their place.
+    void aboutToReload();
+    // The rows follow a change notice; the windows add what they show besides the list.
+    void followed(const QObject* by, const kit::TripChange& change);
+
+private:
+    void follow(const QObject* by, const kit::TripChange& change);
+    void followOne(const QString& tripID);
+
+    QString m_readFrom;  // the component's connection string when every trip was read
+};
+// The one copy of the trips, made (not yet read) when no list holds it.
+std::shared_ptr<TripRows> SharedTripRows();
+// The shared trips of a list that shows them; nullptr for any other list.
+TripRows* TripRowsOf(platform::RecordListModel* model);
+
+// Shows the shared trips in the list, read now when no other list has read them. An empty
+// table or a missing record set shows "No records found! ", any other failure "LoadTrips Load
+// Error " (both critical); the list then stays empty. `window` shows the hourglass meanwhile.
+void ShowTripList(QWidget* window, platform::RecordListModel* model);
+// As ShowTripList, but every trip is read again, for every list that shows them.
+void LoadTripList(QWidget* window, platform::RecordListModel* model);
 
 }  // namespace trips
