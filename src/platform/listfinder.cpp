@@ -5,11 +5,13 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <optional>
@@ -41,6 +43,9 @@ ListFinder::ListFinder(RecordListModel* list, std::vector<int> searched, QObject
     connect(list, &RecordListModel::storedRowsChanged, this, &ListFinder::reload);
     connect(list, &RecordListModel::storedRowPut, this, &ListFinder::followRow);
     connect(list, &RecordListModel::storedRowRemoved, this, &ListFinder::followRow);
+    m_preparing = new QTimer(this);
+    m_preparing->setInterval(0);
+    connect(m_preparing, &QTimer::timeout, this, &ListFinder::prepareSlice);
     reload();
 }
 
@@ -48,6 +53,9 @@ void ListFinder::reload()
 {
     m_haystack.clear();
     m_haystackReady = false;
+    m_prepared = 0;
+    m_cache = {};
+    m_preparing->start();
     // A reloaded list keeps the owner's filter and order.
     sortBy(m_sortColumn, m_order);
 }
@@ -85,13 +93,33 @@ QString ListFinder::haystackOf(int r, TextCache* cache) const
     return joined;
 }
 
+void ListFinder::prepareSlice()
+{
+    constexpr qint64 kSliceMs = 8;  // short enough that typing meanwhile is not held up
+    if (!m_list || m_haystackReady) {
+        m_preparing->stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const int count = m_list->storedRowCount();
+    m_haystack.resize(size_t(count));
+    for (; m_prepared < count && clock.elapsed() < kSliceMs; ++m_prepared)
+        if (m_list->rows()->isLive(m_prepared))
+            m_haystack[size_t(m_prepared)] = haystackOf(m_prepared, &m_cache);
+    if (m_prepared >= count) {
+        m_haystackReady = true;
+        m_cache = {};
+        m_preparing->stop();
+    }
+}
+
 void ListFinder::buildHaystack()
 {
-    m_haystack.assign(size_t(m_list->storedRowCount()), QString());
-    TextCache cache;
-    for (int r : m_list->loadedOrder())
-        m_haystack[size_t(r)] = haystackOf(r, &cache);
-    m_haystackReady = true;
+    while (m_list && !m_haystackReady) {
+        m_preparing->start();  // made ready by the slices below, which stop it
+        prepareSlice();
+    }
 }
 
 void ListFinder::prepare()
@@ -197,8 +225,9 @@ void ListFinder::followRow(int r)
     if (!m_list)
         return;
     const bool live = m_list->rows()->isLive(r);
-    if (m_haystackReady) {
-        m_haystack.resize(size_t(m_list->storedRowCount()));
+    // A row not yet prepared gets its texts with the rest.
+    if (m_haystackReady || r < m_prepared) {
+        m_haystack.resize(std::max(m_haystack.size(), size_t(m_list->storedRowCount())));
         m_haystack[size_t(r)] = live ? haystackOf(r, nullptr) : QString();
     }
     placeRow(r, live);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLineEdit;
+class QTimer;
 class QTreeView;
 
 namespace platform {
@@ -40,6 +41,9 @@ public:
 private:
     void reload();
     void show();
+    // The searched texts are made a slice at a time while the window waits for the owner, and
+    // all that is left of them when a filter needs them before that.
+    void prepareSlice();
     void buildHaystack();
     // Texts already shown and folded while every row's haystack is made.
     struct TextCache {
@@ -65,6 +69,9 @@ private:
     std::vector<int> m_shown;         // those of them the list shows
     std::vector<QString> m_haystack;  // per stored row: its searched texts, folded, joined
     bool m_haystackReady = false;
+    int m_prepared = 0;               // the stored rows before this one have their haystack
+    TextCache m_cache;                // while the haystack is being made
+    QTimer* m_preparing = nullptr;
 };
 
 // Puts the filter box (objectName txtFilter) to work on a list and lets the list's headers
