@@ -1,91 +1,17 @@
 // Every report and the CSV over a log of a few thousand trips, held to the pages and bytes they
 // gave before the engine streamed its rows: the same texts in the same places on the same number
 // of pages, the traveller groups continued across pages, the totals to the cent.
+#include "longlog.h"
 #include "pagecheck.h"
 #include "reports/csvexport.h"
 #include "reports/reportobjects.h"
-#include "tripdata.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 
 namespace {
 
-constexpr int kTrips = 3000;
-
-const char* const kTravellers[] = {"Pat Traveler", "Bo Ray", "Núñez, Ana", "Lee Wu", "Zed Amber", "Ola Berg",
-                                   "Kim Solo"};
-
-// Most trips to two travellers, one traveller with a single trip: long groups that run over
-// many pages, and short ones that share nothing.
-QString travellerOf(int i)
-{
-    if (i == kTrips / 2)
-        return QString::fromUtf8(kTravellers[6]);
-    const int pick = (i * 7) % 20;
-    return QString::fromUtf8(kTravellers[pick < 8 ? 0 : pick < 13 ? 1 : pick < 16 ? 2 : pick < 18 ? 3 : pick < 19 ? 4 : 5]);
-}
-
-QString destinationOf(int i)
-{
-    if (i % 11 == 0)  // wraps to a third line and lengthens its row
-        return QStringLiteral("Springfield Convention Centre, Hall %1, and the regional office on the far side of town")
-            .arg(i);
-    if (i % 5 == 0)
-        return QStringLiteral("=HYPERLINK(\"x\"), Berlin; %1").arg(i);
-    return QStringLiteral("Town %1").arg(i % 97);
-}
-
-Columns tripRow(int i)
-{
-    TripRow t;
-    t.tripID = QStringLiteral("T-%1").arg(i);
-    t.userName = travellerOf(i);
-    t.destination = destinationOf(i);
-    t.start = QDate(2019, 1, 1).addDays((i * 37) % 2900);  // some days shared by two trips
-    t.end = t.start.addDays(i % 4);
-    t.odometerStart = 1000 + i;
-    t.odometerEnd = 1000 + i + (i * 13) % 700;
-    t.totalMiles = (i * 13) % 700;
-    t.rate = 0.445;
-    t.mileage = 0.445 * t.totalMiles;
-    double expense = 0;
-    for (int k = 0; k < 10; ++k) {
-        t.expenses[k] = ((i * (k + 3)) % 10000) / 100.0 + 0.005 * (k % 2);  // half cents: the rounding shows
-        expense += t.expenses[k];
-    }
-    t.totalExpense = expense;
-    t.grandTotal = expense + t.mileage;
-    t.notes = i % 3 ? QStringLiteral("Note %1").arg(i) : QString();
-    // Rows an older program left: a text amount, missing totals, an amount past the limit.
-    if (i % 97 == 0)
-        t.overrides = {{QStringLiteral("Lodging"), QStringLiteral("12.5")}, {QStringLiteral("TotalExpense"), QVariant()}};
-    if (i == 1234)
-        t.overrides = {{QStringLiteral("Fuel"), 123456.78}};
-    return t.columns();
-}
-
-class SamePages : public ReportFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new TestFolder;
-        auto con = s_folder->open();
-        con->beginTrans();
-        insertTrips(*con, kTrips, tripRow);
-        con->commitTrans();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-    void SetUp() override { QDir::setCurrent(s_folder->path()); }
-
-    static TestFolder* s_folder;
-};
-
-TestFolder* SamePages::s_folder = nullptr;
+class SamePages : public LongLogFixture {};
 
 // Everything a page shows, in order: each item's kind, box, text, font and alignment.
 QByteArray pagesDigest(const report::Document& document)
@@ -133,7 +59,7 @@ report::TripFilter period(QDate from, QDate to, const char* user = "")
 const ReportCase kReports[] = {
     {"trip", ReportId::TripReport, "T-1", {}, 1, "bf1084fdcff41bf8"},
     {"trip with long destination", ReportId::TripReport, "T-1100", {}, 1, "a5c687f98a8b2aae"},
-    {"trips", ReportId::Trips, "", {}, 273, "0b781a7f309ca4f1"},
+    {"trips", ReportId::Trips, "", {}, kLongLogTripsPages, "0b781a7f309ca4f1"},
     {"trips in a period", ReportId::Trips, "", period({2021, 1, 1}, {2022, 6, 30}), 52, "936186e2c287479d"},
     {"trips of one traveller", ReportId::Trips, "", period({}, {}, "Bo Ray"), 69, "149cf4e706174664"},
     {"trips of one traveller in a period", ReportId::Trips, "", period({2020, 3, 1}, {}, "Núñez, Ana"), 35,
@@ -164,14 +90,14 @@ struct CsvCase {
 };
 
 const CsvCase kCsv[] = {
-    {"every trip", {}, kTrips, "7b6db013596806fc"},
+    {"every trip", {}, kLongLogTrips, "7b6db013596806fc"},
     {"a period", period({2021, 1, 1}, {2022, 6, 30}), 563, "4a6bde377fbcb5f2"},
     {"a traveller in a period", period({2020, 3, 1}, {}, "Núñez, Ana"), 381, "c26f58f68a35aa9d"},
 };
 
 TEST_F(SamePages, TheCsvKeepsEveryByte)
 {
-    const QString file = s_folder->path() + QStringLiteral("/trips.csv");
+    const QString file = log().path() + QStringLiteral("/trips.csv");
     for (const CsvCase& c : kCsv) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(report::exportTripsCsv(file, c.filter), c.trips);
