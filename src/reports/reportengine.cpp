@@ -812,6 +812,7 @@ void StreamedReport::everyPage(const std::function<void(int count)>& start, cons
 Document collectPages(PagedReport& report)
 {
     Document document = report.shell();
+    document.pages.clear();  // stored pages come again through the sink
     report.everyPage([&](int count) { document.pages.reserve(size_t(count)); },
                      [&](Page& page, int) { document.pages.push_back(std::move(page)); });
     return document;
