@@ -21,16 +21,28 @@ const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?
 const QString kChildName = QStringLiteral("cmdUserTrips");
 const QString kGroupColumn = QStringLiteral("UserName");
 
-// The summaries' queries over the trips the filter chooses.
+// The trips the filter chooses sorted by their keys alone, then read whole one at a time: the
+// sort holds each trip's key and ID, never its whole row, however long the log grows. The
+// LIMIT keeps SQLite from folding the sort into the join and CROSS JOIN keeps its order. Trips
+// that sort alike keep the order they are read in, as whole rows were: every trip in the
+// table's own order, never through an index that happens to hold the key; a choice through the
+// index that serves it.
+QString sortedTrips(const report::TripFilter& filter, const QString& order, QVariantList& params)
+{
+    const QString trips = filter.isEmpty() ? QStringLiteral("tblTrips NOT INDEXED") : QStringLiteral("tblTrips");
+    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM ") + trips + filter.whereClause(params) +
+           QStringLiteral(" ORDER BY ") + order +
+           QStringLiteral(" LIMIT -1) AS o CROSS JOIN tblTrips AS t ON t.ID = o.ID");
+}
+
 QString tripsSql(const report::TripFilter& filter, QVariantList& params)
 {
-    return QStringLiteral("SELECT * FROM tblTrips") + filter.whereClause(params) + QStringLiteral(" ORDER BY StartDate DESC");
+    return summarySql(filter, false, params);
 }
 
 QString userTripsSql(const report::TripFilter& filter, QVariantList& params)
 {
-    return QStringLiteral("SELECT * FROM tblTrips") + filter.whereClause(params) +
-           QStringLiteral(" ORDER BY UserName COLLATE NAMES");
+    return summarySql(filter, true, params);
 }
 
 std::unique_ptr<platform::Connection> openReportConnection(const QString& connect)
@@ -155,6 +167,12 @@ std::unique_ptr<platform::Recordset> groupByUser(platform::Recordset& trips)
 }
 
 }  // namespace
+
+QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
+{
+    return sortedTrips(filter, byTraveller ? QStringLiteral("UserName COLLATE NAMES") : QStringLiteral("StartDate DESC"),
+                       params);
+}
 
 ReportDataSource::ReportDataSource() = default;
 ReportDataSource::~ReportDataSource() = default;

@@ -67,6 +67,9 @@ private:
     mutable Summary m_userTrips;
 };
 
+// The query of a summary's trips (by traveller: ordered by name, else newest start date first).
+QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params);
+
 // The one program-wide data source, created on first use.
 ReportDataSource& dataReport();
 // Releases it (shutdown); the next use creates a new one.

@@ -4,6 +4,7 @@
 #include "common/testfolder.h"
 #include "longlog.h"
 #include "pagecheck.h"
+#include "reports/dataReport.h"
 #include "reports/frmReportPreview.h"
 #include "reports/reportobjects.h"
 #include "reports/tripfilter.h"
@@ -99,17 +100,17 @@ TEST_F(StreamedOutput, APeriodReadsOnlyItsTripsThroughTheStartDayIndex)
         {QDate(2021, 1, 1), QDate(2021, 12, 31), QStringLiteral("Bo Ray")},
     };
     for (const report::TripFilter& filter : filters) {
-        QVariantList params;
-        const QString where = filter.whereClause(params);
-        SCOPED_TRACE(where.toStdString());
-        const auto plan = log().query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM tblTrips") + where +
-                                          QStringLiteral(" ORDER BY StartDate DESC"),
-                                      params);
-        QStringList steps;
-        for (plan->moveFirst(); !plan->eof(); plan->moveNext())
-            steps << plan->field(QStringLiteral("detail")).toString();
-        EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QStringLiteral("USING INDEX idxTripsStartDay")))
-            << steps.join(QLatin1Char('|')).toStdString();
+        for (const bool byTraveller : {false, true}) {
+            QVariantList params;
+            const QString sql = summarySql(filter, byTraveller, params);
+            SCOPED_TRACE(sql.toStdString());
+            const auto plan = log().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+            QStringList steps;
+            for (plan->moveFirst(); !plan->eof(); plan->moveNext())
+                steps << plan->field(QStringLiteral("detail")).toString();
+            EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QStringLiteral("USING INDEX idxTripsStartDay")))
+                << steps.join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 
