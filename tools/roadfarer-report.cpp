@@ -4,7 +4,6 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/recordset.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "reports/csvexport.h"
@@ -130,11 +129,6 @@ Parsed parse(const QStringList& args, Request& request, QString& problem)
     return Parsed::Usage;
 }
 
-bool hasRows(const std::shared_ptr<platform::Recordset>& records)
-{
-    return records && records->isOpen() && records->recordCount() > 0;
-}
-
 int writeOverview(int year, const QString& output)
 {
     const report::OverviewData data = report::LoadOverview(year);
@@ -171,16 +165,17 @@ int run(const Request& request)
         if (request.overviewYear)
             return writeOverview(request.overviewYear, output);
         executeCommand(request.report, request.tripID, request.filter);
-        if (!hasRows(boundRecords(request.report))) {
+        if (!commandFound(request.report)) {
             say(QStringLiteral("No Trip records were found! "));
             return kNothingToReport;
         }
-        if (request.csv) {
-            report::writeCsvFile(report::tripsCsv(*boundRecords(request.report)), output);
-        } else {
-            const report::Document document = reportObject(request.report).render();
-            report::writePdf(request.withReceipts ? report::withReceipts(document, request.tripID) : document, output);
-        }
+        // Written as they are read: no more than a page, or a line, is held at a time.
+        if (request.csv)
+            report::writeTripsCsv(*boundFeed(request.report), output);
+        else if (request.withReceipts)
+            report::writePdf(report::withReceipts(reportObject(request.report).render(), request.tripID), output);
+        else
+            report::writePdf(*reportObject(request.report).paged(), output);
     } catch (const platform::Error& e) {
         // SQLite answers a wrong key as it answers a file that is no database; say it as start-up does.
         if (e.number() == kNotADatabase) {

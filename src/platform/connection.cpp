@@ -1,13 +1,12 @@
 // SQLCipher connections over the C API.
 #include "connection.h"
 #include "collation.h"
+#include "cursor.h"
 
 #include "error.h"
 #include "keycache.h"
 #include "settings.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,6 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <openssl/rand.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -40,71 +38,6 @@ QByteArray readSalt(const QString& file)
     if (salt.size() < kSaltSize)
         throw Error(SQLITE_CORRUPT, QStringLiteral("database disk image is malformed"));
     return salt;
-}
-
-QVariant columnValue(sqlite3_stmt* stmt, int c)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, c));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, c);
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-        return QByteArray(data, sqlite3_column_bytes(stmt, c));
-    }
-    default: break;
-    }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                           sqlite3_column_bytes(stmt, c));
-    const char* declared = sqlite3_column_decltype(stmt, c);
-    if (declared && qstricmp(declared, "DATE") == 0) {
-        if (text.size() == 10) {
-            const QDate d = QDate::fromString(text, Qt::ISODate);
-            if (d.isValid())
-                return d;
-        }
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-        if (dt.isValid())
-            return dt;
-    }
-    return text;
-}
-
-int bindUtf8(sqlite3_stmt* stmt, int slot, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString dateText(const QDateTime& dt)
-{
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(Qt::ISODate);
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// The text a value is bound as, or none for the values bound as numbers.
-std::optional<QString> boundText(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-    case QMetaType::Double:
-        return std::nullopt;
-    case QMetaType::Float:
-        // Amounts read back as the float that was typed: 0.445, never 0.4449999928.
-        return shortestFloatText(v.toFloat());
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return dateText(v.toDateTime());
-    default:
-        return v.toString();
-    }
 }
 
 }  // namespace
@@ -261,7 +194,7 @@ void Connection::rollbackTrans()
     exec("ROLLBACK;");
 }
 
-std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVariantList& params)
+std::unique_ptr<Cursor> Connection::query(const QString& sql, const QVariantList& params)
 {
     if (!m_db)
         throw Error(err::ObjectClosed);
@@ -269,48 +202,16 @@ std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVarian
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
         throwDbError();
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
-    if (!stmt)  // an empty statement
-        return std::make_unique<Recordset>(QStringList{}, std::vector<std::vector<QVariant>>{});
+    return std::make_unique<Cursor>(stmt, params);
+}
 
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        const int slot = i + 1;
-        if (!v.isValid())
-            rc = sqlite3_bind_null(stmt, slot);
-        else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(stmt, slot, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-        } else if (const auto text = boundText(v))
-            rc = bindUtf8(stmt, slot, *text);
-        else if (v.typeId() == QMetaType::Double)
-            rc = sqlite3_bind_double(stmt, slot, v.toDouble());
-        else
-            rc = sqlite3_bind_int64(stmt, slot, v.toLongLong());
-        if (rc != SQLITE_OK)
-            throwDbError();
-    }
-
-    QStringList columns;
-    const int count = sqlite3_column_count(stmt);
-    for (int c = 0; c < count; ++c)
-        columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
-
+std::unique_ptr<Recordset> Connection::execute(const QString& sql, const QVariantList& params)
+{
+    const std::unique_ptr<Cursor> cursor = query(sql, params);
     std::vector<std::vector<QVariant>> rows;
-    for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throwDbError();
-        std::vector<QVariant> row;
-        row.reserve(static_cast<size_t>(count));
-        for (int c = 0; c < count; ++c)
-            row.push_back(columnValue(stmt, c));
-        rows.push_back(std::move(row));
-    }
-    return std::make_unique<Recordset>(std::move(columns), std::move(rows));
+    while (cursor->next())
+        rows.push_back(cursor->row());
+    return std::make_unique<Recordset>(cursor->columns(), std::move(rows));
 }
 
 std::unique_ptr<Connection> Connection::openEmptyFile(const QString& file, const QString& password,

@@ -2,6 +2,7 @@
 // whose values are always bound parameters.
 #pragma once
 
+#include "cursor.h"
 #include "recordset.h"
 
 #include <QString>
@@ -42,10 +43,11 @@ public:
     void commitTrans();
     void rollbackTrans();
 
-    // Runs one statement. Parameters bind in order to '?': a float is written as its shortest
-    // decimal, a QDate as ISO text (with the time only when it is not midnight for QDateTime), a
-    // QByteArray as a blob.
+    // Runs one statement and reads every row it gives. Parameters bind as Cursor binds them.
     std::unique_ptr<Recordset> execute(const QString& sql, const QVariantList& params = {});
+    // Runs one statement whose rows are read one at a time, each converted as execute() does.
+    // The connection stays open until its cursors are gone.
+    std::unique_ptr<Cursor> query(const QString& sql, const QVariantList& params = {});
     // Runs statements that return nothing, several at once.
     void exec(const char* sql);
 

@@ -285,39 +285,72 @@ TripMoney tripMoney(const QVariant& mileage, const std::array<QVariant, ExpenseC
     return trip;
 }
 
+namespace {
+
+// Reads one trip's money through `get` and rewrites it through `set`, either taking a column.
+template <class Get, class Set>
+void readTripValues(const TripColumns& c, Get get, Set set)
+{
+    const auto show = [&](int column, const Reading& reading, int decimals) {
+        if (const std::optional<QVariant> shown = shownValue(get(column), reading, decimals))
+            set(column, *shown);
+    };
+    show(c.rate, readRate(get(c.rate)), RateDecimals);
+    // As tripMoney reads a trip, without copying its values: lists read thousands of rows.
+    TripMoney trip;
+    trip.mileage = readAmount(get(c.mileage));
+    show(c.mileage, trip.mileage, CentDecimals);
+    for (size_t k = 0; k < c.expenses.size(); ++k) {
+        trip.expenses[k] = readAmount(get(c.expenses[k]));
+        trip.expenseCents += trip.expenses[k].units;
+        show(c.expenses[k], trip.expenses[k], CentDecimals);
+    }
+    trip.grandCents = trip.mileage.units + trip.expenseCents;
+    set(c.totalExpense, double(trip.expenseCents) / 100.0);
+    set(c.grandTotal, double(trip.grandCents) / 100.0);
+}
+
+}  // namespace
+
+TripColumns tripColumns(const QStringList& columns)
+{
+    const auto find = [&](const QString& name) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    TripColumns c;
+    c.rate = find(RateColumn);
+    c.mileage = find(MileageColumn);
+    c.totalExpense = find(TotalExpenseColumn);
+    c.grandTotal = find(GrandTotalColumn);
+    c.complete = c.rate >= 0 && c.mileage >= 0 && c.totalExpense >= 0 && c.grandTotal >= 0;
+    for (size_t k = 0; k < c.expenses.size(); ++k) {
+        c.expenses[k] = find(schema::expenseColumns()[k]);
+        c.complete = c.complete && c.expenses[k] >= 0;
+    }
+    return c;
+}
+
 void readTrips(platform::Recordset& trips)
 {
-    const int rate = trips.columnIndex(RateColumn);
-    const int mileage = trips.columnIndex(MileageColumn);
-    const int totalExpense = trips.columnIndex(TotalExpenseColumn);
-    const int grandTotal = trips.columnIndex(GrandTotalColumn);
-    std::array<int, ExpenseCount> expenses{};
-    bool complete = rate >= 0 && mileage >= 0 && totalExpense >= 0 && grandTotal >= 0;
-    for (size_t k = 0; k < expenses.size(); ++k) {
-        expenses[k] = trips.columnIndex(schema::expenseColumns()[k]);
-        complete = complete && expenses[k] >= 0;
-    }
-    if (!complete)
+    const TripColumns columns = tripColumns(trips.columns());
+    if (!columns.complete)
         return;
-    for (int r = 0; r < trips.recordCount(); ++r) {
-        const auto show = [&](int column, const Reading& reading, int decimals) {
-            if (const std::optional<QVariant> shown = shownValue(trips.value(r, column), reading, decimals))
-                trips.setValue(r, column, *shown);
-        };
-        show(rate, readRate(trips.value(r, rate)), RateDecimals);
-        // As tripMoney reads a trip, without copying its values: lists read thousands of rows.
-        TripMoney trip;
-        trip.mileage = readAmount(trips.value(r, mileage));
-        show(mileage, trip.mileage, CentDecimals);
-        for (size_t k = 0; k < expenses.size(); ++k) {
-            trip.expenses[k] = readAmount(trips.value(r, expenses[k]));
-            trip.expenseCents += trip.expenses[k].units;
-            show(expenses[k], trip.expenses[k], CentDecimals);
-        }
-        trip.grandCents = trip.mileage.units + trip.expenseCents;
-        trips.setValue(r, totalExpense, double(trip.expenseCents) / 100.0);
-        trips.setValue(r, grandTotal, double(trip.grandCents) / 100.0);
-    }
+    for (int r = 0; r < trips.recordCount(); ++r)
+        readTripValues(
+            columns, [&](int c) -> const QVariant& { return trips.value(r, c); },
+            [&](int c, const QVariant& v) { trips.setValue(r, c, v); });
+}
+
+void readTrip(std::vector<QVariant>& row, const TripColumns& columns)
+{
+    if (!columns.complete)
+        return;
+    readTripValues(
+        columns, [&](int c) -> const QVariant& { return row[size_t(c)]; },
+        [&](int c, const QVariant& v) { row[size_t(c)] = v; });
 }
 
 }  // namespace money

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Recordset;
@@ -93,5 +94,15 @@ TripMoney tripMoney(const QVariant& mileage, const std::array<QVariant, ExpenseC
 // text that is no number left as it is (it counts 0), and the total expense and grand total as
 // the totals of the amounts. Sets without those columns are left alone.
 void readTrips(platform::Recordset& trips);
+
+// Where a result holds the columns readTrips rewrites; complete only when it holds them all.
+struct TripColumns {
+    int rate = -1, mileage = -1, totalExpense = -1, grandTotal = -1;
+    std::array<int, ExpenseCount> expenses{};
+    bool complete = false;
+};
+TripColumns tripColumns(const QStringList& columns);
+// readTrips for one row read on its own (from a cursor), its columns found once beforehand.
+void readTrip(std::vector<QVariant>& row, const TripColumns& columns);
 
 }  // namespace money

@@ -20,6 +20,7 @@ namespace report {
 namespace {
 
 const QString kCsvAmount = QStringLiteral("0.00");
+const QLatin1String kEol("\r\n");
 
 bool isAmount(const QString& column)
 {
@@ -100,33 +101,43 @@ QString heading(const QString& column)
 
 }  // namespace
 
-QByteArray tripsCsv(const platform::Recordset& trips)
+CsvLines::CsvLines(const QStringList& columns) : m_receipts(attachedReceipts())
 {
-    const QHash<QString, int> receipts = attachedReceipts();
-    const int tripColumn = int(trips.columns().indexOf(QStringLiteral("TripID")));
-    std::vector<int> columns;
-    std::vector<bool> amounts;
+    m_tripColumn = int(columns.indexOf(QStringLiteral("TripID")));
     QStringList header;
-    for (int c = 0; c < trips.columns().size(); ++c) {
-        const QString& name = trips.columns()[c];
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString& name = columns[c];
         if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             continue;
-        columns.push_back(c);
-        amounts.push_back(isAmount(name));
+        m_columns.push_back(c);
+        m_amounts.push_back(isAmount(name));
         header << quoted(heading(name));
     }
     header << QStringLiteral("Receipts attached");
-    const QLatin1String eol("\r\n");
-    QString out = header.join(QLatin1Char(',')) + eol;
-    for (int r = 0; r < trips.recordCount(); ++r) {
-        QStringList cells;
-        for (size_t i = 0; i < columns.size(); ++i)
-            cells << quoted(cellText(trips.value(r, columns[i]), amounts[i]));
-        cells << QString::number(tripColumn < 0 ? 0 : receipts.value(trips.value(r, tripColumn).toString()));
-        out += cells.join(QLatin1Char(',')) + eol;
-    }
     // The byte-order mark tells a spreadsheet the file is UTF-8, so "Núñez" opens as typed.
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    m_header = QByteArray("\xEF\xBB\xBF") + (header.join(QLatin1Char(',')) + kEol).toUtf8();
+}
+
+QByteArray CsvLines::line(const std::vector<QVariant>& row) const
+{
+    QStringList cells;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        cells << quoted(cellText(row[size_t(m_columns[i])], m_amounts[i]));
+    cells << QString::number(m_tripColumn < 0 ? 0 : m_receipts.value(row[size_t(m_tripColumn)].toString()));
+    return (cells.join(QLatin1Char(',')) + kEol).toUtf8();
+}
+
+QByteArray tripsCsv(const platform::Recordset& trips)
+{
+    const CsvLines lines(trips.columns());
+    QByteArray out = lines.header();
+    std::vector<QVariant> row(size_t(trips.columns().size()));
+    for (int r = 0; r < trips.recordCount(); ++r) {
+        for (size_t c = 0; c < row.size(); ++c)
+            row[c] = trips.value(r, int(c));
+        out += lines.line(row);
+    }
+    return out;
 }
 
 void writeCsvFile(const QByteArray& csv, const QString& file)
@@ -134,15 +145,28 @@ void writeCsvFile(const QByteArray& csv, const QString& file)
     writeExport(file, csv);
 }
 
+int writeTripsCsv(RowFeed& trips, const QString& file)
+{
+    ExportStream out(file);
+    const std::unique_ptr<RowSource> rows = trips.walk();
+    const CsvLines lines(rows->row().columns->names());
+    out.write(lines.header());
+    int written = 0;
+    while (rows->next() == RowSource::Step::Detail) {
+        out.write(lines.line(rows->row().values));
+        ++written;
+    }
+    out.commit();
+    return written;
+}
+
 int exportTripsCsv(const QString& file, const TripFilter& filter)
 {
     ReportDataSource source;
     source.cmdTrips(filter);
-    const std::shared_ptr<platform::Recordset> trips = source.rscmdTrips();
-    if (!filter.isEmpty() && trips->recordCount() == 0)
+    if (!filter.isEmpty() && !source.tripsFound())
         return 0;
-    writeCsvFile(tripsCsv(*trips), file);
-    return trips->recordCount();
+    return writeTripsCsv(*source.tripsFeed(), file);
 }
 
 }  // namespace report

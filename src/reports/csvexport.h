@@ -2,7 +2,11 @@
 // in the order of the trips summary, RFC 4180 quoting, UTF-8.
 #pragma once
 
+#include "reportengine.h"
 #include "tripfilter.h"
+
+#include <QHash>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -20,12 +24,32 @@ namespace report {
 // apostrophe. The last column, "Receipts attached", counts the receipts kept with each trip.
 QByteArray tripsCsv(const platform::Recordset& trips);
 
+// The CSV's lines for rows of the given columns: the header with its byte-order mark, then one
+// line for each row, the receipts counted once beforehand.
+class CsvLines {
+public:
+    explicit CsvLines(const QStringList& columns);
+    const QByteArray& header() const { return m_header; }
+    QByteArray line(const std::vector<QVariant>& row) const;
+
+private:
+    QHash<QString, int> m_receipts;
+    int m_tripColumn = -1;
+    std::vector<int> m_columns;  // every column but ID
+    std::vector<bool> m_amounts;
+    QByteArray m_header;
+};
+
+// Writes the rows line by line as they are read, through the safe writer: the file is replaced
+// only once it is complete. Returns the number of trips written; error 75 as writeCsvFile.
+int writeTripsCsv(RowFeed& trips, const QString& file);
+
 // Writes the text to `file`, replacing it whole or leaving it as it was; error 75 when it
 // cannot be written or is one of the program's own files.
 void writeCsvFile(const QByteArray& csv, const QString& file);
 
 // Reads the trips the filter chooses (every trip when it is empty) through a data source of
-// its own (the summaries' record sets stay as they are) and writes them to `file`. Returns the
+// its own (the summaries' choices stay as they are) and writes them to `file` as they are read. Returns the
 // number of trips written; with none chosen it writes nothing and returns 0.
 int exportTripsCsv(const QString& file, const TripFilter& filter = {});
 

@@ -5,6 +5,7 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/connection.h"
+#include "platform/cursor.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/settings.h"
@@ -17,9 +18,129 @@ namespace {
 std::unique_ptr<ReportDataSource> g_dataReport;
 
 const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?");
-const QString kTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY StartDate DESC");
-const QString kUserTripsSql = QStringLiteral("SELECT * FROM tblTrips ORDER BY UserName COLLATE NAMES");
 const QString kChildName = QStringLiteral("cmdUserTrips");
+const QString kGroupColumn = QStringLiteral("UserName");
+
+// The trips the filter chooses sorted by their keys alone, then read whole one at a time: the
+// sort holds each trip's key and ID, never its whole row, however long the log grows. The
+// LIMIT keeps SQLite from folding the sort into the join and CROSS JOIN keeps its order. Trips
+// that sort alike keep the order they are read in, as whole rows were: every trip in the
+// table's own order, never through an index that happens to hold the key; a choice through the
+// index that serves it.
+QString sortedTrips(const report::TripFilter& filter, const QString& order, QVariantList& params)
+{
+    const QString trips = filter.isEmpty() ? QStringLiteral("tblTrips NOT INDEXED") : QStringLiteral("tblTrips");
+    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM ") + trips + filter.whereClause(params) +
+           QStringLiteral(" ORDER BY ") + order +
+           QStringLiteral(" LIMIT -1) AS o CROSS JOIN tblTrips AS t ON t.ID = o.ID");
+}
+
+QString tripsSql(const report::TripFilter& filter, QVariantList& params)
+{
+    return summarySql(filter, false, params);
+}
+
+QString userTripsSql(const report::TripFilter& filter, QVariantList& params)
+{
+    return summarySql(filter, true, params);
+}
+
+std::unique_ptr<platform::Connection> openReportConnection(const QString& connect)
+{
+    auto connection = std::make_unique<platform::Connection>();
+    connection->setConnectionString(connect);
+    // The file by its own path: the current directory's name may hold ';' or '='.
+    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::dataFolder());
+    connection->setDatabaseFile(QDir::cleanPath(QDir::currentPath() + settings.path));
+    connection->setPassword(settings.password);
+    connection->setMode(platform::Connection::Mode::ReadOnly);
+    connection->open();
+    return connection;
+}
+
+// A cursor's rows with their money read as run() reads it; grouped, a group's row (its name
+// alone, as the grouped set's parent rows) comes before the first row of each new name.
+class CursorRows : public report::RowSource {
+public:
+    CursorRows(std::shared_ptr<platform::Connection> connection, std::unique_ptr<platform::Cursor> cursor, bool grouped)
+        : m_connection(std::move(connection)), m_cursor(std::move(cursor)),
+          m_money(money::tripColumns(m_cursor->columns())),
+          m_groupColumn(grouped ? m_cursor->columnIndex(kGroupColumn) : -1)
+    {
+        m_detail.columns = std::make_shared<report::RowColumns>(m_cursor->columns());
+        m_group.columns = std::make_shared<report::RowColumns>(QStringList{kGroupColumn});
+    }
+
+    Step next() override
+    {
+        m_inGroup = false;
+        if (m_detailWaits) {
+            m_detailWaits = false;
+            return Step::Detail;
+        }
+        if (!m_cursor->next())
+            return Step::End;
+        m_detail.values = m_cursor->row();
+        money::readTrip(m_detail.values, m_money);
+        if (m_groupColumn < 0)
+            return Step::Detail;
+        const QVariant& name = m_detail.values[size_t(m_groupColumn)];
+        if (!m_group.values.empty() && m_group.values.front() == name)
+            return Step::Detail;
+        m_group.values = {name};
+        m_inGroup = true;
+        m_detailWaits = true;
+        return Step::Group;
+    }
+
+    const report::Row& row() const override { return m_inGroup ? m_group : m_detail; }
+
+private:
+    std::shared_ptr<platform::Connection> m_connection;  // outlives its cursor
+    std::unique_ptr<platform::Cursor> m_cursor;
+    money::TripColumns m_money;
+    int m_groupColumn;
+    report::Row m_detail;
+    report::Row m_group;
+    bool m_inGroup = false;
+    bool m_detailWaits = false;
+};
+
+// Each walk runs the query on a connection of its own, or on the one that holds a snapshot.
+class TripsFeed : public report::RowFeed {
+public:
+    TripsFeed(QString connect, QString sql, QVariantList params, bool grouped)
+        : m_connect(std::move(connect)), m_sql(std::move(sql)), m_params(std::move(params)), m_grouped(grouped)
+    {
+    }
+
+    std::unique_ptr<report::RowSource> walk() override
+    {
+        std::shared_ptr<platform::Connection> connection = m_held ? m_held : openReportConnection(m_connect);
+        auto cursor = connection->query(m_sql, m_params);
+        return std::make_unique<CursorRows>(std::move(connection), std::move(cursor), m_grouped);
+    }
+
+    void holdSnapshot() override
+    {
+        m_held = openReportConnection(m_connect);
+        m_held->beginTrans();
+    }
+
+    void releaseSnapshot() override
+    {
+        if (m_held && m_held->isOpen())
+            m_held->close();  // a read transaction: closing ends it
+        m_held.reset();
+    }
+
+private:
+    QString m_connect;
+    QString m_sql;
+    QVariantList m_params;
+    bool m_grouped;
+    std::shared_ptr<platform::Connection> m_held;
+};
 
 // Rows come from the set in the order the database returned them; consecutive rows with the
 // same UserName form one group.
@@ -47,6 +168,12 @@ std::unique_ptr<platform::Recordset> groupByUser(platform::Recordset& trips)
 
 }  // namespace
 
+QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
+{
+    return sortedTrips(filter, byTraveller ? QStringLiteral("UserName COLLATE NAMES") : QStringLiteral("StartDate DESC"),
+                       params);
+}
+
 ReportDataSource::ReportDataSource() = default;
 ReportDataSource::~ReportDataSource() = default;
 
@@ -59,16 +186,9 @@ QString ReportDataSource::conReport() const
 
 std::unique_ptr<platform::Recordset> ReportDataSource::run(const QString& sql, const QVariantList& params) const
 {
-    platform::Connection connection;
-    connection.setConnectionString(conReport());
-    // The file by its own path: the current directory's name may hold ';' or '='.
-    const platform::DatabaseSettings settings = platform::readDatabaseSettings(platform::dataFolder());
-    connection.setDatabaseFile(QDir::cleanPath(QDir::currentPath() + settings.path));
-    connection.setPassword(settings.password);
-    connection.setMode(platform::Connection::Mode::ReadOnly);
-    connection.open();
-    auto rows = connection.execute(sql, params);
-    connection.close();
+    const std::unique_ptr<platform::Connection> connection = openReportConnection(conReport());
+    auto rows = connection->execute(sql, params);
+    connection->close();
     if (!rows)
         throw platform::Error(platform::err::ObjectNotSet);
     // Every report, the CSV and the overview read a trip's money alike: its totals are those of
@@ -82,29 +202,72 @@ void ReportDataSource::cmdTrip(const QString& TID)
     m_rscmdTrip = run(kTripSql, {TID});
 }
 
+void ReportDataSource::choose(Summary& summary, const report::TripFilter& filter)
+{
+    QVariantList params;
+    const QString where = filter.whereClause(params);
+    const bool found = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblTrips") + where + QStringLiteral(")"), params)
+                           ->value(0, 0)
+                           .toBool();
+    summary = Summary{true, found, filter, nullptr};
+}
+
 void ReportDataSource::cmdTrips(const report::TripFilter& filter)
 {
-    if (filter.isEmpty()) {
-        m_rscmdTrips = run(kTripsSql);
-    } else {
-        QVariantList params;
-        const QString where = filter.whereClause(params);
-        m_rscmdTrips = run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY StartDate DESC"), params);
-    }
-    m_tripsFilter = filter;
+    choose(m_trips, filter);
 }
 
 void ReportDataSource::cmdUserTrips_Grouping(const report::TripFilter& filter)
 {
-    if (filter.isEmpty()) {
-        m_rscmdUserTrips_Grouping = groupByUser(*run(kUserTripsSql));
-    } else {
+    choose(m_userTrips, filter);
+}
+
+std::shared_ptr<platform::Recordset> ReportDataSource::rscmdTrips() const
+{
+    if (m_trips.ran && !m_trips.set) {
         QVariantList params;
-        const QString where = filter.whereClause(params);
-        m_rscmdUserTrips_Grouping =
-            groupByUser(*run(QStringLiteral("SELECT * FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"), params));
+        const QString sql = tripsSql(m_trips.filter, params);
+        m_trips.set = run(sql, params);
     }
-    m_userTripsFilter = filter;
+    return m_trips.set;
+}
+
+std::shared_ptr<platform::Recordset> ReportDataSource::rscmdUserTrips_Grouping() const
+{
+    if (m_userTrips.ran && !m_userTrips.set) {
+        QVariantList params;
+        const QString sql = userTripsSql(m_userTrips.filter, params);
+        m_userTrips.set = groupByUser(*run(sql, params));
+    }
+    return m_userTrips.set;
+}
+
+std::shared_ptr<report::RowFeed> ReportDataSource::tripsFeed() const
+{
+    QVariantList params;
+    QString sql = tripsSql(m_trips.filter, params);
+    return std::make_shared<TripsFeed>(conReport(), std::move(sql), std::move(params), false);
+}
+
+std::shared_ptr<report::RowFeed> ReportDataSource::userTripsFeed() const
+{
+    QVariantList params;
+    QString sql = userTripsSql(m_userTrips.filter, params);
+    return std::make_shared<TripsFeed>(conReport(), std::move(sql), std::move(params), true);
+}
+
+bool ReportDataSource::summaryOpen(bool byTraveller) const
+{
+    const Summary& summary = byTraveller ? m_userTrips : m_trips;
+    return summary.ran && (!summary.set || summary.set->isOpen());
+}
+
+void ReportDataSource::closeSummary(bool byTraveller)
+{
+    Summary& summary = byTraveller ? m_userTrips : m_trips;
+    if (summary.set && summary.set->isOpen())
+        summary.set->close();
+    summary.ran = summary.set != nullptr;  // a set that was read stays, closed
 }
 
 ReportDataSource& dataReport()

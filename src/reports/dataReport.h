@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/recordset.h"
+#include "reportengine.h"
 #include "tripfilter.h"
 
 #include <QString>
@@ -17,16 +18,26 @@ public:
     // program folder once started), with the path travel.ini sets. Never shows the password.
     QString conReport() const;
 
-    // Each command opens conReport read-only, fills its record set and closes the connection
-    // again. A failure throws platform::Error and leaves the previous set as it was.
+    // Each command opens conReport read-only and closes the connection again. A failure throws
+    // platform::Error and leaves the previous choice as it was.
     void cmdTrip(const QString& TID);
-    // With a filter only the trips it chooses; left empty, every trip as before.
+    // The summaries choose their trips (every trip when the filter is empty) and learn whether
+    // there are any; their rows are read when they are printed, or as a whole set only when
+    // rscmdTrips() or rscmdUserTrips_Grouping() is asked for.
     void cmdTrips(const report::TripFilter& filter = {});
     // One parent row per distinct UserName, ascending, each with the child set cmdUserTrips.
     void cmdUserTrips_Grouping(const report::TripFilter& filter = {});
     // The choice the summaries' current sets were made with.
-    const report::TripFilter& tripsFilter() const { return m_tripsFilter; }
-    const report::TripFilter& userTripsFilter() const { return m_userTripsFilter; }
+    const report::TripFilter& tripsFilter() const { return m_trips.filter; }
+    const report::TripFilter& userTripsFilter() const { return m_userTrips.filter; }
+    // Whether the summary's command chose any trip.
+    bool tripsFound() const { return m_trips.found; }
+    bool userTripsFound() const { return m_userTrips.found; }
+
+    // The summaries' trips read as they are printed, in the sets' order, each walk afresh
+    // (by traveller: a group each time the name changes).
+    std::shared_ptr<report::RowFeed> tripsFeed() const;
+    std::shared_ptr<report::RowFeed> userTripsFeed() const;
 
     // Any read-only query over conReport, for figures the commands do not give (the overview).
     std::unique_ptr<platform::Recordset> run(const QString& sql, const QVariantList& params = {}) const;
@@ -34,16 +45,30 @@ public:
     // The sets stay open after their report has been shown or closed; nullptr before the
     // command ran. The reports hold a share, so closing a set never pulls rows from under one.
     std::shared_ptr<platform::Recordset> rscmdTrip() const { return m_rscmdTrip; }
-    std::shared_ptr<platform::Recordset> rscmdTrips() const { return m_rscmdTrips; }
-    std::shared_ptr<platform::Recordset> rscmdUserTrips_Grouping() const { return m_rscmdUserTrips_Grouping; }
+    std::shared_ptr<platform::Recordset> rscmdTrips() const;
+    std::shared_ptr<platform::Recordset> rscmdUserTrips_Grouping() const;
+    // Whether a summary's command ran and its set was not closed since, without reading it;
+    // and closing it.
+    bool summaryOpen(bool byTraveller) const;
+    void closeSummary(bool byTraveller);
 
 private:
+    // A summary's command: its choice, and its whole set once someone asks for it.
+    struct Summary {
+        bool ran = false;
+        bool found = false;
+        report::TripFilter filter;
+        std::shared_ptr<platform::Recordset> set;
+    };
+    void choose(Summary& summary, const report::TripFilter& filter);
+
     std::shared_ptr<platform::Recordset> m_rscmdTrip;
-    std::shared_ptr<platform::Recordset> m_rscmdTrips;
-    std::shared_ptr<platform::Recordset> m_rscmdUserTrips_Grouping;
-    report::TripFilter m_tripsFilter;
-    report::TripFilter m_userTripsFilter;
+    mutable Summary m_trips;
+    mutable Summary m_userTrips;
 };
+
+// The query of a summary's trips (by traveller: ordered by name, else newest start date first).
+QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params);
 
 // The one program-wide data source, created on first use.
 ReportDataSource& dataReport();

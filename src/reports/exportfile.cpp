@@ -15,6 +15,55 @@ void writeExport(const QString& file, const QByteArray& bytes)
     platform::writeFileAtomically(file, bytes, platform::FileAccess::UserUmask);
 }
 
+namespace {
+
+constexpr qsizetype kWriteChunk = 1 << 16;
+
+}  // namespace
+
+ExportStream::ExportStream(const QString& file)
+{
+    platform::refuseProtectedTarget(file);
+    m_file = std::make_unique<platform::AtomicFile>(file, platform::FileAccess::UserUmask);
+    open(QIODevice::WriteOnly);
+}
+
+ExportStream::~ExportStream() = default;
+
+qint64 ExportStream::writeData(const char* data, qint64 size)
+{
+    // Called from inside Qt's writers: a failure is kept for the caller rather than thrown here.
+    if (m_failure)
+        return -1;
+    m_buffer.append(data, size);
+    if (m_buffer.size() >= kWriteChunk)
+        flushBuffer();
+    return m_failure ? -1 : size;
+}
+
+void ExportStream::flushBuffer()
+{
+    try {
+        m_file->write(m_buffer);
+    } catch (const platform::Error& e) {
+        m_failure = e;
+    }
+    m_buffer.clear();
+}
+
+void ExportStream::throwIfFailed() const
+{
+    if (m_failure)
+        throw *m_failure;
+}
+
+void ExportStream::commit()
+{
+    flushBuffer();
+    throwIfFailed();
+    m_file->commit();
+}
+
 void showExportError(const platform::Error& error)
 {
     platform::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,

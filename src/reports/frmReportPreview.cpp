@@ -23,10 +23,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+constexpr int kPagesAround = 8;
 const QString kFitWidth = QStringLiteral("Fit Width");
 const QString kFitPage = QStringLiteral("Fit Page");
 
@@ -161,8 +163,50 @@ void frmReportPreview::buildControls()
 
 void frmReportPreview::setDocument(report::Document document)
 {
-    m_document = std::move(document);
+    setReport(std::make_shared<report::StoredPages>(std::move(document)));
+}
+
+void frmReportPreview::setReport(std::shared_ptr<report::PagedReport> report)
+{
+    m_report = std::move(report);
+    m_allPages.reset();
+    m_nearby.clear();
     showPage(0);
+    if (!m_report->countKnown())
+        QTimer::singleShot(0, this, [this, report = std::weak_ptr<report::PagedReport>(m_report)] {
+            if (report.lock() == m_report)
+                countPages();
+        });
+}
+
+const report::Document& frmReportPreview::document() const
+{
+    if (!m_allPages)
+        m_allPages = m_report ? report::collectPages(*m_report) : report::Document();
+    return *m_allPages;
+}
+
+int frmReportPreview::knownPageCount() const
+{
+    return m_report && m_report->countKnown() ? m_report->pageCount() : -1;
+}
+
+int frmReportPreview::pageCount()
+{
+    return m_report ? m_report->pageCount() : 0;
+}
+
+// Measures the report after its first page is on the screen, then shows "Page 1 of N" and the
+// shown page again with its count.
+void frmReportPreview::countPages()
+{
+    try {
+        pageCount();
+        m_nearby.clear();  // laid out before the count was known
+        showPage(m_page);
+    } catch (const platform::Error& e) {
+        ShowReportError(e);
+    }
 }
 
 void frmReportPreview::addTopBar(QWidget* bar)
@@ -181,7 +225,8 @@ void frmReportPreview::unload()
 
 void frmReportPreview::exportPdf(const QString& file)
 {
-    report::writePdf(m_document, file);
+    if (m_report)
+        report::writePdf(*m_report, file);
 }
 
 void frmReportPreview::resizeEvent(QResizeEvent* event)
@@ -192,27 +237,48 @@ void frmReportPreview::resizeEvent(QResizeEvent* event)
 
 void frmReportPreview::showPage(int page)
 {
-    const int count = int(m_document.pages.size());
-    m_page = std::clamp(page, 0, std::max(count - 1, 0));
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(count ? m_page + 1 : 0).arg(count));
+    // Before the count is known only the first page can be shown; any other needs the count.
+    const bool known = m_report && (page == 0 || m_report->countKnown());
+    const int count = !m_report ? 0 : known ? knownPageCount() : pageCount();
+    const int last = count < 0 ? 0 : std::max(count - 1, 0);
+    m_page = std::clamp(page, 0, last);
+    if (m_report && count != 0 && !m_nearby.count(m_page))
+        layPagesAround(m_page);
+    const QString of = count < 0 ? QStringLiteral("\u2026") : QString::number(count);
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(count ? m_page + 1 : 0).arg(of));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page + 1 < count);
-    m_last->setEnabled(m_page + 1 < count);
+    m_next->setEnabled(count < 0 || m_page + 1 < count);
+    m_last->setEnabled(count < 0 || m_page + 1 < count);
     applyZoom();
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void frmReportPreview::layPagesAround(int page)
+{
+    m_nearby.clear();
+    const int first = std::max(page - kPagesAround, 0);
+    const int last = m_report->countKnown() ? page + kPagesAround : page;
+    m_report->pages(first, last, [this](report::Page& laid, int index) { m_nearby[index] = std::move(laid); });
+}
+
+const report::Page* frmReportPreview::shownPage() const
+{
+    const auto it = m_nearby.find(m_page);
+    return it == m_nearby.end() ? nullptr : &it->second;
+}
+
 void frmReportPreview::applyZoom()
 {
-    if (!m_view || m_document.paper.isEmpty())
+    if (!m_view || !m_report || m_report->shell().paper.isEmpty())
         return;
+    const QSize paper = m_report->shell().paper;
     const QString choice = m_zoomBox->currentText();
     // Room for the vertical scroll bar, so fitting the width never adds a horizontal one.
     const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize viewport = m_scroll->size() - QSize(bar + 8, 8);
-    const double actualWidth = m_document.paper.width() * logicalDpiX() / kTwipsPerInch;
-    const double actualHeight = m_document.paper.height() * logicalDpiX() / kTwipsPerInch;
+    const double actualWidth = paper.width() * logicalDpiX() / kTwipsPerInch;
+    const double actualHeight = paper.height() * logicalDpiX() / kTwipsPerInch;
     if (choice == kFitWidth)
         m_zoom = viewport.width() / actualWidth;
     else if (choice == kFitPage)
@@ -220,8 +286,7 @@ void frmReportPreview::applyZoom()
     else
         m_zoom = QString(choice).remove(QLatin1Char('%')).toDouble() / 100.0;
     m_zoom = std::clamp(m_zoom, 0.1, 4.0);
-    const report::Page* page = m_document.pages.empty() ? nullptr : &m_document.pages[size_t(m_page)];
-    m_view->display(page, m_document.paper, m_zoom);
+    m_view->display(shownPage(), paper, m_zoom);
 }
 
 void frmReportPreview::cmdFirst_Click()
@@ -241,7 +306,7 @@ void frmReportPreview::cmdNext_Click()
 
 void frmReportPreview::cmdLast_Click()
 {
-    showPage(int(m_document.pages.size()) - 1);
+    showPage(pageCount() - 1);
 }
 
 void frmReportPreview::cboZoom_Changed()
@@ -253,7 +318,8 @@ void frmReportPreview::cmdPrint_Click()
 {
     setCursor(Qt::WaitCursor);
     try {
-        report::printDocument(m_document, this);
+        if (m_report)
+            report::printReport(*m_report, this);
     } catch (const platform::Error& e) {
         setCursor(Qt::ArrowCursor);
         if (e.number() == platform::err::PrinterInfoMissing)
@@ -279,7 +345,7 @@ void frmReportPreview::offerPdfInsteadOfPrinting()
 void frmReportPreview::cmdExportPdf_Click()
 {
     try {
-        const QString file = report::askPdfFile(this, m_fileTitle.isEmpty() ? m_document.name : m_fileTitle);
+        const QString file = report::askPdfFile(this, m_fileTitle.isEmpty() && m_report ? m_report->shell().name : m_fileTitle);
         if (file.isEmpty())
             return;
         exportPdf(file);

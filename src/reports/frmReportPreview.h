@@ -5,6 +5,9 @@
 #include "reportengine.h"
 
 #include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -18,11 +21,18 @@ public:
     // Creates the window with the report's start-up settings and shows it in the main window.
     static frmReportPreview* open(const ReportObject& report);
 
+    // Shows the report's first page at once; the page count follows as soon as the report has
+    // been measured, and every other page is laid out when it is shown.
+    void setReport(std::shared_ptr<report::PagedReport> report);
     void setDocument(report::Document document);
     // What Export PDF offers to name the file: "Trip T-12" gives "Trip T-12 2026-12-15.pdf".
     void setFileTitle(const QString& title) { m_fileTitle = title; }
     const QString& fileTitle() const { return m_fileTitle; }
-    const report::Document& document() const { return m_document; }
+    // Every page at once (laid out on first use), for small reports and tests.
+    const report::Document& document() const;
+    const report::Page* shownPage() const;
+    // The page count, or -1 until the report has been measured.
+    int knownPageCount() const;
     int currentPage() const { return m_page; }  // from 0
     double zoom() const { return m_zoom; }      // 1.0 = actual size
 
@@ -42,6 +52,9 @@ private:
     explicit frmReportPreview(QWidget* parent = nullptr);
     void buildControls();
     void showPage(int page);
+    void countPages();
+    void layPagesAround(int page);
+    int pageCount();
     void applyZoom();
 
     void cmdFirst_Click();
@@ -53,7 +66,11 @@ private:
     void cmdExportPdf_Click();
     void offerPdfInsteadOfPrinting();
 
-    report::Document m_document;
+    std::shared_ptr<report::PagedReport> m_report;
+    // The shown page and a few around it, laid out together: paging on costs one reading of the
+    // rows for every few pages, and no more pages than these are kept.
+    std::map<int, report::Page> m_nearby;
+    mutable std::optional<report::Document> m_allPages;
     QString m_fileTitle;
     int m_page = 0;
     double m_zoom = 1.0;

@@ -8,7 +8,6 @@
 #include "exportfile.h"
 #include "reportformat.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
@@ -32,15 +31,9 @@ constexpr int kTwipsPerPoint = 20;
 constexpr double kLineWidth = 10;  // half a point
 const QString kPageCountCode = QStringLiteral("%P");
 
-QVariant fieldValue(const platform::Recordset* row, const QString& column)
+QVariant fieldValue(const Row* row, const QString& column)
 {
-    if (!row || !row->isOpen() || row->eof())
-        return {};
-    try {
-        return row->field(column);
-    } catch (const platform::Error&) {
-        return {};  // an unknown column prints empty, as a missing value would
-    }
+    return row ? row->field(column) : QVariant();
 }
 
 // A total adds the figures as they print above it: each value rounded to the decimals its
@@ -85,36 +78,48 @@ std::vector<TotalKey> totalKeys(const Definition& def)
     return keys;
 }
 
-void addColumn(const platform::Recordset& set, int column, int decimals, Total& t)
+void addValue(const QVariant& v, int decimals, Total& t)
 {
-    const int rows = set.recordCount();
-    for (int r = 0; r < rows; ++r) {
-        const QVariant& v = set.value(r, column);
-        if (v.isNull())
-            continue;
-        ++t.count;
-        double number = 0;
-        if (!toNumber(v, &number) || !std::isfinite(number))
-            continue;  // a text or a value that is no number prints as such and adds nothing
-        const std::optional<qint64> units = money::storedUnits(number, decimals);
-        if (!units || __builtin_add_overflow(t.units, *units, &t.units))
-            t.overflow = true;
-    }
+    if (v.isNull())
+        return;
+    ++t.count;
+    double number = 0;
+    if (!toNumber(v, &number) || !std::isfinite(number))
+        return;  // a text or a value that is no number prints as such and adds nothing
+    const std::optional<qint64> units = money::storedUnits(number, decimals);
+    if (!units || __builtin_add_overflow(t.units, *units, &t.units))
+        t.overflow = true;
 }
 
-void addRows(const platform::Recordset& set, const std::vector<TotalKey>& keys, Totals& totals)
-{
-    if (!set.isOpen())
-        return;
-    totals[{QString(), 0}].count += set.recordCount();
-    for (const TotalKey& key : keys) {
-        if (key.first.isEmpty())
-            continue;
-        for (int c = 0; c < set.columns().size(); ++c)
-            if (set.columns()[c].compare(key.first, Qt::CaseInsensitive) == 0)
-                addColumn(set, c, key.second, totals[key]);
+// Adds rows one at a time to the totals, finding the totalled columns once for each kind of row.
+class TotalAdder {
+public:
+    explicit TotalAdder(const std::vector<TotalKey>& keys) : m_keys(keys) {}
+
+    void add(const Row& row, Totals& totals)
+    {
+        if (row.columns != m_columnsOf) {
+            m_columnsOf = row.columns;
+            m_columns.clear();
+            for (size_t k = 0; k < m_keys.size(); ++k) {
+                if (m_keys[k].first.isEmpty())
+                    continue;
+                const QStringList& names = row.columns->names();
+                for (int c = 0; c < names.size(); ++c)
+                    if (names[c].compare(m_keys[k].first, Qt::CaseInsensitive) == 0)
+                        m_columns.emplace_back(k, c);
+            }
+        }
+        totals[{QString(), 0}].count += 1;
+        for (const auto& [k, c] : m_columns)
+            addValue(row.values[size_t(c)], m_keys[k].second, totals[m_keys[k]]);
     }
-}
+
+private:
+    const std::vector<TotalKey>& m_keys;
+    std::shared_ptr<const RowColumns> m_columnsOf;
+    std::vector<std::pair<size_t, int>> m_columns;  // key, column
+};
 
 QString totalText(const Definition& def, const Item& item, const Totals& totals, const QLocale& locale)
 {
@@ -170,10 +175,19 @@ struct LaidBand {
     int height = 0;
 };
 
+}  // namespace
+
+// What a measuring walk learns: the page count and the totals as they stand at the end, the
+// report's and each group's, so that a band printed before its rows shows the whole total.
+struct Measure {
+    int pages = 0;
+    Totals report;
+    std::vector<Totals> groups;
+};
+
 class Paginator {
 public:
-    Paginator(const Definition& def, platform::Recordset* records, const PageSetup& setup)
-        : m_def(def), m_records(records && records->isOpen() ? records : nullptr), m_setup(setup)
+    Paginator(const Definition& def, const PageSetup& setup) : m_def(def), m_setup(setup)
     {
         m_doc.name = def.name;
         m_doc.pageSize = setup.paper;
@@ -195,58 +209,86 @@ public:
             m_bodyBottom = m_bottom;
     }
 
-    Document run()
+    const Document& shell() const { return m_doc; }
+    const std::optional<Measure>& measured() const { return m_measured; }
+
+    // A walk that keeps nothing: the page count and the final totals.
+    const Measure& measure(RowSource* rows)
     {
-        computeReportTotals();
-        startPage();
-        place(BandKind::ReportHeader, nullptr);
-        if (!m_def.groupChild.isEmpty())
-            runGroups();
-        else
-            runDetails(m_records);
-        place(BandKind::ReportFooter, nullptr);
-        finishPage();
-        fillPageCount();
-        return std::move(m_doc);
+        m_measured.reset();
+        Measure found;
+        m_measure = &found;
+        walk(rows, nullptr, -1, -1);
+        m_measure = nullptr;
+        found.pages = m_pageIndex + 1;
+        m_measured = std::move(found);
+        return *m_measured;
     }
+
+    // A walk that hands pages first to last to `sink` and stops after the last.
+    void lay(RowSource* rows, const PageSink& sink, int first, int last) { walk(rows, &sink, first, last); }
 
 private:
-    void computeReportTotals()
+    void walk(RowSource* rows, const PageSink* sink, int first, int last)
     {
-        if (!m_records)
-            return;
-        if (m_def.groupChild.isEmpty()) {
-            addRows(*m_records, m_totalKeys, m_reportTotals);
-            return;
+        m_sink = sink;
+        m_first = first;
+        m_last = last;
+        m_pageIndex = -1;
+        m_stopped = false;
+        m_openGroup = nullptr;
+        m_lastRow = nullptr;
+        m_groupIndex = -1;
+        m_pageBreakPending = false;
+        m_reportTotals = m_measured ? m_measured->report : Totals{};
+        startPage();
+        place(BandKind::ReportHeader, nullptr);
+        for (RowSource::Step step; rows && !m_stopped && (step = rows->next()) != RowSource::Step::End;) {
+            if (step == RowSource::Step::Group) {
+                closeGroup();
+                openGroup(rows->row());
+            } else {
+                detail(rows->row());
+            }
         }
-        for (m_records->moveFirst(); !m_records->eof(); m_records->moveNext())
-            if (const platform::Recordset* child = m_records->child(m_def.groupChild))
-                addRows(*child, m_totalKeys, m_reportTotals);
+        if (m_stopped)
+            return;
+        closeGroup();
+        m_lastRow = nullptr;  // past the last row: fields in the page bands print empty
+        place(BandKind::ReportFooter, nullptr);
+        finishPage();
+        if (m_measure)
+            m_measure->report = m_reportTotals;
     }
 
-    void runGroups()
+    void openGroup(const Row& row)
     {
-        if (!m_records)
-            return;
-        for (m_records->moveFirst(); !m_records->eof(); m_records->moveNext()) {
-            platform::Recordset* child = m_records->child(m_def.groupChild);
-            m_groupTotals.clear();
-            if (child)
-                addRows(*child, m_totalKeys, m_groupTotals);
-            place(BandKind::GroupHeader, m_records);
-            m_openGroup = m_records;
-            runDetails(child);
-            place(BandKind::GroupFooter, m_records);
-            m_openGroup = nullptr;
-        }
+        m_group = row;
+        ++m_groupIndex;
+        const bool known = m_measured && size_t(m_groupIndex) < m_measured->groups.size();
+        m_groupTotals = known ? m_measured->groups[size_t(m_groupIndex)] : Totals{};
+        place(BandKind::GroupHeader, &m_group);
+        m_openGroup = &m_group;
     }
 
-    void runDetails(platform::Recordset* rows)
+    void closeGroup()
     {
-        if (!rows || !rows->isOpen())
+        if (!m_openGroup)
             return;
-        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-            place(BandKind::Detail, rows);
+        place(BandKind::GroupFooter, &m_group);
+        m_openGroup = nullptr;
+        if (m_measure)
+            m_measure->groups.push_back(m_groupTotals);
+    }
+
+    void detail(const Row& row)
+    {
+        if (!m_measured) {  // running totals; a measured report prints its final ones
+            m_adder.add(row, m_reportTotals);
+            if (m_openGroup)
+                m_adder.add(row, m_groupTotals);
+        }
+        place(BandKind::Detail, &row);
     }
 
     const Totals& totalsFor(BandKind kind) const
@@ -254,7 +296,12 @@ private:
         return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter ? m_groupTotals : m_reportTotals;
     }
 
-    QString itemText(const Band& band, const Item& item, const platform::Recordset* row, bool repeated) const
+    QString pageCountText() const
+    {
+        return m_measured ? QString::number(m_measured->pages) : QStringLiteral("\u2026");
+    }
+
+    QString itemText(const Band& band, const Item& item, const Row* row, bool repeated) const
     {
         switch (item.kind) {
         case ItemKind::Text: {
@@ -263,8 +310,8 @@ private:
                 return text;
             text.replace(QStringLiteral("%D"), m_setup.locale.toString(m_setup.today, QLocale::LongFormat));
             text.replace(QStringLiteral("%d"), m_setup.locale.toString(m_setup.today, QLocale::ShortFormat));
-            text.replace(QStringLiteral("%p"), QString::number(m_doc.pages.size()));
-            return text;  // %P waits until the page count is known
+            text.replace(QStringLiteral("%p"), QString::number(m_pageIndex + 1));
+            return text;  // %P waits until the page is finished
         }
         case ItemKind::Field: {
             const QString text = formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
@@ -282,7 +329,7 @@ private:
         return band.hasFont ? band.font : m_def.font;
     }
 
-    LaidBand lay(const Band& band, const platform::Recordset* row, bool repeated = false) const
+    LaidBand layBand(const Band& band, const Row* row, bool repeated = false) const
     {
         LaidBand out;
         out.height = band.height;
@@ -295,7 +342,8 @@ private:
         std::vector<QString> texts(items.size());
         for (size_t i : order) {
             Item& item = items[i];
-            if (isBox(item))
+            // Measuring, only a growing box's text can change what the band takes.
+            if (isBox(item) && (!m_measure || item.grows))
                 texts[i] = itemText(band, item, row, repeated);
             if (!item.grows || !isBox(item))
                 continue;
@@ -318,9 +366,10 @@ private:
                 p.align = item.align;
                 p.color = item.color;
                 p.oneLine = isFigure(item);
-                if (p.oneLine)
+                // How a text is drawn inside its box changes nothing around it: measuring skips it.
+                if (!m_measure && p.oneLine)
                     fitFigure(p);
-                else
+                else if (!m_measure)
                     p.fits = item.grows || roughlyFits(p.font, item.width, p.text);
             } else {
                 p.kind = Primitive::Line;
@@ -363,9 +412,13 @@ private:
         return shift;
     }
 
+    bool keepingPage() const { return m_sink && !m_stopped && m_pageIndex >= m_first; }
+
     void put(const LaidBand& band, int top)
     {
-        std::vector<Primitive>& items = m_doc.pages.back().items;
+        if (!keepingPage())
+            return;
+        std::vector<Primitive>& items = m_page.items;
         items.reserve(items.size() + band.items.size());
         for (const Primitive& p : band.items) {
             items.push_back(p);
@@ -375,26 +428,38 @@ private:
 
     void startPage()
     {
-        m_doc.pages.emplace_back();
+        ++m_pageIndex;
+        m_page.items.clear();
         m_y = 0;
         m_pageBreakPending = false;
         if (const Band* header = m_def.find(BandKind::PageHeader)) {
-            put(lay(*header, m_lastRow), 0);
+            put(layBand(*header, m_lastRow), 0);
             m_y = header->height;
         }
         // A page that continues a group says whose it is and what its columns are.
         const Band* groupHeader = m_def.find(BandKind::GroupHeader);
         if (m_openGroup && groupHeader && groupHeader->repeatOnNewPage) {
-            const LaidBand laid = lay(*groupHeader, m_openGroup, true);
+            const LaidBand laid = layBand(*groupHeader, m_openGroup, true);
             put(laid, m_y);
             m_y += laid.height;
         }
     }
 
+    // The page is complete: its count filled in, it goes to the sink, and the walk stops after
+    // the last page wanted.
     void finishPage()
     {
         if (const Band* footer = m_def.find(BandKind::PageFooter))
-            put(lay(*footer, m_lastRow), m_bodyBottom - m_top);
+            put(layBand(*footer, m_lastRow), m_bodyBottom - m_top);
+        if (!keepingPage())
+            return;
+        const QString count = pageCountText();
+        for (Primitive& p : m_page.items)
+            if (p.kind == Primitive::Text)
+                p.text.replace(kPageCountCode, count);
+        (*m_sink)(m_page, m_pageIndex);
+        if (m_last >= 0 && m_pageIndex >= m_last)
+            m_stopped = true;
     }
 
     bool pageHasBody() const
@@ -409,16 +474,16 @@ private:
         startPage();
     }
 
-    void place(BandKind kind, const platform::Recordset* row)
+    void place(BandKind kind, const Row* row)
     {
         const Band* band = m_def.find(kind);
-        if (!band)
+        if (!band || m_stopped)
             return;
         if (row)
             m_lastRow = row;
         if (m_pageBreakPending && band->height > 0)
             newPage();
-        const LaidBand laid = lay(*band, row);
+        const LaidBand laid = layBand(*band, row);
         if (laid.height > 0)
             placeLaid(laid, band->keepTogether);
         if (band->pageBreakAfter)
@@ -460,15 +525,6 @@ private:
             return;
         newPage();
         placeLaid(rest, false);
-    }
-
-    void fillPageCount()
-    {
-        const QString count = QString::number(m_doc.pages.size());
-        for (Page& page : m_doc.pages)
-            for (Primitive& p : page.items)
-                if (p.kind == Primitive::Text)
-                    p.text.replace(kPageCountCode, count);
     }
 
     // A figure stays inside its cell, clear of the rules that usually stand on the cell's
@@ -544,20 +600,107 @@ private:
         return height;
     }
 
-    const Definition& m_def;
+    const Definition m_def;
     const std::vector<TotalKey> m_totalKeys = totalKeys(m_def);
     mutable std::vector<std::pair<FontSpec, TextMetrics>> m_metrics;
     mutable QHash<QString, int> m_heights;
-    platform::Recordset* m_records;
+    TotalAdder m_adder{m_totalKeys};
     PageSetup m_setup;
-    Document m_doc;
+    Document m_doc;  // name and paper; the pages go to the sink
+    std::optional<Measure> m_measured;
+    Measure* m_measure = nullptr;  // while measuring
+    const PageSink* m_sink = nullptr;
+    int m_first = 0, m_last = -1;  // the pages handed on; -1: to the end
+    Page m_page;
+    int m_pageIndex = -1;
+    bool m_stopped = false;
     Totals m_reportTotals;
     Totals m_groupTotals;
-    const platform::Recordset* m_lastRow = nullptr;
-    const platform::Recordset* m_openGroup = nullptr;  // the group whose details are being placed
+    Row m_group;
+    int m_groupIndex = -1;
+    const Row* m_lastRow = nullptr;
+    const Row* m_openGroup = nullptr;  // the group whose details are being placed
     int m_left = 0, m_top = 0, m_bottom = 0, m_bodyBottom = 0;
     int m_y = 0;  // from the top margin
     bool m_pageBreakPending = false;
+};
+
+namespace {
+
+// A record set walked row by row: its rows, or each parent row followed by its child set's rows.
+class RecordsetRows : public RowSource {
+public:
+    RecordsetRows(platform::Recordset* records, const QString& groupChild)
+        : m_records(records && records->isOpen() ? records : nullptr), m_groupChild(groupChild)
+    {
+    }
+
+    Step next() override
+    {
+        if (!m_records)
+            return Step::End;
+        if (m_groupChild.isEmpty())
+            return nextOf(*m_records, m_detail) ? Step::Detail : Step::End;
+        if (m_child && nextOf(*m_child, m_detail))
+            return Step::Detail;
+        if (++m_parent >= m_records->recordCount())
+            return Step::End;
+        // The parent's position tells which child set is its own.
+        if (m_parent == 0)
+            m_records->moveFirst();
+        else
+            m_records->moveNext();
+        read(*m_records, m_parent, m_group);
+        m_child = m_records->child(m_groupChild);
+        if (m_child && !m_child->isOpen())
+            m_child = nullptr;
+        m_detail = -1;
+        m_inGroup = true;
+        return Step::Group;
+    }
+
+    const Row& row() const override { return m_inGroup ? m_group : m_row; }
+
+private:
+    bool nextOf(const platform::Recordset& set, int& index)
+    {
+        if (++index >= set.recordCount())
+            return false;
+        read(set, index, m_row);
+        m_inGroup = false;
+        return true;
+    }
+
+    static void read(const platform::Recordset& set, int index, Row& into)
+    {
+        if (!into.columns || into.columns->names() != set.columns())
+            into.columns = std::make_shared<RowColumns>(set.columns());
+        into.values.clear();
+        for (int c = 0; c < set.columns().size(); ++c)
+            into.values.push_back(set.value(index, c));
+    }
+
+    platform::Recordset* m_records;
+    QString m_groupChild;
+    platform::Recordset* m_child = nullptr;
+    int m_parent = -1;
+    int m_detail = -1;
+    bool m_inGroup = false;
+    Row m_row;
+    Row m_group;
+};
+
+class RecordsetFeed : public RowFeed {
+public:
+    RecordsetFeed(std::shared_ptr<platform::Recordset> records, const QString& groupChild)
+        : m_records(std::move(records)), m_groupChild(groupChild)
+    {
+    }
+    std::unique_ptr<RowSource> walk() override { return std::make_unique<RecordsetRows>(m_records.get(), m_groupChild); }
+
+private:
+    std::shared_ptr<platform::Recordset> m_records;
+    QString m_groupChild;
 };
 
 }  // namespace
@@ -583,9 +726,104 @@ PageSetup defaultSetup()
     return setup;
 }
 
+RowColumns::RowColumns(QStringList names) : m_names(std::move(names))
+{
+    for (int c = m_names.size() - 1; c >= 0; --c)  // the first of two alike names wins
+        m_index.insert(m_names[c].toLower(), c);
+}
+
+int RowColumns::find(const QString& column) const
+{
+    return m_index.value(column.toLower(), -1);
+}
+
+QVariant Row::field(const QString& column) const
+{
+    const int c = columns ? columns->find(column) : -1;
+    return c < 0 || size_t(c) >= values.size() ? QVariant() : values[size_t(c)];
+}
+
+std::shared_ptr<RowFeed> recordsetFeed(std::shared_ptr<platform::Recordset> records, const QString& groupChild)
+{
+    return std::make_shared<RecordsetFeed>(std::move(records), groupChild);
+}
+
+void StoredPages::pages(int first, int last, const PageSink& sink)
+{
+    const int end = std::min(last, pageCount() - 1);
+    for (int i = std::max(first, 0); i <= end; ++i) {
+        Page page = m_document.pages[size_t(i)];
+        sink(page, i);
+    }
+}
+
+void StoredPages::everyPage(const std::function<void(int count)>& start, const PageSink& sink)
+{
+    start(pageCount());
+    pages(0, pageCount() - 1, sink);
+}
+
+StreamedReport::StreamedReport(const Definition& definition, std::shared_ptr<RowFeed> feed, const PageSetup& setup)
+    : m_paginator(std::make_unique<Paginator>(definition, setup)), m_feed(std::move(feed))
+{
+}
+
+StreamedReport::~StreamedReport() = default;
+
+const Document& StreamedReport::shell() const
+{
+    return m_paginator->shell();
+}
+
+int StreamedReport::pageCount()
+{
+    if (!m_paginator->measured()) {
+        const std::unique_ptr<RowSource> rows = m_feed->walk();
+        m_paginator->measure(rows.get());
+    }
+    return m_paginator->measured()->pages;
+}
+
+bool StreamedReport::countKnown() const
+{
+    return m_paginator->measured().has_value();
+}
+
+void StreamedReport::pages(int first, int last, const PageSink& sink)
+{
+    const std::unique_ptr<RowSource> rows = m_feed->walk();
+    m_paginator->lay(rows.get(), sink, first, last);
+}
+
+void StreamedReport::everyPage(const std::function<void(int count)>& start, const PageSink& sink)
+{
+    // Measured and laid out from one reading of the rows: a save in between would change both.
+    struct Snapshot {
+        explicit Snapshot(RowFeed& f) : feed(f) { feed.holdSnapshot(); }
+        ~Snapshot() { feed.releaseSnapshot(); }
+        RowFeed& feed;
+    } snapshot(*m_feed);
+    const std::unique_ptr<RowSource> measuring = m_feed->walk();
+    const int count = m_paginator->measure(measuring.get()).pages;
+    start(count);
+    pages(0, count - 1, sink);
+}
+
+Document collectPages(PagedReport& report)
+{
+    Document document = report.shell();
+    document.pages.clear();  // stored pages come again through the sink
+    report.everyPage([&](int count) { document.pages.reserve(size_t(count)); },
+                     [&](Page& page, int) { document.pages.push_back(std::move(page)); });
+    return document;
+}
+
 Document paginate(const Definition& definition, platform::Recordset* records, const PageSetup& setup)
 {
-    return Paginator(definition, records, setup).run();
+    // The set is shared with nobody: the feed only borrows it for this call.
+    std::shared_ptr<platform::Recordset> borrowed(records, [](platform::Recordset*) {});
+    StreamedReport report(definition, recordsetFeed(borrowed, definition.groupChild), setup);
+    return collectPages(report);
 }
 
 QFont reportFont(const FontSpec& wanted)
@@ -659,37 +897,49 @@ void paintPage(QPainter& painter, const Page& page)
     painter.restore();
 }
 
-void paintDocument(QPainter& painter, QPagedPaintDevice& device, const Document& document)
+void paintOnDevice(QPainter& painter, QPagedPaintDevice& device, const Page& page, bool first)
 {
-    const double scale = device.logicalDpiX() / 1440.0;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
-            throw platform::Error(platform::err::PrinterError);
-        painter.resetTransform();
-        painter.scale(scale, device.logicalDpiY() / 1440.0);
-        paintPage(painter, document.pages[i]);
+    if (!first && !device.newPage())
+        throw platform::Error(platform::err::PrinterError);
+    painter.resetTransform();
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+    paintPage(painter, page);
+}
+
+void writePdf(PagedReport& report, const QString& file)
+{
+    // Painted page by page into a temporary file beside the target, which replaces the target
+    // only once it is complete: the file is written whole or not at all.
+    ExportStream out(file);
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(1440);
+        writer.setPageLayout(report.shell().pageLayout());
+        writer.setTitle(report.shell().name);
+        writer.setCreator(QStringLiteral("Roadfarer"));
+        QPainter painter;
+        const auto failed = [&] {
+            return platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
+        };
+        report.everyPage(
+            [&](int) {
+                if (!painter.begin(&writer))
+                    throw failed();
+            },
+            [&](Page& page, int index) {
+                out.throwIfFailed();  // a full disk need not wait for the last page
+                paintOnDevice(painter, writer, page, index == 0);
+            });
+        if (!painter.end())
+            throw failed();
     }
+    out.commit();
 }
 
 void writePdf(const Document& document, const QString& file)
 {
-    // Rendered whole into memory first, so the file is written by the safe writer or not at all.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setResolution(1440);
-        writer.setPageLayout(document.pageLayout());
-        writer.setTitle(document.name);
-        writer.setCreator(QStringLiteral("Roadfarer"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
-        paintDocument(painter, writer, document);
-        if (!painter.end())
-            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
-    }
-    writeExport(file, pdf.data());
+    StoredPages pages(document);
+    writePdf(pages, file);
 }
 
 }  // namespace report

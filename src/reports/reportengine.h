@@ -1,4 +1,4 @@
-// The report engine: paginates a record set by a definition into pages of positioned texts
+// The report engine: paginates rows by a definition into pages of positioned texts
 // and lines (twips from the paper's top-left corner) and, for receipts, pictures, and paints those pages on any device,
 // so the preview, the printer and the PDF show the same thing.
 #pragma once
@@ -6,6 +6,11 @@
 #include "reportdefinition.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
 #include <QImage>
 #include <QRect>
 #include <QLocale>
@@ -59,9 +64,109 @@ struct PageSetup {
 QPageSize defaultPaper();
 PageSetup defaultSetup();
 
-// Lays out every page. A null or closed record set gives the empty report: its headers and
-// footers only. Error 380 when the report is wider than the paper between its margins.
+// The columns of a report's rows, found by name without regard to case.
+class RowColumns {
+public:
+    explicit RowColumns(QStringList names);
+    const QStringList& names() const { return m_names; }
+    int find(const QString& column) const;  // -1 when absent
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_index;
+};
+
+// One row a report prints.
+struct Row {
+    std::shared_ptr<const RowColumns> columns;
+    std::vector<QVariant> values;
+    QVariant field(const QString& column) const;  // null for a column the row does not hold
+};
+
+// The rows of a report, read once from the first to the last. A grouped report's rows come
+// group by group, each group announced by a row of its own before its first detail row.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    enum class Step { Group, Detail, End };
+    // Moves to the next row: the row of a group that begins, a detail row, or past the last.
+    virtual Step next() = 0;
+    // The row moved to; valid until the next move.
+    virtual const Row& row() const = 0;
+};
+
+// Where a streamed report reads its rows: each walk starts again from the first row.
+class RowFeed {
+public:
+    virtual ~RowFeed() = default;
+    virtual std::unique_ptr<RowSource> walk() = 0;
+    // Between the two, every walk reads the rows as they stood at the first one.
+    virtual void holdSnapshot() {}
+    virtual void releaseSnapshot() {}
+};
+
+// The rows of a record set held in memory; a grouped one (groupChild) gives each parent row as
+// its group's row and the rows of its child set as the details.
+std::shared_ptr<RowFeed> recordsetFeed(std::shared_ptr<platform::Recordset> records, const QString& groupChild = {});
+
+// Takes each page once, in order, numbered from 0, as soon as it is laid out.
+using PageSink = std::function<void(Page& page, int index)>;
+
+// A report whose pages are made when they are asked for.
+class PagedReport {
+public:
+    virtual ~PagedReport() = default;
+    // The report's name and paper, without pages.
+    virtual const Document& shell() const = 0;
+    // The number of pages; a streamed report measures it on first use.
+    virtual int pageCount() = 0;
+    virtual bool countKnown() const = 0;
+    // Pages first to last (0-based, last included), laid out again as needed. Before the count
+    // is known, "Page x of y" shows an ellipsis for y.
+    virtual void pages(int first, int last, const PageSink& sink) = 0;
+    // Every page from one reading of the rows: `start` learns the count before the first page.
+    virtual void everyPage(const std::function<void(int count)>& start, const PageSink& sink) = 0;
+};
+
+// Pages laid out whole beforehand (the trip report with its receipt pictures).
+class StoredPages : public PagedReport {
+public:
+    explicit StoredPages(Document document) : m_document(std::move(document)) {}
+    const Document& shell() const override { return m_document; }
+    int pageCount() override { return int(m_document.pages.size()); }
+    bool countKnown() const override { return true; }
+    void pages(int first, int last, const PageSink& sink) override;
+    void everyPage(const std::function<void(int count)>& start, const PageSink& sink) override;
+
+private:
+    Document m_document;
+};
+
+class Paginator;
+
+// A report laid out from its rows page by page: a first walk measures (page count and totals,
+// with the same decisions but nothing drawn or kept), a later one hands on the pages one at a
+// time. Only the page in hand and the running totals stay in memory.
+class StreamedReport : public PagedReport {
+public:
+    // Error 380 when the report is wider than the paper between its margins.
+    StreamedReport(const Definition& definition, std::shared_ptr<RowFeed> feed, const PageSetup& setup = defaultSetup());
+    ~StreamedReport() override;
+    const Document& shell() const override;
+    int pageCount() override;
+    bool countKnown() const override;
+    void pages(int first, int last, const PageSink& sink) override;
+    void everyPage(const std::function<void(int count)>& start, const PageSink& sink) override;
+
+private:
+    std::unique_ptr<Paginator> m_paginator;
+    std::shared_ptr<RowFeed> m_feed;
+};
+
+// Every page of a report, kept: small reports and tests. A null or closed record set gives the
+// empty report: its headers and footers only. Error 380 as StreamedReport.
 Document paginate(const Definition& definition, platform::Recordset* records, const PageSetup& setup = defaultSetup());
+Document collectPages(PagedReport& report);
 
 // The font of a layout, sized in twips so that a painter scaled to twips draws it true.
 QFont reportFont(const FontSpec& wanted);
@@ -69,9 +174,12 @@ QFont reportFont(const FontSpec& wanted);
 // Paints one page on a painter whose coordinates are twips from the paper's corner.
 void paintPage(QPainter& painter, const Page& page);
 
-// Writes every page to a PDF file; error 75 when the file cannot be written.
+// Writes every page to a PDF file through the safe writer, page by page; error 75 when the file
+// cannot be written, leaving an earlier file as it was.
+void writePdf(PagedReport& report, const QString& file);
 void writePdf(const Document& document, const QString& file);
-// Paints the pages on a device that has already begun with the document's layout.
-void paintDocument(QPainter& painter, QPagedPaintDevice& device, const Document& document);
+// Paints one page on a device that has already begun with the document's layout; every page
+// after the first starts on a new sheet. Error 482 when the device refuses a new page.
+void paintOnDevice(QPainter& painter, QPagedPaintDevice& device, const Page& page, bool first);
 
 }  // namespace report

@@ -32,9 +32,8 @@ void OpenTripReport(QWidget* caller, QString& strTripID)
 
 void ReopenReport(ReportId id, const QString& tripID)
 {
-    const std::shared_ptr<platform::Recordset> previous = boundRecords(id);
-    if (isOpen(previous)) {
-        closeSet(previous);
+    if (commandOpen(id)) {
+        closeCommand(id);
         releaseReport(id);  // unloads its window
     }
     executeCommand(id, tripID);

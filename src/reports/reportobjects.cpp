@@ -86,13 +86,17 @@ QSize ReportObject::windowTwips() const
     return settingsOf(m_id).window;
 }
 
+std::unique_ptr<report::PagedReport> ReportObject::paged(const report::PageSetup& setup) const
+{
+    const report::TripFilter filter = boundFilter(m_id);
+    const report::Definition definition =
+        filter.isEmpty() ? m_definition : withChoiceCaption(m_definition, filter.caption(setup.locale));
+    return std::make_unique<report::StreamedReport>(definition, boundFeed(m_id), setup);
+}
+
 report::Document ReportObject::render(const report::PageSetup& setup) const
 {
-    const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
-    const report::TripFilter filter = boundFilter(m_id);
-    if (filter.isEmpty())
-        return report::paginate(m_definition, records.get(), setup);
-    return report::paginate(withChoiceCaption(m_definition, filter.caption(setup.locale)), records.get(), setup);
+    return report::collectPages(*paged(setup));
 }
 
 report::Definition ReportObject::withChoiceCaption(const report::Definition& definition, const QString& caption) const
@@ -114,8 +118,8 @@ void ReportObject::Show()
         else
             addReceiptsChoice();
     }
-    m_window->setDocument(shownDocument());
     m_window->setFileTitle(fileTitle());
+    m_window->setReport(shownReport());
     if (m_bar)
         m_bar->setTripCount(tripCount());
 }
@@ -134,16 +138,20 @@ QString ReportObject::fileTitle() const
     return user.isEmpty() ? title : title + QLatin1Char(' ') + user;
 }
 
-report::Document ReportObject::shownDocument() const
+std::shared_ptr<report::PagedReport> ReportObject::shownReport() const
 {
+    if (m_id != ReportId::TripReport)
+        return paged();
+    // One trip: laid out whole, with its receipts when they are asked for.
     report::Document document = render();
     if (!m_withReceipts || !m_withReceipts->isChecked())
-        return document;
+        return std::make_shared<report::StoredPages>(std::move(document));
     const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
     if (!records || !records->isOpen() || (records->bof() && records->eof()))
-        return document;
+        return std::make_shared<report::StoredPages>(std::move(document));
     records->moveFirst();
-    return report::withReceipts(std::move(document), records->field(QStringLiteral("TripID")).toString());
+    const QString tripID = records->field(QStringLiteral("TripID")).toString();
+    return std::make_shared<report::StoredPages>(report::withReceipts(std::move(document), tripID));
 }
 
 void ReportObject::addReceiptsChoice()
@@ -161,7 +169,7 @@ void ReportObject::addReceiptsChoice()
     QObject::connect(m_withReceipts, &QCheckBox::toggled, m_window, [id] {
         try {
             ReportObject& report = reportObject(id);
-            report.m_window->setDocument(report.shownDocument());
+            report.m_window->setReport(report.shownReport());
         } catch (const platform::Error& e) {
             ShowReportError(e);
         }
@@ -170,17 +178,13 @@ void ReportObject::addReceiptsChoice()
 
 int ReportObject::tripCount() const
 {
-    const std::shared_ptr<platform::Recordset> records = boundRecords(m_id);
-    if (!records || !records->isOpen())
+    if (!commandOpen(m_id))
         return 0;
-    if (m_definition.groupChild.isEmpty())
-        return records->recordCount();
-    int trips = 0;
-    for (records->moveFirst(); !records->eof(); records->moveNext())
-        if (const platform::Recordset* child = records->child(m_definition.groupChild))
-            trips += child->recordCount();
-    records->moveFirst();
-    return trips;
+    if (m_id == ReportId::TripReport)
+        return boundRecords(m_id)->recordCount();
+    QVariantList params;
+    const QString where = boundFilter(m_id).whereClause(params);
+    return dataReport().run(QStringLiteral("SELECT count(*) FROM tblTrips") + where, params)->value(0, 0).toInt();
 }
 
 void ReportObject::addPeriodBar()
@@ -255,6 +259,44 @@ std::shared_ptr<platform::Recordset> boundRecords(ReportId id)
     case ReportId::Trips: return dataReport().rscmdTrips();
     case ReportId::UserTrips: return dataReport().rscmdUserTrips_Grouping();
     default: return dataReport().rscmdTrip();
+    }
+}
+
+std::shared_ptr<report::RowFeed> boundFeed(ReportId id)
+{
+    if (!commandOpen(id))
+        return report::recordsetFeed(nullptr);
+    switch (id) {
+    case ReportId::Trips: return dataReport().tripsFeed();
+    case ReportId::UserTrips: return dataReport().userTripsFeed();
+    default: return report::recordsetFeed(dataReport().rscmdTrip());
+    }
+}
+
+bool commandOpen(ReportId id)
+{
+    switch (id) {
+    case ReportId::Trips: return dataReport().summaryOpen(false);
+    case ReportId::UserTrips: return dataReport().summaryOpen(true);
+    default: return isOpen(dataReport().rscmdTrip());
+    }
+}
+
+void closeCommand(ReportId id)
+{
+    switch (id) {
+    case ReportId::Trips: dataReport().closeSummary(false); break;
+    case ReportId::UserTrips: dataReport().closeSummary(true); break;
+    default: closeSet(dataReport().rscmdTrip()); break;
+    }
+}
+
+bool commandFound(ReportId id)
+{
+    switch (id) {
+    case ReportId::Trips: return dataReport().tripsFound();
+    case ReportId::UserTrips: return dataReport().userTripsFound();
+    default: return isOpen(dataReport().rscmdTrip()) && dataReport().rscmdTrip()->recordCount() > 0;
     }
 }
 

@@ -37,7 +37,9 @@ public:
     QString fileTitle() const;
     const report::Definition& definition() const { return m_definition; }
 
-    // Paginates the command's current record set.
+    // The report over the command's current choice, its pages laid out as they are asked for.
+    std::unique_ptr<report::PagedReport> paged(const report::PageSetup& setup = report::defaultSetup()) const;
+    // Every page at once, for small reports and tests.
     report::Document render(const report::PageSetup& setup = report::defaultSetup()) const;
 
     // Shows the report in its preview window without waiting for it.
@@ -54,7 +56,7 @@ private:
     // The trip report's "With receipts": its receipts as pages after the report's, for the
     // preview, printing and Export PDF alike.
     void addReceiptsChoice();
-    report::Document shownDocument() const;
+    std::shared_ptr<report::PagedReport> shownReport() const;
     int tripCount() const;
 
     ReportId m_id;
@@ -75,8 +77,17 @@ bool reportExists(ReportId id);
 // Shutdown: unloads every report window and releases the instances and the data source.
 void releaseAllReports();
 
-// The command record set a report is bound to (nullptr before the command ran).
+// The command record set a report is bound to (nullptr before the command ran); a summary's is
+// read whole when asked for.
 std::shared_ptr<platform::Recordset> boundRecords(ReportId id);
+// The rows a report prints, read as it prints them: a summary's from the log, the empty report
+// before its command ran or once its set was closed.
+std::shared_ptr<report::RowFeed> boundFeed(ReportId id);
+// Whether the report's command ran and was not closed since, and closing it; nothing is read.
+bool commandOpen(ReportId id);
+void closeCommand(ReportId id);
+// Whether the command's current choice holds any trip.
+bool commandFound(ReportId id);
 // Runs the report's command afresh (cmdTrip with the TripID, the summaries over the trips the
 // filter chooses; an empty filter is every trip).
 void executeCommand(ReportId id, const QString& tripID = QString(), const report::TripFilter& filter = {});

@@ -38,18 +38,12 @@ bool showPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-// The pages the owner picked in the dialog ("1-3,5" and the like); all of them when none were.
-Document chosenPages(const Document& document, const QPrinter& printer)
+// Whether the owner picked the page (from 1) in the dialog ("1-3,5" and the like); every page
+// when none were picked.
+bool chosenPage(const QPrinter& printer, int page)
 {
     const QPageRanges ranges = printer.pageRanges();
-    if (printer.printRange() != QPrinter::PageRange || ranges.isEmpty())
-        return document;
-    Document chosen = document;
-    chosen.pages.clear();
-    for (size_t i = 0; i < document.pages.size(); ++i)
-        if (ranges.contains(int(i) + 1))
-            chosen.pages.push_back(document.pages[i]);
-    return chosen;
+    return printer.printRange() != QPrinter::PageRange || ranges.isEmpty() || ranges.contains(page);
 }
 
 std::unique_ptr<QPrinter> defaultPrinter()
@@ -76,26 +70,41 @@ PrintChooser setPrintChooser(PrintChooser chooser)
     return previous;
 }
 
-bool printDocument(const Document& document, QWidget* parent)
+bool printReport(PagedReport& report, QWidget* parent)
 {
     std::unique_ptr<QPrinter> printer = printerSource() ? printerSource()() : defaultPrinter();
     if (!printer || !printer->isValid())
         throw platform::Error(platform::err::PrinterInfoMissing);
     printer->setFullPage(true);
-    printer->setPageLayout(document.pageLayout());
-    printer->setDocName(document.name);
-    const int pageCount = int(document.pages.size());
+    printer->setPageLayout(report.shell().pageLayout());
+    printer->setDocName(report.shell().name);
+    const int pageCount = report.pageCount();
     const bool chosen = printChooser() ? printChooser()(*printer, pageCount, parent)
                                        : showPrintDialog(*printer, pageCount, parent);
     if (!chosen)
         return false;
     QPainter painter;
-    if (!painter.begin(printer.get()))
-        throw platform::Error(platform::err::PrinterError);
-    paintDocument(painter, *printer, chosenPages(document, *printer));
+    bool first = true;
+    report.everyPage(
+        [&](int) {
+            if (!painter.begin(printer.get()))
+                throw platform::Error(platform::err::PrinterError);
+        },
+        [&](Page& page, int index) {
+            if (!chosenPage(*printer, index + 1))
+                return;
+            paintOnDevice(painter, *printer, page, first);
+            first = false;
+        });
     if (!painter.end() || printer->printerState() == QPrinter::Error)
         throw platform::Error(platform::err::PrinterError);
     return true;
+}
+
+bool printDocument(const Document& document, QWidget* parent)
+{
+    StoredPages pages(document);
+    return printReport(pages, parent);
 }
 
 }  // namespace report

@@ -26,6 +26,8 @@ PrintChooser setPrintChooser(PrintChooser chooser);
 
 // Asks through the print chooser, then prints the pages chosen (all when no range was picked).
 // False when the owner cancelled; error 484 without a usable printer, 482 when the job fails.
+// The pages are laid out and sent one at a time.
+bool printReport(PagedReport& report, QWidget* parent = nullptr);
 bool printDocument(const Document& document, QWidget* parent = nullptr);
 
 }  // namespace report

@@ -1,0 +1,168 @@
+// Binding values to a statement and reading its rows back, for cursors and the record sets
+// that Connection::execute fills from one.
+#include "cursor.h"
+
+#include "connection.h"
+#include "error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void throwStatementError(sqlite3_stmt* statement)
+{
+    sqlite3* db = sqlite3_db_handle(statement);
+    throw Error(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+int bindUtf8(sqlite3_stmt* stmt, int slot, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString dateText(const QDateTime& dt)
+{
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate);
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The text a value is bound as, or none for the values bound as numbers.
+std::optional<QString> boundText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+        return std::nullopt;
+    case QMetaType::Float:
+        // Amounts read back as the float that was typed: 0.445, never 0.4449999928.
+        return shortestFloatText(v.toFloat());
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return dateText(v.toDateTime());
+    default:
+        return v.toString();
+    }
+}
+
+int bindValue(sqlite3_stmt* stmt, int slot, const QVariant& v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(stmt, slot);
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, slot, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    if (const auto text = boundText(v))
+        return bindUtf8(stmt, slot, *text);
+    if (v.typeId() == QMetaType::Double)
+        return sqlite3_bind_double(stmt, slot, v.toDouble());
+    return sqlite3_bind_int64(stmt, slot, v.toLongLong());
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, c);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        return QByteArray(data, sqlite3_column_bytes(stmt, c));
+    }
+    default:
+        break;
+    }
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+    const char* declared = sqlite3_column_decltype(stmt, c);
+    if (declared && qstricmp(declared, "DATE") == 0) {
+        if (text.size() == 10) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (dt.isValid())
+            return dt;
+    }
+    return text;
+}
+
+}  // namespace
+
+Cursor::Cursor(sqlite3_stmt* statement, const QVariantList& params) : m_statement(statement)
+{
+    if (!m_statement)  // an empty statement: no columns, no rows
+        return;
+    for (int i = 0; i < params.size(); ++i)
+        if (bindValue(m_statement, i + 1, params[i]) != SQLITE_OK) {
+            const Error error(sqlite3_errcode(sqlite3_db_handle(m_statement)),
+                              QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))));
+            sqlite3_finalize(m_statement);
+            throw error;
+        }
+    const int count = sqlite3_column_count(m_statement);
+    for (int c = 0; c < count; ++c)
+        m_columns << QString::fromUtf8(sqlite3_column_name(m_statement, c));
+}
+
+Cursor::~Cursor()
+{
+    sqlite3_finalize(m_statement);
+}
+
+int Cursor::columnIndex(const QString& column) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+bool Cursor::next()
+{
+    // Stepped again after its last row, SQLite would start the statement over.
+    if (!m_statement || m_done)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_DONE) {
+        m_done = true;
+        return false;
+    }
+    if (rc != SQLITE_ROW)
+        throwStatementError(m_statement);
+    return true;
+}
+
+QVariant Cursor::value(int column) const
+{
+    return columnValue(m_statement, column);
+}
+
+std::vector<QVariant> Cursor::row() const
+{
+    std::vector<QVariant> values;
+    values.reserve(size_t(m_columns.size()));
+    for (int c = 0; c < m_columns.size(); ++c)
+        values.push_back(columnValue(m_statement, c));
+    return values;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// The summaries and the CSV of a long log leave the program as they are read: a write cut off
+// by the file size limit half way leaves the earlier file, the preview shows its first page
+// before the rest is laid out, and a period reads only its own trips through the start-day index.
+#include "common/testfolder.h"
+#include "longlog.h"
+#include "pagecheck.h"
+#include "reports/dataReport.h"
+#include "reports/frmReportPreview.h"
+#include "reports/reportobjects.h"
+#include "reports/tripfilter.h"
+#include "tripdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class StreamedOutput : public LongLogFixture {
+protected:
+    // The tool under a file size limit that lets it write part of its file.
+    static ToolRun runLimited(const QStringList& args, rlim_t limit)
+    {
+        QProcess process;
+        process.setChildProcessModifier([limit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
+        process.waitForFinished(300000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+};
+
+TEST_F(StreamedOutput, AWriteCutOffHalfWayLeavesTheEarlierFile)
+{
+    QTemporaryDir out;
+    const QString target = out.path() + QStringLiteral("/earlier");
+    const QByteArray earlier = "an earlier export\r\n";
+    for (const char* command : {"csv", "trips", "users"}) {
+        SCOPED_TRACE(command);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+        file.close();
+        const ToolRun r =
+            runLimited({QStringLiteral("--folder"), log().path(), QLatin1String(command), target}, 96 * 1024);
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Export Error: 75 - "))) << r.err.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        file.close();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("earlier")});
+    }
+    // Without the limit the same files are written whole.
+    const ToolRun r =
+        runLimited({QStringLiteral("--folder"), log().path(), QStringLiteral("users"), target}, RLIM_INFINITY);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_GT(QFileInfo(target).size(), 96 * 1024);
+}
+
+TEST_F(StreamedOutput, ThePreviewShowsItsFirstPageBeforeTheRestIsLaidOut)
+{
+    executeCommand(ReportId::Trips);
+    reportObject(ReportId::Trips).Show();
+    frmReportPreview* preview = reportObject(ReportId::Trips).window();
+    ASSERT_NE(preview, nullptr);
+    auto* label = preview->findChild<QLabel*>(QStringLiteral("lblPage"));
+    ASSERT_NE(label, nullptr);
+
+    // Shown at once, before the report has been measured: its first page, its count to come.
+    EXPECT_EQ(preview->knownPageCount(), -1);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 1 of \u2026"));
+    ASSERT_NE(preview->shownPage(), nullptr);
+    EXPECT_NE(itemWithText(*preview->shownPage(), QStringLiteral("TRAVEL  REPORTS  SUMMARY")), nullptr);
+    EXPECT_NE(itemWithText(*preview->shownPage(), QStringLiteral("\u2026")), nullptr);
+
+    // Then counted, on the preview's own paper, as every page laid out at once counts them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->knownPageCount() >= 0; }, 60000));
+    const int pages = int(reportObject(ReportId::Trips).render().pages.size());
+    EXPECT_EQ(preview->knownPageCount(), pages);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_NE(itemWithText(*preview->shownPage(), QString::number(pages)), nullptr);
+    EXPECT_EQ(itemWithText(*preview->shownPage(), QStringLiteral("\u2026")), nullptr);
+}
+
+TEST_F(StreamedOutput, APeriodReadsOnlyItsTripsThroughTheStartDayIndex)
+{
+    const report::TripFilter filters[] = {
+        {QDate(2021, 1, 1), QDate(2022, 6, 30), {}},
+        {QDate(2021, 1, 1), {}, {}},
+        {{}, QDate(2020, 6, 30), {}},
+        {QDate(2021, 1, 1), QDate(2021, 12, 31), QStringLiteral("Bo Ray")},
+    };
+    for (const report::TripFilter& filter : filters) {
+        for (const bool byTraveller : {false, true}) {
+            QVariantList params;
+            const QString sql = summarySql(filter, byTraveller, params);
+            SCOPED_TRACE(sql.toStdString());
+            const auto plan = log().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+            QStringList steps;
+            for (plan->moveFirst(); !plan->eof(); plan->moveNext())
+                steps << plan->field(QStringLiteral("detail")).toString();
+            EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QStringLiteral("USING INDEX idxTripsStartDay")))
+                << steps.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+}  // namespace
