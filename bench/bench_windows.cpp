@@ -6,6 +6,8 @@
 //   bench_windows FOLDER
 #include "benchdata.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
+#include "travel/travel.h"
 #include "platform/appinfo.h"
 #include "platform/msgbox.h"
 #include "reports/frmOverview.h"
@@ -102,6 +104,15 @@ int main(int argc, char** argv)
     });
     std::printf("peak before any window: %ld MiB\n", peakMiB());
 
+    // The floor of opening a list: every trip read through the component's cursor, in the
+    // list's order, with nothing kept.
+    timed("floor: every trip read in the list's order", [] {
+        RenewTravel();
+        kit::travel().ReadTrips([](platform::Cursor& trips) {
+            while (trips.next())
+                volatile bool seen = !trips.value(0).isNull();
+        });
+    });
     std::unique_ptr<frmUpdateTrip> update;
     timed("open Update Trip", [&] { update = opened<frmUpdateTrip>(); });
     timed("correct one trip, Update Trip alone", [&] {

@@ -75,30 +75,74 @@ int ListRows::fieldIndex(const QString& name) const
 void ListRows::load(const Recordset& rs)
 {
     const int count = rs.recordCount();  // 3704 for a closed set
-    m_fields = rs.columns();
-    m_fieldIndex.clear();
-    for (int f = m_fields.size() - 1; f >= 0; --f)  // the first of equal names wins
-        m_fieldIndex.insert(m_fields[f].toLower(), f);
-    m_keyField = fieldIndex(m_keyFieldName);
-    m_columns.assign(size_t(m_fields.size()), Column());
-    for (Column& column : m_columns) {
-        column.kinds.resize(size_t(count), Null);
-        column.cells.resize(size_t(count), 0);
+    int r = 0;
+    load(rs.columns(), [&](std::vector<QVariant>& row) {
+        if (r >= count)
+            return false;
+        row.resize(size_t(rs.columns().size()));
+        for (int f = 0; f < rs.columns().size(); ++f)
+            row[size_t(f)] = rs.value(r, f);
+        ++r;
+        return true;
+    });
+}
+
+void ListRows::load(const QStringList& fields, const RowReader& nextRow)
+{
+    Held kept = takeHeld();
+    try {
+        m_fields = fields;
+        for (int f = m_fields.size() - 1; f >= 0; --f)  // the first of equal names wins
+            m_fieldIndex.insert(m_fields[f].toLower(), f);
+        m_keyField = fieldIndex(m_keyFieldName);
+        m_columns.assign(size_t(m_fields.size()), Column());
+        Interner interner(m_columns.size());
+        std::vector<QVariant> row;
+        while (nextRow(row)) {
+            const int r = m_slotCount++;
+            m_live.push_back(true);
+            m_order.push_back(r);
+            for (int f = 0; f < m_fields.size(); ++f) {
+                m_columns[size_t(f)].kinds.push_back(Null);
+                m_columns[size_t(f)].cells.push_back(0);
+                setCell(r, f, f < int(row.size()) ? row[size_t(f)] : QVariant(), &interner);
+            }
+        }
+    } catch (...) {
+        restoreHeld(std::move(kept));
+        throw;
     }
-    m_live.assign(size_t(count), true);
-    m_slotCount = count;
-    m_order.resize(size_t(count));
-    m_keySlots.clear();
-    m_keySlots.reserve(count);
-    Interner interner(m_columns.size());
-    for (int r = 0; r < count; ++r) {
-        m_order[size_t(r)] = r;
-        for (int f = 0; f < m_fields.size(); ++f)
-            setCell(r, f, rs.value(r, f), &interner);
-    }
-    for (int r = count - 1; r >= 0; --r)  // backwards, so the first of equal keys wins
+    m_keySlots.reserve(m_slotCount);
+    for (int r = m_slotCount - 1; r >= 0; --r)  // backwards, so the first of equal keys wins
         indexKey(r);
     emit reloaded();
+}
+
+ListRows::Held ListRows::takeHeld()
+{
+    Held held{m_keyField,          std::move(m_fields),    std::move(m_fieldIndex), std::move(m_columns),
+              std::move(m_live),   m_slotCount,            std::move(m_order),      std::move(m_keySlots)};
+    m_keyField = -1;
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_columns.clear();
+    m_live.clear();
+    m_slotCount = 0;
+    m_order.clear();
+    m_keySlots.clear();
+    return held;
+}
+
+void ListRows::restoreHeld(Held&& held)
+{
+    m_keyField = held.keyField;
+    m_fields = std::move(held.fields);
+    m_fieldIndex = std::move(held.fieldIndex);
+    m_columns = std::move(held.columns);
+    m_live = std::move(held.live);
+    m_slotCount = held.slotCount;
+    m_order = std::move(held.order);
+    m_keySlots = std::move(held.keySlots);
 }
 
 void ListRows::clear()

@@ -42,6 +42,10 @@ public:
     // Replaces every row by the set's rows, in its order. Error 91 for no set, 3704 for a
     // closed one; the rows stay as they were then.
     void load(const Recordset& rs);
+    // Replaces every row by the rows `nextRow` gives, one at a time in their order, each with one
+    // value per field (false: no more rows). A reader that throws leaves the rows as they were.
+    using RowReader = std::function<bool(std::vector<QVariant>& row)>;
+    void load(const QStringList& fields, const RowReader& nextRow);
     void clear();
 
     // Puts one row in: values holds one value per field, in the order of fields(). The row whose
@@ -88,6 +92,19 @@ private:
         std::vector<QVariant> others;
     };
     class Interner;
+    // Everything load() replaces, to give back when reading fails half-way.
+    struct Held {
+        int keyField = -1;
+        QStringList fields;
+        QHash<QString, int> fieldIndex;
+        std::vector<Column> columns;
+        std::vector<bool> live;
+        int slotCount = 0;
+        std::vector<int> order;
+        QHash<QString, int> keySlots;
+    };
+    Held takeHeld();
+    void restoreHeld(Held&& held);
     const Column* columnAt(int slot, int field) const;  // nullptr outside the live rows
     void setCell(int slot, int field, const QVariant& value, Interner* interner);
     void placeInOrder(int slot);

@@ -445,9 +445,30 @@ bool Travel::DeleteTrip(QString& strID)
     });
 }
 
+namespace {
+const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;");
+}
+
 std::unique_ptr<Recordset> Travel::LoadTrips()
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;"), {}});
+    return runQuery({kTripsInOrder, {}});
+}
+
+void Travel::ReadTrips(const std::function<void(platform::Cursor& trips)>& read)
+{
+    try {
+        openConnection();
+        connection().beginTrans();
+        {
+            const std::unique_ptr<platform::Cursor> trips = connection().query(kTripsInOrder);
+            read(*trips);
+        }
+        connection().commitTrans();
+        connection().close();
+    } catch (...) {
+        failTowardsCaller();
+        throw;
+    }
 }
 
 std::unique_ptr<Recordset> Travel::LoadTrip(const QString& strTripID)

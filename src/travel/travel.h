@@ -51,6 +51,10 @@ public:
     // DeleteUser's question. The trips themselves are never touched.
     bool DeleteUserKeepingTrips(QString& strID);
     std::unique_ptr<Recordset> LoadTrips();
+    // Every trip in LoadTrips' order, handed to `read` through a cursor as it is read, for a
+    // list that keeps the trips in a form of its own: no set of the whole log is made. Throws
+    // platform::Error when the log cannot be read.
+    void ReadTrips(const std::function<void(platform::Cursor& trips)>& read);
     // One trip, as LoadTrips reads it: a set with its row, or an empty set when it is gone.
     std::unique_ptr<Recordset> LoadTrip(const QString& strTripID);
     std::unique_ptr<Recordset> FetchUserID();

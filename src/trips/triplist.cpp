@@ -277,9 +277,23 @@ TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
 
 void TripRows::loadAll()
 {
-    const std::unique_ptr<Recordset> trips = readTrips(kit::travel().LoadTrips());
     emit aboutToReload();
-    load(*trips);
+    try {
+        // Straight from the cursor into the compact rows: the log is never held twice.
+        kit::travel().ReadTrips([this](platform::Cursor& trips) {
+            const money::TripColumns columns = money::tripColumns(trips.columns());
+            load(trips.columns(), [&](std::vector<QVariant>& row) {
+                if (!trips.next())
+                    return false;
+                row = trips.row();
+                money::readTrip(row, columns);
+                return true;
+            });
+        });
+    } catch (const platform::Error&) {
+        // As LoadTrips, which hands on no set when the log cannot be read.
+        throw platform::Error(platform::err::ObjectNotSet);
+    }
     m_readFrom = kit::travel().strConnect();
 }
 
