@@ -126,20 +126,6 @@ protected:
         ASSERT_TRUE(QFile::copy(earlier.fileName(), out.path() + QStringLiteral("/earlier.pdf")));
     }
 
-    // The tool with the file size limit set in its own process only.
-    static ToolRun runLimited(const QStringList& args, rlim_t limit)
-    {
-        QProcess process;
-        process.setChildProcessModifier([limit] {
-            const rlimit r{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        });
-        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardError())};
-    }
-
     QTemporaryDir out;
 };
 

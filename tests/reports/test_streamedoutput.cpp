@@ -16,28 +16,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <sys/resource.h>
 
 namespace {
 
-class StreamedOutput : public LongLogFixture {
-protected:
-    // The tool under a file size limit that lets it write part of its file.
-    static ToolRun runLimited(const QStringList& args, rlim_t limit)
-    {
-        QProcess process;
-        process.setChildProcessModifier([limit] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        });
-        process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
-        process.waitForFinished(300000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardError())};
-    }
-};
+// The tool's own process is limited; it ignores SIGXFSZ itself, so a write past the limit fails
+// and is reported rather than ending the tool.
+class StreamedOutput : public LongLogFixture {};
 
 TEST_F(StreamedOutput, AWriteCutOffHalfWayLeavesTheEarlierFile)
 {

@@ -27,6 +27,19 @@ ReportFixture::ToolRun ReportFixture::runTool(const QStringList& args)
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+ReportFixture::ToolRun ReportFixture::runLimited(const QStringList& args, rlim_t limit)
+{
+    QProcess process;
+    process.setChildProcessModifier([limit] {
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    process.start(QStringLiteral(ROADFARER_REPORT_TOOL), args);
+    process.waitForFinished(300000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
 void printIntoPdf(const QString& file)
 {
     report::setPrinterSource([file] {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QString>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 // A test folder with a fresh database, made the current directory as the program does at
@@ -25,6 +26,8 @@ protected:
         QString err;
     };
     static ToolRun runTool(const QStringList& args);
+    // The same with the file size limit set in the tool's own process only.
+    static ToolRun runLimited(const QStringList& args, rlim_t limit);
 
     TestFolder folder;
 };
