@@ -2,7 +2,8 @@
 """Figures of a log at any size: the reports, the CSV, a one-year summary, a ten-trip
 traveller's report, the check and a restore, each beside its floor, at 10,000, 100,000 and
 1,000,000 trips (or the sizes given). Times are medians of RUNS runs (3 unless ROADFARER_RUNS
-says otherwise); memory is the largest resident size any run reached.
+says otherwise); memory is the largest resident size any run reached. ROADFARER_SKIP names
+figures to leave out.
 
     bench/scale.py BUILD_BIN_DIR [TRIPS ...]
 """
@@ -17,6 +18,9 @@ import time
 BIN = sys.argv[1]
 SIZES = [int(s) for s in sys.argv[2:]] or [10000, 100000, 1000000]
 RUNS = int(os.environ.get("ROADFARER_RUNS", "3"))
+# Figures to leave out, by name ("report trips,report users"): the whole-log PDFs of a million
+# trips take several minutes a run.
+SKIP = set(filter(None, os.environ.get("ROADFARER_SKIP", "").split(",")))
 YEAR = "2021"
 WORK = os.environ.get("ROADFARER_SCALE_DIR", "/var/tmp/roadfarer-scale")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
@@ -62,8 +66,10 @@ def figures(trips, out):
     def add(name, figure, floor=None, floor_name=""):
         rows.append((trips, name, figure, floor, floor_name))
 
-    add("report trips", measure(tool("roadfarer-report", folder, "trips", f"{out}/trips.pdf")))
-    add("report users", measure(tool("roadfarer-report", folder, "users", f"{out}/users.pdf")))
+    if "report trips" not in SKIP:
+        add("report trips", measure(tool("roadfarer-report", folder, "trips", f"{out}/trips.pdf")))
+    if "report users" not in SKIP:
+        add("report users", measure(tool("roadfarer-report", folder, "users", f"{out}/users.pdf")))
     args, script = sqlcipher_csv(folder, f"{out}/floor.csv")
     add("report csv", measure(tool("roadfarer-report", folder, "csv", f"{out}/trips.csv")),
         measure(args, script), "sqlcipher CSV of the same rows")
