@@ -77,8 +77,10 @@ def figures(trips, out):
     add(f"trips summary of {YEAR}", measure(tool("roadfarer-report", folder, *year, "trips", f"{out}/year.pdf")),
         measure(tool("roadfarer-report", seeded(trips, YEAR), *year, "trips", f"{out}/only.pdf")),
         f"the same on a log of {YEAR} only")
-    add("ten-trip traveller's report",
-        measure(tool("roadfarer-report", folder, "--user", "Tenney Trips", "users", f"{out}/ten.pdf")))
+    add("ten-trip traveller's trips summary",
+        measure(tool("roadfarer-report", folder, "--user", "Tenney Trips", "trips", f"{out}/ten.pdf")))
+    add("ten-trip traveller's by-traveller report",
+        measure(tool("roadfarer-report", folder, "--user", "Tenney Trips", "users", f"{out}/ten-users.pdf")))
     add("check", measure(tool("roadfarer-db", folder, "check")))
     backup = f"{out}/backup.mdb"
     if os.path.exists(backup):

@@ -26,11 +26,25 @@ const QString kGroupColumn = QStringLiteral("UserName");
 // LIMIT keeps SQLite from folding the sort into the join and CROSS JOIN keeps its order. Trips
 // that sort alike keep the order they are read in, as whole rows were: every trip in the
 // table's own order, never through an index that happens to hold the key; a choice through the
-// index that serves it.
-QString sortedTrips(const report::TripFilter& filter, const QString& order, QVariantList& params)
+// index that serves it. Within a traveller every trip of the by-traveller report ties: over a
+// period its trips are read through the start-day index as they always were, not through the
+// traveller index, which would hand them on in another order.
+QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
 {
+    const bool period = filter.from.isValid() || filter.to.isValid();
     const QString trips = filter.isEmpty() ? QStringLiteral("tblTrips NOT INDEXED") : QStringLiteral("tblTrips");
-    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM ") + trips + filter.whereClause(params) +
+    QString order = byTraveller ? QStringLiteral("UserName COLLATE NAMES") : QStringLiteral("StartDate DESC");
+    QString where;
+    if (byTraveller && period) {
+        where = filter.whereClauseNotByTravellerIndex(params);
+    } else {
+        where = filter.whereClause(params);
+        // One traveller's trips were always read in the order of the end-date index, which
+        // holds the name; read through the traveller index they are put in that order here.
+        if (byTraveller && !filter.user.isEmpty())
+            order += QStringLiteral(", EndDate, ID");
+    }
+    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM ") + trips + where +
            QStringLiteral(" ORDER BY ") + order +
            QStringLiteral(" LIMIT -1) AS o CROSS JOIN tblTrips AS t ON t.ID = o.ID");
 }
@@ -170,8 +184,7 @@ std::unique_ptr<platform::Recordset> groupByUser(platform::Recordset& trips)
 
 QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
 {
-    return sortedTrips(filter, byTraveller ? QStringLiteral("UserName COLLATE NAMES") : QStringLiteral("StartDate DESC"),
-                       params);
+    return sortedTrips(filter, byTraveller, params);
 }
 
 ReportDataSource::ReportDataSource() = default;

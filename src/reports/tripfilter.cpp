@@ -8,6 +8,17 @@ namespace report {
 
 QString TripFilter::whereClause(QVariantList& params) const
 {
+    return where(params, QStringLiteral("UserName = ?"));
+}
+
+QString TripFilter::whereClauseNotByTravellerIndex(QVariantList& params) const
+{
+    // A unary + keeps SQLite from answering the term through an index.
+    return where(params, QStringLiteral("+UserName = ?"));
+}
+
+QString TripFilter::where(QVariantList& params, const QString& userTerm) const
+{
     QStringList terms;
     // The day part of the stored text, as the start-day index holds it.
     const QString day = QStringLiteral("substr(StartDate, 1, 10)");
@@ -24,7 +35,7 @@ QString TripFilter::whereClause(QVariantList& params) const
     if (from.isValid() || to.isValid())
         terms << QStringLiteral("date(julianday(%1)) IS %1").arg(day);
     if (!user.isEmpty()) {
-        terms << QStringLiteral("UserName = ?");
+        terms << userTerm;
         params << user;
     }
     return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));

@@ -23,11 +23,17 @@ struct TripFilter {
     // after the date, so the bounds compare the day part. A period leaves out start dates that
     // are no real day.
     QString whereClause(QVariantList& params) const;
+    // The same condition with the traveller's name kept out of the traveller index, so the trips
+    // are read in the order they always were (for a sort whose keys all tie within a traveller).
+    QString whereClauseNotByTravellerIndex(QVariantList& params) const;
 
     // "Period: 1/1/2024 to 12/31/2024   Traveller: Pat" for a page header; "" when empty.
     QString caption(const QLocale& locale = QLocale()) const;
 
     bool operator==(const TripFilter&) const = default;
+
+private:
+    QString where(QVariantList& params, const QString& userTerm) const;
 };
 
 // The quick choices of the period bar, relative to today.
