@@ -76,18 +76,22 @@ void ListRows::load(const Recordset& rs)
 {
     const int count = rs.recordCount();  // 3704 for a closed set
     int r = 0;
-    load(rs.columns(), [&](std::vector<QVariant>& row) {
-        if (r >= count)
-            return false;
-        row.resize(size_t(rs.columns().size()));
-        for (int f = 0; f < rs.columns().size(); ++f)
-            row[size_t(f)] = rs.value(r, f);
-        ++r;
-        return true;
-    });
+    const int fields = int(rs.columns().size());
+    load(
+        rs.columns(),
+        [&](std::vector<QVariant>& row) {
+            if (r >= count)
+                return false;
+            row.resize(size_t(fields));
+            for (int f = 0; f < fields; ++f)
+                row[size_t(f)] = rs.value(r, f);
+            ++r;
+            return true;
+        },
+        count);
 }
 
-void ListRows::load(const QStringList& fields, const RowReader& nextRow)
+void ListRows::load(const QStringList& fields, const RowReader& nextRow, int expectedRows)
 {
     Held kept = takeHeld();
     try {
@@ -96,6 +100,12 @@ void ListRows::load(const QStringList& fields, const RowReader& nextRow)
             m_fieldIndex.insert(m_fields[f].toLower(), f);
         m_keyField = fieldIndex(m_keyFieldName);
         m_columns.assign(size_t(m_fields.size()), Column());
+        for (Column& column : m_columns) {
+            column.kinds.reserve(size_t(expectedRows));
+            column.cells.reserve(size_t(expectedRows));
+        }
+        m_live.reserve(size_t(expectedRows));
+        m_order.reserve(size_t(expectedRows));
         Interner interner(m_columns.size());
         std::vector<QVariant> row;
         while (nextRow(row)) {

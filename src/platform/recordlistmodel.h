@@ -45,7 +45,8 @@ public:
     // Replaces every row by the rows `nextRow` gives, one at a time in their order, each with one
     // value per field (false: no more rows). A reader that throws leaves the rows as they were.
     using RowReader = std::function<bool(std::vector<QVariant>& row)>;
-    void load(const QStringList& fields, const RowReader& nextRow);
+    // expectedRows, when known, saves growing the columns row by row.
+    void load(const QStringList& fields, const RowReader& nextRow, int expectedRows = 0);
     void clear();
 
     // Puts one row in: values holds one value per field, in the order of fields(). The row whose
