@@ -18,8 +18,8 @@ import time
 BIN = sys.argv[1]
 SIZES = [int(s) for s in sys.argv[2:]] or [10000, 100000, 1000000]
 RUNS = int(os.environ.get("ROADFARER_RUNS", "3"))
-# Figures to leave out, by name ("report trips,report users"): the whole-log PDFs of a million
-# trips take several minutes a run.
+# Figures to leave out, by name ("report trips,report users,year"): the whole-log PDFs of a
+# million trips take several minutes a run.
 SKIP = set(filter(None, os.environ.get("ROADFARER_SKIP", "").split(",")))
 YEAR = "2021"
 WORK = os.environ.get("ROADFARER_SCALE_DIR", "/var/tmp/roadfarer-scale")
@@ -74,9 +74,10 @@ def figures(trips, out):
     add("report csv", measure(tool("roadfarer-report", folder, "csv", f"{out}/trips.csv")),
         measure(args, script), "sqlcipher CSV of the same rows")
     year = ["--from", f"{YEAR}-01-01", "--to", f"{YEAR}-12-31"]
-    add(f"trips summary of {YEAR}", measure(tool("roadfarer-report", folder, *year, "trips", f"{out}/year.pdf")),
-        measure(tool("roadfarer-report", seeded(trips, YEAR), *year, "trips", f"{out}/only.pdf")),
-        f"the same on a log of {YEAR} only")
+    if "year" not in SKIP:
+        add(f"trips summary of {YEAR}", measure(tool("roadfarer-report", folder, *year, "trips", f"{out}/year.pdf")),
+            measure(tool("roadfarer-report", seeded(trips, YEAR), *year, "trips", f"{out}/only.pdf")),
+            f"the same on a log of {YEAR} only")
     add("ten-trip traveller's trips summary",
         measure(tool("roadfarer-report", folder, "--user", "Tenney Trips", "trips", f"{out}/ten.pdf")))
     add("ten-trip traveller's by-traveller report",
@@ -101,7 +102,7 @@ def window_figures(trips, folder, out):
     shutil.rmtree(copy)
     rows = []
     for line in done.stdout.splitlines():
-        name, _, value = line.partition(": ")
+        name, _, value = line.rpartition(": ")
         if value.endswith("MiB") and name.startswith("peak memory"):
             rows.append((trips, "windows: peak memory", (None, float(value.split()[0])), None, ""))
         elif " ms " in value:
