@@ -144,6 +144,6 @@ TEST(RecordListModel, ShowsAHundredThousandRowsAtOnce)
     EXPECT_EQ(model.text(kRows - 1, 2), QStringLiteral("24999.75"));
     RecordProperty("fill_and_show_ms", static_cast<int>(ms));
     // The rows are copied into the list's compact form; under the sanitizers that copy alone
-    // takes several seconds (a Release build fills and shows them in well under one).
+    // takes several seconds.
     EXPECT_LT(ms, 10000) << "filled and shown in " << ms << " ms";
 }
