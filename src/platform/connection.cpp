@@ -94,7 +94,9 @@ void Connection::openFile(int flags, const QByteArray& salt)
                                                 "password would leave the file unencrypted"));
     const QByteArray file = QFile::encodeName(dataSource());
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    // A connection is only ever used by the thread that opened it, so SQLite need not take its
+    // lock around every call; a list reads several calls a cell for every trip.
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db = db;
     m_salt = salt;
     try {

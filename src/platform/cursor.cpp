@@ -73,7 +73,53 @@ int bindValue(sqlite3_stmt* stmt, int slot, const QVariant& v)
     return sqlite3_bind_int64(stmt, slot, v.toLongLong());
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int c)
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int digits(const char* text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// "yyyy-MM-dd", read without making a string: most dates of a log are stored so, and a list
+// reads two of them for every trip. Anything else is left to Qt's ISO reading.
+std::optional<QDate> plainIsoDate(const char* text, int length)
+{
+    if (length != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(text[i]))
+            return std::nullopt;
+    const QDate date(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// A text as value() reads it: in a DATE column a date, or a date and time, when it reads as one.
+QVariant readText(const char* utf8, int length, bool declaredDate)
+{
+    if (declaredDate)
+        if (const std::optional<QDate> date = plainIsoDate(utf8, length))
+            return *date;
+    const QString text = QString::fromUtf8(utf8, length);
+    if (declaredDate) {
+        if (text.size() == 10) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (dt.isValid())
+            return dt;
+    }
+    return text;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int c, bool declaredDate)
 {
     switch (sqlite3_column_type(stmt, c)) {
     case SQLITE_NULL:
@@ -89,20 +135,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int c)
     default:
         break;
     }
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-    const char* declared = sqlite3_column_decltype(stmt, c);
-    if (declared && qstricmp(declared, "DATE") == 0) {
-        if (text.size() == 10) {
-            const QDate d = QDate::fromString(text, Qt::ISODate);
-            if (d.isValid())
-                return d;
-        }
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-        if (dt.isValid())
-            return dt;
-    }
-    return text;
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    return readText(utf8, sqlite3_column_bytes(stmt, c), declaredDate);
 }
 
 }  // namespace
@@ -119,8 +153,12 @@ Cursor::Cursor(sqlite3_stmt* statement, const QVariantList& params) : m_statemen
             throw error;
         }
     const int count = sqlite3_column_count(m_statement);
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < count; ++c) {
         m_columns << QString::fromUtf8(sqlite3_column_name(m_statement, c));
+        // Asked once: SQLite takes the connection's lock for every call.
+        const char* declared = sqlite3_column_decltype(m_statement, c);
+        m_declaredDate.push_back(declared && qstricmp(declared, "DATE") == 0);
+    }
 }
 
 Cursor::~Cursor()
@@ -151,9 +189,52 @@ bool Cursor::next()
     return true;
 }
 
+Cursor::Cell Cursor::cell(int column) const
+{
+    Cell cell;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        cell.type = Cell::Integer;
+        cell.integer = sqlite3_column_int64(m_statement, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = Cell::Real;
+        cell.real = sqlite3_column_double(m_statement, column);
+        break;
+    case SQLITE_TEXT:
+        cell.type = Cell::Text;
+        cell.bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        cell.size = sqlite3_column_bytes(m_statement, column);
+        break;
+    case SQLITE_BLOB:
+        cell.type = Cell::Blob;
+        cell.bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        cell.size = sqlite3_column_bytes(m_statement, column);
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+bool Cursor::isDateColumn(int column) const
+{
+    return column >= 0 && column < int(m_declaredDate.size()) && m_declaredDate[size_t(column)];
+}
+
+std::optional<QDate> Cursor::plainDate(const Cell& cell)
+{
+    return cell.type == Cell::Text ? plainIsoDate(cell.bytes, cell.size) : std::nullopt;
+}
+
+QVariant Cursor::textValue(const Cell& cell, bool date)
+{
+    return readText(cell.bytes, cell.size, date);
+}
+
 QVariant Cursor::value(int column) const
 {
-    return columnValue(m_statement, column);
+    return columnValue(m_statement, column, isDateColumn(column));
 }
 
 std::vector<QVariant> Cursor::row() const
@@ -161,7 +242,7 @@ std::vector<QVariant> Cursor::row() const
     std::vector<QVariant> values;
     values.reserve(size_t(m_columns.size()));
     for (int c = 0; c < m_columns.size(); ++c)
-        values.push_back(columnValue(m_statement, c));
+        values.push_back(columnValue(m_statement, c, m_declaredDate[size_t(c)]));
     return values;
 }
 

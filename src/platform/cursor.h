@@ -2,10 +2,12 @@
 // out as it reads never holds more than the row in hand.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -33,9 +35,29 @@ public:
     QVariant value(int column) const;
     std::vector<QVariant> row() const;
 
+    // A cell of the current row as SQLite holds it, for a reader that keeps the values in a
+    // form of its own without making a QVariant of each. Text (UTF-8) and blob bytes stay valid
+    // until the next step.
+    struct Cell {
+        enum Type { Null, Integer, Real, Text, Blob } type = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char* bytes = nullptr;
+        int size = 0;
+    };
+    Cell cell(int column) const;
+    // Whether the column is declared DATE, so that value() reads its text as a date.
+    bool isDateColumn(int column) const;
+    // "yyyy-MM-dd" as a date, or none for any other text (value() reads those too).
+    static std::optional<QDate> plainDate(const Cell& cell);
+    // A text cell as value() reads it: in a DATE column a date (or date and time) when it reads
+    // as one, else the text.
+    static QVariant textValue(const Cell& cell, bool date);
+
 private:
     sqlite3_stmt* m_statement;
     QStringList m_columns;
+    std::vector<bool> m_declaredDate;  // per column: declared DATE
     bool m_done = false;
 };
 

@@ -93,6 +93,19 @@ void ListRows::load(const Recordset& rs)
 
 void ListRows::load(const QStringList& fields, const RowReader& nextRow, int expectedRows)
 {
+    std::vector<QVariant> row;
+    const auto cells = [&](RowCells& cells) {
+        if (!nextRow(row))
+            return false;
+        for (int f = 0; f < int(row.size()) && f < fields.size(); ++f)
+            cells.setValue(f, row[size_t(f)]);
+        return true;
+    };
+    loadCells(fields, cells, expectedRows);
+}
+
+void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, int expectedRows)
+{
     Held kept = takeHeld();
     try {
         m_fields = fields;
@@ -107,17 +120,25 @@ void ListRows::load(const QStringList& fields, const RowReader& nextRow, int exp
         m_live.reserve(size_t(expectedRows));
         m_order.reserve(size_t(expectedRows));
         Interner interner(m_columns.size());
-        std::vector<QVariant> row;
-        while (nextRow(row)) {
-            const int r = m_slotCount++;
-            m_live.push_back(true);
-            m_order.push_back(r);
-            for (int f = 0; f < m_fields.size(); ++f) {
-                m_columns[size_t(f)].kinds.push_back(Null);
-                m_columns[size_t(f)].cells.push_back(0);
-                setCell(r, f, f < int(row.size()) ? row[size_t(f)] : QVariant(), &interner);
+        RowCells cells(*this, interner);
+        for (;;) {
+            // The next slot stands ready, every cell null, for the reader to fill.
+            cells.m_slot = m_slotCount;
+            for (Column& column : m_columns) {
+                column.kinds.push_back(Null);
+                column.cells.push_back(0);
             }
+            if (!nextRow(cells))
+                break;
+            m_live.push_back(true);
+            m_order.push_back(m_slotCount++);
         }
+        for (Column& column : m_columns) {  // the slot that stood ready in vain
+            column.kinds.pop_back();
+            column.cells.pop_back();
+        }
+        if (m_sortLoaded)
+            m_sortLoaded(*this, m_order);
     } catch (...) {
         restoreHeld(std::move(kept));
         throw;
@@ -126,6 +147,60 @@ void ListRows::load(const QStringList& fields, const RowReader& nextRow, int exp
     for (int r = m_slotCount - 1; r >= 0; --r)  // backwards, so the first of equal keys wins
         indexKey(r);
     emit reloaded();
+}
+
+ListRows::RowCells::RowCells(ListRows& rows, Interner& interner)
+    : m_rows(rows), m_interner(interner), m_last(rows.m_columns.size())
+{
+}
+
+void ListRows::RowCells::setValue(int field, const QVariant& value)
+{
+    m_rows.setCell(m_slot, field, value, &m_interner);
+}
+
+void ListRows::RowCells::setCell(int field, const Cursor::Cell& cell, bool date)
+{
+    Column& column = m_rows.m_columns[size_t(field)];
+    Kind kind = Null;
+    qint64 stored = 0;
+    switch (cell.type) {
+    case Cursor::Cell::Null: break;
+    case Cursor::Cell::Integer:
+        kind = Whole;
+        stored = cell.integer;
+        break;
+    case Cursor::Cell::Real:
+        kind = Real;
+        std::memcpy(&stored, &cell.real, sizeof stored);
+        break;
+    case Cursor::Cell::Text: {
+        if (date) {
+            if (const std::optional<QDate> day = Cursor::plainDate(cell)) {
+                kind = Day;
+                stored = day->toJulianDay();
+                break;
+            }
+            setValue(field, Cursor::textValue(cell, true));
+            return;
+        }
+        kind = Text;
+        LastText& last = m_last[size_t(field)];
+        const std::string_view utf8(cell.bytes, size_t(cell.size));
+        if (!last.known || last.utf8 != utf8) {
+            last.cell = m_rows.storeText(field, QString::fromUtf8(cell.bytes, cell.size), &m_interner);
+            last.utf8.assign(utf8);
+            last.known = true;
+        }
+        stored = last.cell;
+        break;
+    }
+    case Cursor::Cell::Blob:
+        setValue(field, QByteArray(cell.bytes, cell.size));
+        return;
+    }
+    column.kinds[size_t(m_slot)] = kind;
+    column.cells[size_t(m_slot)] = stored;
 }
 
 ListRows::Held ListRows::takeHeld()
@@ -193,22 +268,10 @@ void ListRows::setCell(int slot, int field, const QVariant& value, Interner* int
         kind = Day;
         cell = value.toDate().toJulianDay();
         break;
-    case QMetaType::QString: {
+    case QMetaType::QString:
         kind = Text;
-        const QString text = value.toString();
-        if (QHash<QString, qint64>* seen = interner ? interner->seen(field) : nullptr) {
-            auto known = seen->find(text);
-            if (known == seen->end()) {
-                known = seen->insert(text, qint64(column.texts.size()));
-                column.texts.push_back(text);
-            }
-            cell = *known;
-        } else {
-            cell = qint64(column.texts.size());
-            column.texts.push_back(text);
-        }
+        cell = storeText(field, value.toString(), interner);
         break;
-    }
     default:
         cell = qint64(column.others.size());
         column.others.push_back(value);
@@ -216,6 +279,21 @@ void ListRows::setCell(int slot, int field, const QVariant& value, Interner* int
     }
     column.kinds[size_t(slot)] = kind;
     column.cells[size_t(slot)] = cell;
+}
+
+qint64 ListRows::storeText(int field, const QString& text, Interner* interner)
+{
+    Column& column = m_columns[size_t(field)];
+    if (QHash<QString, qint64>* seen = interner ? interner->seen(field) : nullptr) {
+        auto known = seen->find(text);
+        if (known == seen->end()) {
+            known = seen->insert(text, qint64(column.texts.size()));
+            column.texts.push_back(text);
+        }
+        return *known;
+    }
+    column.texts.push_back(text);
+    return qint64(column.texts.size()) - 1;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // and the helper that dresses a QTreeView as a report-style list over it.
 #pragma once
 
+#include "platform/cursor.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QTreeView;
@@ -47,6 +49,12 @@ public:
     using RowReader = std::function<bool(std::vector<QVariant>& row)>;
     // expectedRows, when known, saves growing the columns row by row.
     void load(const QStringList& fields, const RowReader& nextRow, int expectedRows = 0);
+    // The cells of the row being loaded, set field by field; a field not set stays null.
+    class RowCells;
+    // As load(), for a reader that sets each row's cells itself (false: no more rows), straight
+    // from a cursor where it can.
+    using CellReader = std::function<bool(RowCells& row)>;
+    void loadCells(const QStringList& fields, const CellReader& nextRow, int expectedRows = 0);
     void clear();
 
     // Puts one row in: values holds one value per field, in the order of fields(). The row whose
@@ -58,6 +66,11 @@ public:
     // Where put rows go in the loaded order: before the first row that the rule puts after them
     // (ties go last); without a rule, at the end.
     void setOrderRule(std::function<bool(const ListRows&, int slotA, int slotB)> less) { m_less = std::move(less); }
+    // Puts freshly loaded rows (their slots, in the order read) into the loaded order before
+    // anyone sees them, for rows read in another order than the list's; it has to agree with
+    // the order rule. Without one, rows stay in the order read.
+    using LoadSorter = std::function<void(const ListRows&, std::vector<int>& loaded)>;
+    void setLoadSorter(LoadSorter sorter) { m_sortLoaded = std::move(sorter); }
 
     const QStringList& fields() const { return m_fields; }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
@@ -108,6 +121,7 @@ private:
     void restoreHeld(Held&& held);
     const Column* columnAt(int slot, int field) const;  // nullptr outside the live rows
     void setCell(int slot, int field, const QVariant& value, Interner* interner);
+    qint64 storeText(int field, const QString& text, Interner* interner);
     void placeInOrder(int slot);
     void indexKey(int slot);
 
@@ -121,6 +135,29 @@ private:
     std::vector<int> m_order;
     QHash<QString, int> m_keySlots;
     std::function<bool(const ListRows&, int, int)> m_less;
+    LoadSorter m_sortLoaded;
+};
+
+class ListRows::RowCells {
+public:
+    // A value as a record set holds it.
+    void setValue(int field, const QVariant& value);
+    // A cursor's cell as the cursor's value() would read it (date says the column is declared
+    // DATE), without the QVariant; a text that repeats the field's last one is kept once at no cost.
+    void setCell(int field, const Cursor::Cell& cell, bool date);
+
+private:
+    friend class ListRows;
+    RowCells(ListRows& rows, Interner& interner);
+    struct LastText {
+        bool known = false;
+        std::string utf8;
+        qint64 cell = 0;
+    };
+    ListRows& m_rows;
+    Interner& m_interner;
+    int m_slot = -1;
+    std::vector<LastText> m_last;  // per field
 };
 
 class RecordListModel : public QAbstractTableModel {

@@ -37,6 +37,23 @@ QString spreadsheetSafe(const QString& text)
     return text;
 }
 
+// "yyyy-MM-dd" written out by hand, as Qt writes it for the years 1 to 9999: two a trip.
+QString isoDate(const QDate& date)
+{
+    if (date.year() < 1 || date.year() > 9999)
+        return date.toString(Qt::ISODate);
+    const auto two = [](char* at, int value) {
+        at[0] = char('0' + value / 10);
+        at[1] = char('0' + value % 10);
+    };
+    char text[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
+    two(text, date.year() / 100);
+    two(text + 2, date.year() % 100);
+    two(text + 5, date.month());
+    two(text + 8, date.day());
+    return QString::fromLatin1(text, 10);
+}
+
 // Independent of the regional settings: a spreadsheet reads the point wherever it runs.
 QString cellText(const QVariant& value, bool amount)
 {
@@ -44,7 +61,7 @@ QString cellText(const QVariant& value, bool amount)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
+        return isoDate(value.toDate());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(Qt::ISODate);
     case QMetaType::Double:
@@ -66,10 +83,22 @@ QString cellText(const QVariant& value, bool amount)
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, its quotes doubled.
 // So is one holding a semicolon or a tab, the separators a spreadsheet may read the file with
 // instead: unquoted, "Berlin;=cmd|..." would split into a cell that runs as a formula.
+bool needsQuotes(QChar c)
+{
+    switch (c.unicode()) {
+    case ',':
+    case ';':
+    case '"':
+    case '\t':
+    case '\r':
+    case '\n': return true;
+    default: return false;
+    }
+}
+
 QString quoted(const QString& text)
 {
-    static const QString special = QStringLiteral(",;\"\t\r\n");
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
+    if (std::none_of(text.begin(), text.end(), needsQuotes))
         return text;
     QString out = text;
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -120,11 +149,15 @@ CsvLines::CsvLines(const QStringList& columns) : m_receipts(attachedReceipts())
 
 QByteArray CsvLines::line(const std::vector<QVariant>& row) const
 {
-    QStringList cells;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        cells << quoted(cellText(row[size_t(m_columns[i])], m_amounts[i]));
-    cells << QString::number(m_tripColumn < 0 ? 0 : m_receipts.value(row[size_t(m_tripColumn)].toString()));
-    return (cells.join(QLatin1Char(',')) + kEol).toUtf8();
+    QString line;
+    line.reserve(320);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        line += quoted(cellText(row[size_t(m_columns[i])], m_amounts[i]));
+        line += QLatin1Char(',');
+    }
+    line += QString::number(m_tripColumn < 0 ? 0 : m_receipts.value(row[size_t(m_tripColumn)].toString()));
+    line += kEol;
+    return line.toUtf8();
 }
 
 QByteArray tripsCsv(const platform::Recordset& trips)

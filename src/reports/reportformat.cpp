@@ -100,9 +100,34 @@ QString formatDigits(const QString& digits, bool negativeValue, const NumberPatt
     return (negative ? QStringLiteral("-") : QString()) + p.prefix + out + p.suffix;
 }
 
+// The plain patterns ("0.00", "0"), which every amount of a CSV and most report fields use, as
+// formatDigits writes them, without its pieces: a long export formats a dozen a trip.
+QString plainDigits(qint64 units, bool negativeValue, int decimals, const QLocale& locale)
+{
+    const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    char digits[24];
+    const auto end = std::to_chars(digits, std::end(digits), magnitude).ptr;
+    const int count = int(end - digits);
+    const int padding = std::max(0, decimals + 1 - count);  // 5 cents: "0.05"
+    const int whole = count + padding - decimals;
+    const QString point = decimals > 0 ? locale.decimalPoint() : QString();
+    QString out;
+    out.reserve(count + padding + 8);
+    if (negativeValue && magnitude != 0)
+        out += QLatin1Char('-');
+    for (int i = 0; i < count + padding; ++i) {
+        if (i == whole)
+            out += point;
+        out += QLatin1Char(i < padding ? '0' : digits[i - padding]);
+    }
+    return out;
+}
+
 QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
 {
     const std::optional<qint64> units = money::storedUnits(value, p.decimals);
+    if (units && !p.grouping && p.prefix.isEmpty() && p.suffix.isEmpty())
+        return plainDigits(*units, value < 0, p.decimals, locale);
     const QString digits = units ? unitsDigits(*units, p.decimals) : wholeDigits(value, p.decimals);
     return formatDigits(digits, value < 0, p, locale);
 }

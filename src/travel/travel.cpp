@@ -446,7 +446,9 @@ bool Travel::DeleteTrip(QString& strID)
 }
 
 namespace {
-const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES;");
+const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES,ID;");
+// As stored: no sort, so the first row comes as soon as it is read.
+const QString kTripsAsStored = QStringLiteral("SELECT * FROM tblTrips ORDER BY ID;");
 }
 
 std::unique_ptr<Recordset> Travel::LoadTrips()
@@ -460,7 +462,7 @@ void Travel::ReadTrips(const std::function<void(platform::Cursor& trips)>& read)
         openConnection();
         connection().beginTrans();
         {
-            const std::unique_ptr<platform::Cursor> trips = connection().query(kTripsInOrder);
+            const std::unique_ptr<platform::Cursor> trips = connection().query(kTripsAsStored);
             read(*trips);
         }
         connection().commitTrans();

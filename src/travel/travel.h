@@ -51,8 +51,9 @@ public:
     // DeleteUser's question. The trips themselves are never touched.
     bool DeleteUserKeepingTrips(QString& strID);
     std::unique_ptr<Recordset> LoadTrips();
-    // Every trip in LoadTrips' order, handed to `read` through a cursor as it is read, for a
-    // list that keeps the trips in a form of its own: no set of the whole log is made. Throws
+    // Every trip in the order the trips were stored (by ID), handed to `read` through a cursor
+    // as it is read, for a list that keeps the trips in a form of its own and puts them in its
+    // own order: no set of the whole log is made, and the database sorts nothing. Throws
     // platform::Error when the log cannot be read.
     void ReadTrips(const std::function<void(platform::Cursor& trips)>& read);
     // One trip, as LoadTrips reads it: a set with its row, or an empty set when it is gone.

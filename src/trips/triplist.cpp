@@ -240,23 +240,100 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
 
 namespace {
 
-// An end date as the component's query orders it: by the stored text, null first.
-QString orderText(const QVariant& value)
+int sign(qint64 value)
 {
-    return value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString();
+    return (value > 0) - (value < 0);
 }
 
-// The loaded order of the component's query: by end date, then by traveller as names sort.
+// The lists' order: by end date, then by traveller as names sort, then by ID (the order in
+// which the trips were added), so that no two trips tie. An end date orders as its ISO text,
+// none first; two plain days, which make up nearly every log, compare by their day numbers,
+// which order as their texts do.
+struct TripOrder {
+    explicit TripOrder(const platform::ListRows& rows)
+        : end(rows.fieldIndex(QString::fromLatin1(kColumns[col::EndDate].field))),
+          user(rows.fieldIndex(QString::fromLatin1(kColumns[col::UserName].field))),
+          id(rows.fieldIndex(QStringLiteral("ID")))
+    {
+    }
+    int end;
+    int user;
+    int id;
+};
+
+// An end date as the order reads it: none, a plain day, or anything else by its text.
+struct EndKey {
+    explicit EndKey(const QVariant& value)
+    {
+        if (value.isNull())
+            return;
+        if (value.typeId() == QMetaType::QDate) {
+            kind = Day;
+            day = value.toDate().toJulianDay();
+        } else {
+            kind = Text;
+            text = value.toString();
+        }
+    }
+    QString asText() const { return kind == Day ? QDate::fromJulianDay(day).toString(Qt::ISODate) : text; }
+
+    enum Kind { None, Day, Text } kind = None;
+    qint64 day = 0;
+    QString text;
+};
+
+int compareEnds(const EndKey& x, const EndKey& y)
+{
+    if (x.kind == EndKey::None || y.kind == EndKey::None)
+        return int(y.kind == EndKey::None) - int(x.kind == EndKey::None);
+    if (x.kind == EndKey::Day && y.kind == EndKey::Day)
+        return sign(x.day - y.day);
+    return x.asText().compare(y.asText());
+}
+
 bool loadedBefore(const platform::ListRows& rows, int a, int b)
 {
-    const int end = rows.fieldIndex(QString::fromLatin1(kColumns[col::EndDate].field));
-    const QVariant x = rows.value(a, end), y = rows.value(b, end);
-    if (x.isNull() != y.isNull())
-        return x.isNull();
-    if (const QString tx = orderText(x), ty = orderText(y); tx != ty)
-        return tx < ty;
-    const int user = rows.fieldIndex(QString::fromLatin1(kColumns[col::UserName].field));
-    return platform::compareNames(rows.value(a, user).toString(), rows.value(b, user).toString()) < 0;
+    const TripOrder order(rows);
+    if (const int byEnd = compareEnds(EndKey(rows.value(a, order.end)), EndKey(rows.value(b, order.end))))
+        return byEnd < 0;
+    if (const int byName = platform::compareNames(rows.value(a, order.user).toString(), rows.value(b, order.user).toString()))
+        return byName < 0;
+    return rows.value(a, order.id).toLongLong() < rows.value(b, order.id).toLongLong();
+}
+
+// The same order for every row at once: each row's end date, traveller and ID are read once,
+// the travellers' names put in order once, and the sort compares plain numbers.
+void sortLoaded(const platform::ListRows& rows, std::vector<int>& loaded)
+{
+    const TripOrder order(rows);
+    struct Key {
+        EndKey end{QVariant()};
+        int name = 0;
+        qint64 id = 0;
+    };
+    std::vector<Key> keys(size_t(rows.slotCount()));
+    std::vector<QString> travellers(size_t(rows.slotCount()));
+    QHash<QString, int> ranks;
+    for (const int slot : loaded) {
+        Key& key = keys[size_t(slot)];
+        key.end = EndKey(rows.value(slot, order.end));
+        key.id = rows.value(slot, order.id).toLongLong();
+        travellers[size_t(slot)] = rows.value(slot, order.user).toString();
+        ranks.insert(travellers[size_t(slot)], 0);
+    }
+    QStringList names = ranks.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return platform::compareNames(a, b) < 0; });
+    for (int rank = 0; rank < names.size(); ++rank)
+        ranks[names[rank]] = rank;
+    for (const int slot : loaded)
+        keys[size_t(slot)].name = ranks.value(travellers[size_t(slot)]);
+    std::sort(loaded.begin(), loaded.end(), [&keys](int a, int b) {
+        const Key& x = keys[size_t(a)];
+        const Key& y = keys[size_t(b)];
+        if (const int byEnd = compareEnds(x.end, y.end))
+            return byEnd < 0;
+        return x.name != y.name ? x.name < y.name : x.id < y.id;
+    });
 }
 
 std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
@@ -272,6 +349,7 @@ std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
 TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
 {
     setOrderRule(loadedBefore);
+    setLoadSorter(sortLoaded);
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
 }
 
@@ -279,14 +357,32 @@ void TripRows::loadAll()
 {
     emit aboutToReload();
     try {
-        // Straight from the cursor into the compact rows: the log is never held twice.
+        // Straight from the cursor into the compact rows: the log is never held twice, and only
+        // the amounts, which are read as money, pass through a QVariant.
         kit::travel().ReadTrips([this](platform::Cursor& trips) {
-            const money::TripColumns columns = money::tripColumns(trips.columns());
-            load(trips.columns(), [&](std::vector<QVariant>& row) {
+            const money::TripColumns money = money::tripColumns(trips.columns());
+            std::vector<int> amounts;
+            if (money.complete) {
+                amounts = {money.rate, money.mileage, money.totalExpense, money.grandTotal};
+                amounts.insert(amounts.end(), money.expenses.begin(), money.expenses.end());
+            }
+            const int count = int(trips.columns().size());
+            std::vector<bool> isAmount(static_cast<size_t>(count), false);
+            for (const int c : amounts)
+                isAmount[size_t(c)] = true;
+            std::vector<QVariant> row(static_cast<size_t>(count));
+            loadCells(trips.columns(), [&](RowCells& cells) {
                 if (!trips.next())
                     return false;
-                row = trips.row();
-                money::readTrip(row, columns);
+                for (int c = 0; c < count; ++c) {
+                    if (isAmount[size_t(c)])
+                        row[size_t(c)] = trips.value(c);
+                    else
+                        cells.setCell(c, trips.cell(c), trips.isDateColumn(c));
+                }
+                money::readTrip(row, money);
+                for (const int c : amounts)
+                    cells.setValue(c, row[size_t(c)]);
                 return true;
             });
         });

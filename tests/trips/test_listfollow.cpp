@@ -214,3 +214,47 @@ TEST_F(ListFollow, StartDateHeadingSortsRealDatesInEveryRegion)
         }
     }
 }
+
+// The lists read the trips as stored and put them in order themselves: the same order as the
+// component's, by end date (none first, a time of day after its day), then traveller as names
+// sort (case and accents aside), then ID; a trip saved later takes the place a fresh read gives it.
+TEST_F(ListFollow, TheListPutsTheTripsInTheComponentsOrder)
+{
+    const struct {
+        const char* id;
+        const char* user;
+        QVariant end;
+    } more[] = {
+        {"T-20", "émile Roy", QStringLiteral("2024-11-08")},  {"T-21", "Emile Roy", QStringLiteral("2024-11-08")},
+        {"T-22", "emile roy", QStringLiteral("2024-11-08")},  {"T-23", "Ann Lee", QStringLiteral("2024-11-08")},
+        {"T-24", "Zoë Park", QVariant()},                     {"T-25", "Ann Lee", QStringLiteral("2024-11-08 09:30:00")},
+        {"T-26", "Ann Lee", QStringLiteral("2024-11-08")},    {"T-27", "Pat Traveler", QStringLiteral("1999-01-01")},
+    };
+    for (const auto& trip : more)
+        insertTripColumns(folder, {{QStringLiteral("TripID"), QString::fromUtf8(trip.id)},
+                                   {QStringLiteral("UserName"), QString::fromUtf8(trip.user)},
+                                   {QStringLiteral("EndDate"), trip.end}});
+    const auto componentsOrder = [this] {
+        QStringList keys;
+        auto rows = folder.open()->execute(
+            QStringLiteral("SELECT TripID FROM tblTrips ORDER BY EndDate, UserName COLLATE NAMES, ID"));
+        for (; !rows->eof(); rows->moveNext())
+            keys << rows->field(QStringLiteral("TripID")).toString();
+        return keys;
+    };
+    auto update = showWindow<frmUpdateTrip>();
+    EXPECT_EQ(shown(update.get()), componentsOrder());
+    EXPECT_EQ(shown(update.get()).mid(0, 2), (QStringList{"T-24", "T-27"}));
+
+    // Ends the same day as T-20 and its namesakes: after them, and before the time of day.
+    auto add = showWindow<frmAddTrip>();
+    setDates(add.get(), QDate(2024, 11, 6), QDate(2024, 11, 8));
+    typeKeys(find<QPlainTextEdit>(add.get(), QStringLiteral("txtBox_0")), QStringLiteral("Memphis"));
+    type(add.get(), 1, QStringLiteral("1000"));
+    type(add.get(), 2, QStringLiteral("1120"));
+    click(add.get(), "cmdTotalMiles");
+    responder.answerNext({QMessageBox::Yes, QMessageBox::No});
+    click(add.get(), "cmdSave");
+    ASSERT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 16);
+    EXPECT_EQ(shown(update.get()), componentsOrder());
+}
