@@ -10,11 +10,13 @@
 #include "travel/travel.h"
 #include "platform/appinfo.h"
 #include "platform/msgbox.h"
+#include "platform/preferences.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
 #include "trips/frmUpdateTrip.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -94,6 +96,10 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     copyProgramFilesInto(folder);
     platform::setProgramFolder(folder);
+    // Every run starts as a first one: no list order or window place kept from an earlier run.
+    const QString preferences = folder + QStringLiteral("/bench-preferences");
+    QDir(preferences).removeRecursively();
+    platform::setPreferencesFolder(preferences);
     // The owner goes on correcting and deleting, and prints nothing meanwhile.
     platform::setMessageResponder([](const platform::MessageRequest& request) {
         if (qEnvironmentVariableIsSet("ROADFARER_BENCH_SAY"))
@@ -104,9 +110,9 @@ int main(int argc, char** argv)
     });
     std::printf("peak before any window: %ld MiB\n", peakMiB());
 
-    // The floor of opening a list: every trip read through the component's cursor, in the
-    // list's order, with nothing kept.
-    timed("floor: every trip read in the list's order", [] {
+    // The floor of opening a list: every trip read through the component's cursor, as the
+    // lists read them (as stored), with nothing kept.
+    timed("floor: every trip read as the lists read them", [] {
         RenewTravel();
         kit::travel().ReadTrips([](platform::Cursor& trips) {
             while (trips.next())

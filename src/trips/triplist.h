@@ -69,8 +69,9 @@ class TripRows : public platform::ListRows {
     Q_OBJECT
 public:
     TripRows();
-    // Reads every trip in the component's order; throws what the component threw, error 91 for
-    // a missing set. The rows stay as they were then.
+    // Reads every trip as stored and puts them in the component's order (end date, traveller as
+    // names sort, ID); throws what the component threw, error 91 for a missing set. The rows
+    // stay as they were then.
     void loadAll();
     // Whether the rows were read from the database the component now opens.
     bool isCurrent() const;
