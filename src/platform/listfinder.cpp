@@ -35,6 +35,33 @@ QString foldForSearch(const QString& text)
     return isAscii(text) ? text.toLower() : readingKey(text);
 }
 
+void FoldedTexts::clear()
+{
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_begin.clear();
+    m_size.clear();
+}
+
+void FoldedTexts::resize(size_t rows)
+{
+    m_begin.resize(rows, 0);
+    m_size.resize(rows, 0);
+}
+
+void FoldedTexts::set(size_t row, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    m_begin[row] = m_bytes.size();
+    m_size[row] = quint32(utf8.size());
+    m_bytes.append(utf8.constData(), size_t(utf8.size()));
+}
+
+bool FoldedTexts::contains(size_t row, std::string_view needle) const
+{
+    return std::string_view(m_bytes).substr(m_begin[row], m_size[row]).find(needle) != std::string_view::npos;
+}
+
 ListFinder::ListFinder(RecordListModel* list, std::vector<int> searched, QObject* parent)
     : QObject(parent), m_list(list), m_searched(std::move(searched))
 {
@@ -106,7 +133,7 @@ void ListFinder::prepareSlice()
     m_haystack.resize(size_t(count));
     for (; m_prepared < count && clock.elapsed() < kSliceMs; ++m_prepared)
         if (m_list->rows()->isLive(m_prepared))
-            m_haystack[size_t(m_prepared)] = haystackOf(m_prepared, &m_cache);
+            m_haystack.set(size_t(m_prepared), haystackOf(m_prepared, &m_cache));
     if (m_prepared >= count) {
         m_haystackReady = true;
         m_cache = {};
@@ -139,6 +166,7 @@ void ListFinder::setFilterText(const QString& text)
     const bool narrowing = !m_folded.isEmpty() && folded.contains(m_folded) && m_haystackReady;
     m_text = text;
     m_folded = folded;
+    m_foldedUtf8 = folded.toUtf8();
     if (!narrowing) {
         show();
         return;
@@ -146,7 +174,7 @@ void ListFinder::setFilterText(const QString& text)
     std::vector<int> kept;
     kept.reserve(m_shown.size());
     for (int r : m_shown)
-        if (m_haystack[size_t(r)].contains(m_folded))
+        if (holdsFilterText(r))
             kept.push_back(r);
     m_shown.swap(kept);
     m_list->setShownRows(m_shown);
@@ -154,7 +182,12 @@ void ListFinder::setFilterText(const QString& text)
 
 bool ListFinder::passes(int r) const
 {
-    return m_folded.isEmpty() || m_haystack[size_t(r)].contains(m_folded);
+    return m_folded.isEmpty() || holdsFilterText(r);
+}
+
+bool ListFinder::holdsFilterText(int r) const
+{
+    return m_haystack.contains(size_t(r), std::string_view(m_foldedUtf8.constData(), size_t(m_foldedUtf8.size())));
 }
 
 void ListFinder::show()
@@ -227,8 +260,8 @@ void ListFinder::followRow(int r)
     const bool live = m_list->rows()->isLive(r);
     // A row not yet prepared gets its texts with the rest.
     if (m_haystackReady || r < m_prepared) {
-        m_haystack.resize(std::max(m_haystack.size(), size_t(m_list->storedRowCount())));
-        m_haystack[size_t(r)] = live ? haystackOf(r, nullptr) : QString();
+        m_haystack.resize(size_t(m_list->storedRowCount()));
+        m_haystack.set(size_t(r), live ? haystackOf(r, nullptr) : QString());
     }
     placeRow(r, live);
     // Left alone the list follows the loaded order by itself.

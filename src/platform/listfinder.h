@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,23 @@ namespace platform {
 
 // Text folded for finding as names compare (readingKey), so "Zürich" and "zurich" meet.
 QString foldForSearch(const QString& text);
+
+// The searched texts of every stored row, folded and joined, kept as UTF-8 in one buffer: a
+// byte match of UTF-8 texts is a match of the texts, and a long list keeps a fraction of the
+// memory that a string a row takes. A row set again leaves its old bytes behind until the
+// texts are cleared.
+class FoldedTexts {
+public:
+    void clear();
+    void resize(size_t rows);
+    void set(size_t row, const QString& text);
+    bool contains(size_t row, std::string_view needle) const;
+
+private:
+    std::string m_bytes;
+    std::vector<size_t> m_begin;
+    std::vector<quint32> m_size;
+};
 
 class ListFinder : public QObject {
     Q_OBJECT
@@ -52,6 +71,7 @@ private:
     };
     QString haystackOf(int storedRow, TextCache* cache) const;
     bool passes(int storedRow) const;
+    bool holdsFilterText(int storedRow) const;
     bool keyLess(int a, int b) const;
     // One stored row was put or removed: it takes its place, the others keep theirs.
     void followRow(int storedRow);
@@ -61,13 +81,14 @@ private:
     std::vector<int> m_searched;
     QString m_text;
     QString m_folded;
+    QByteArray m_foldedUtf8;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_names;
     std::vector<ListRows::SortKey> m_keys;  // per stored row: its key in the sort column
     std::vector<int> m_ordered;       // the stored rows in the chosen order
     std::vector<int> m_shown;         // those of them the list shows
-    std::vector<QString> m_haystack;  // per stored row: its searched texts, folded, joined
+    FoldedTexts m_haystack;           // per stored row: its searched texts, folded, joined
     bool m_haystackReady = false;
     int m_prepared = 0;               // the stored rows before this one have their haystack
     TextCache m_cache;                // while the haystack is being made

@@ -138,3 +138,33 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
             ASSERT_EQ(now, picked) << "the current row stays with its row, step " << step;
     }
 }
+
+// The finder keeps its texts as UTF-8: texts beyond ASCII are found as they fold, and a row
+// corrected in place is found by its new text only.
+TEST(ListFinder, FindsTextsBeyondAsciiAndFollowsACorrection)
+{
+    const auto place = [](int id, const char* text) {
+        return std::vector<QVariant>{QStringLiteral("K-%1").arg(id), QDate(2024, 1, id), qlonglong(id), QString::fromUtf8(text)};
+    };
+    std::vector<std::vector<QVariant>> loaded = {place(1, "Zürich"), place(2, "Łódź"), place(3, "東京 office"),
+                                                 place(4, "Straße 9"), place(5, "Oslo")};
+    auto rows = std::make_shared<ListRows>(QStringLiteral("ID"));
+    rows->setOrderRule(byId);
+    rows->load(Recordset(kFields, loaded));
+    RecordListModel model(columns(), QStringLiteral("ID"));
+    model.shareRows(rows);
+    ListFinder finder(&model, {3});
+    const struct {
+        const char* typed;
+        QStringList shown;
+    } finds[] = {{"zurich", {"K-1"}}, {"ŁÓDŹ", {"K-2"}}, {"東京", {"K-3"}}, {"STRAßE", {"K-4"}}, {"ж", {}}, {"o", {"K-2", "K-3", "K-5"}}};
+    for (const auto& f : finds) {
+        finder.setFilterText(QString::fromUtf8(f.typed));
+        EXPECT_EQ(shownKeys(model), f.shown) << f.typed;
+    }
+    rows->put(place(2, "Kraków"));
+    finder.setFilterText(QStringLiteral("łódź"));
+    EXPECT_TRUE(shownKeys(model).isEmpty());
+    finder.setFilterText(QStringLiteral("krakow"));
+    EXPECT_EQ(shownKeys(model), QStringList{"K-2"});
+}
