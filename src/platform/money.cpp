@@ -111,6 +111,12 @@ std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int
         // A whole number, or a value no single gives back, already reads as its decimal.
         if (!readAsSingle(value) || (value == std::trunc(value) && std::fabs(value) < 16777216.0))
             return std::nullopt;
+        // So does a single that is exactly a short decimal (50.5, 12.25, 0.125): below 65536 a
+        // single's precision is finer than any step to a decimal of fewer digits, so its
+        // shortest digits are that decimal itself. Lists read a dozen such amounts a trip.
+        const double scaled = value * std::pow(10.0, decimals);  // exact: a single has 24 bits
+        if (std::fabs(value) < 65536.0 && decimals <= 3 && scaled == std::trunc(scaled))
+            return std::nullopt;
         // from_chars reads the point whatever LC_NUMERIC the process runs with.
         const std::string decimal = storedDecimal(value);
         double shown = 0;

@@ -557,3 +557,34 @@ INSTANTIATE_TEST_SUITE_P(Table, ReceiptFlag,
                                          Flag{" YES", Qt::Unchecked}));
 
 }  // namespace
+
+// A single that is exactly a short decimal reads as itself; one that only comes near its typed
+// decimal (45.67 kept as a single) reads as that decimal, at any size.
+TEST(MoneyReading, SinglesReadAsTheirDecimals)
+{
+    QStringList columns = {money::RateColumn, money::MileageColumn, money::TotalExpenseColumn, money::GrandTotalColumn};
+    for (const QString& expense : schema::expenseColumns())
+        columns << expense;
+    const money::TripColumns found = money::tripColumns(columns);
+    ASSERT_TRUE(found.complete);
+    const auto read = [&](double rate, double amount) {
+        std::vector<QVariant> row(size_t(columns.size()), QVariant(0.0));
+        row[size_t(found.rate)] = rate;
+        row[size_t(found.expenses[0])] = amount;
+        money::readTrip(row, found);
+        return std::pair{row[size_t(found.rate)].toDouble(), row[size_t(found.expenses[0])].toDouble()};
+    };
+    for (int k = -262143; k <= 262143; k += 97) {  // quarters up to 65,536 and eighths within a rate's limit
+        const double eighths = (k % 80000) / 8.0;
+        const auto [rate, amount] = read(eighths, k / 4.0);
+        ASSERT_EQ(rate, eighths) << k;
+        ASSERT_EQ(amount, k / 4.0) << k;
+    }
+    const struct {
+        double stored, shown;
+    } near[] = {{double(45.67f), 45.67}, {double(0.1f), 0.1}, {double(65535.99f), 65535.99}, {double(70000.25f), 70000.25},
+                {double(-12.34f), -12.34}, {double(0.445f), 0.445}};
+    for (const auto& n : near)
+        EXPECT_EQ(read(n.stored, n.stored).second, n.shown) << n.stored;
+    EXPECT_EQ(read(double(0.445f), 0).first, 0.445);
+}
