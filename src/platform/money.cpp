@@ -114,9 +114,12 @@ std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int
         // So does a single that is exactly a short decimal (50.5, 12.25, 0.125): below 65536 a
         // single's precision is finer than any step to a decimal of fewer digits, so its
         // shortest digits are that decimal itself. Lists read a dozen such amounts a trip.
-        const double scaled = value * std::pow(10.0, decimals);  // exact: a single has 24 bits
-        if (std::fabs(value) < 65536.0 && decimals <= 3 && scaled == std::trunc(scaled))
-            return std::nullopt;
+        static constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0};
+        if (std::fabs(value) < 65536.0 && decimals >= 0 && decimals <= 3) {
+            const double scaled = value * kScales[decimals];  // exact: a single has 24 bits
+            if (scaled == std::trunc(scaled))
+                return std::nullopt;
+        }
         // from_chars reads the point whatever LC_NUMERIC the process runs with.
         const std::string decimal = storedDecimal(value);
         double shown = 0;
