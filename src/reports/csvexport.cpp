@@ -4,6 +4,7 @@
 #include "dataReport.h"
 #include "exportfile.h"
 #include "platform/error.h"
+#include "platform/money.h"
 #include "platform/recordset.h"
 #include "platform/schema.h"
 #include "reportformat.h"
@@ -40,18 +41,31 @@ QString spreadsheetSafe(const QString& text)
 // "yyyy-MM-dd" written out by hand, as Qt writes it for the years 1 to 9999: two a trip.
 QString isoDate(const QDate& date)
 {
-    if (date.year() < 1 || date.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
         return date.toString(Qt::ISODate);
     const auto two = [](char* at, int value) {
         at[0] = char('0' + value / 10);
         at[1] = char('0' + value % 10);
     };
     char text[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
-    two(text, date.year() / 100);
-    two(text + 2, date.year() % 100);
-    two(text + 5, date.month());
-    two(text + 8, date.day());
+    two(text, year / 100);
+    two(text + 2, year % 100);
+    two(text + 5, month);
+    two(text + 8, day);
     return QString::fromLatin1(text, 10);
+}
+
+// An amount as the reports print it (2.675 gives 2.68), in whole cents straight from the value
+// where it has them.
+QString amountText(const QVariant& value)
+{
+    static const QLocale point = QLocale::c();
+    if (value.typeId() == QMetaType::Double)
+        if (const std::optional<qint64> cents = money::storedUnits(value.toDouble(), 2))
+            return formatUnits(*cents, kCsvAmount, point);
+    return formatValue(value, kCsvAmount, point);
 }
 
 // Independent of the regional settings: a spreadsheet reads the point wherever it runs.
@@ -66,15 +80,14 @@ QString cellText(const QVariant& value, bool amount)
         return value.toDateTime().toString(Qt::ISODate);
     case QMetaType::Double:
     case QMetaType::Float:
-        // Amounts as the reports print them (2.675 gives 2.68); the rate keeps every digit it
-        // has (0.445), which two decimals would change.
+        // Amounts as the reports print them; the rate keeps every digit it has (0.445), which
+        // two decimals would change.
         if (!std::isfinite(value.toDouble()))
             return kNotANumber;
-        return amount ? formatValue(value, kCsvAmount, QLocale::c())
-                      : QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return amount ? amountText(value) : QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return amount ? formatValue(value, kCsvAmount, QLocale::c()) : QString::number(value.toLongLong());
+        return amount ? amountText(value) : QString::number(value.toLongLong());
     default:
         return spreadsheetSafe(value.toString());
     }

@@ -143,6 +143,8 @@ int patternDecimals(const QString& pattern)
 QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale)
 {
     const NumberPattern p = parseNumberPattern(pattern);
+    if (!p.grouping && p.prefix.isEmpty() && p.suffix.isEmpty())
+        return plainDigits(units, units < 0, p.decimals, locale);
     return formatDigits(unitsDigits(units, p.decimals), units < 0, p, locale);
 }
 
