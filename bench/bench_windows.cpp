@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     // lists read them (as stored), with nothing kept.
     timed("floor: every trip read as the lists read them", [] {
         RenewTravel();
-        kit::travel().ReadTrips([](platform::Cursor& trips) {
+        kit::travel().ReadTrips([](platform::Cursor& trips, int) {
             while (trips.next())
                 volatile bool seen = !trips.value(0).isNull();
         });

@@ -113,9 +113,9 @@ void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, i
             m_fieldIndex.insert(m_fields[f].toLower(), f);
         m_keyField = fieldIndex(m_keyFieldName);
         m_columns.assign(size_t(m_fields.size()), Column());
-        for (Column& column : m_columns) {
-            column.kinds.reserve(size_t(expectedRows));
-            column.cells.reserve(size_t(expectedRows));
+        for (Column& column : m_columns) {  // and the slot that stands ready after the last row
+            column.kinds.reserve(size_t(expectedRows) + 1);
+            column.cells.reserve(size_t(expectedRows) + 1);
         }
         m_live.reserve(size_t(expectedRows));
         m_order.reserve(size_t(expectedRows));

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <numeric>
 
 using platform::element;
@@ -447,6 +448,8 @@ bool Travel::DeleteTrip(QString& strID)
 
 namespace {
 const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES,ID;");
+// Beyond this a reader is not told to make room at once: an ID far past the count says nothing.
+constexpr qint64 kMostTripsToSizeFor = 16'000'000;
 // As stored: no sort, so the first row comes as soon as it is read.
 const QString kTripsAsStored = QStringLiteral("SELECT * FROM tblTrips ORDER BY ID;");
 }
@@ -456,14 +459,23 @@ std::unique_ptr<Recordset> Travel::LoadTrips()
     return runQuery({kTripsInOrder, {}});
 }
 
-void Travel::ReadTrips(const std::function<void(platform::Cursor& trips)>& read)
+void Travel::ReadTrips(const std::function<void(platform::Cursor& trips, int atMost)>& read)
 {
     try {
         openConnection();
         connection().beginTrans();
         {
+            // The largest ID bounds the count (IDs are whole numbers from 1), read at once from
+            // the end of the table; a reader sizes its store by it.
+            qint64 largest = 0;
+            {
+                const std::unique_ptr<platform::Cursor> last = connection().query(QStringLiteral("SELECT max(ID) FROM tblTrips;"));
+                if (last->next())
+                    largest = last->value(0).toLongLong();
+            }
+            const int atMost = int(std::clamp<qint64>(largest, 0, kMostTripsToSizeFor));
             const std::unique_ptr<platform::Cursor> trips = connection().query(kTripsAsStored);
-            read(*trips);
+            read(*trips, atMost);
         }
         connection().commitTrans();
         connection().close();

@@ -53,9 +53,10 @@ public:
     std::unique_ptr<Recordset> LoadTrips();
     // Every trip in the order the trips were stored (by ID), handed to `read` through a cursor
     // as it is read, for a list that keeps the trips in a form of its own and puts them in its
-    // own order: no set of the whole log is made, and the database sorts nothing. Throws
-    // platform::Error when the log cannot be read.
-    void ReadTrips(const std::function<void(platform::Cursor& trips)>& read);
+    // own order: no set of the whole log is made, and the database sorts nothing. `atMost`
+    // bounds the number of trips (0 when unknown). Throws platform::Error when the log cannot
+    // be read.
+    void ReadTrips(const std::function<void(platform::Cursor& trips, int atMost)>& read);
     // One trip, as LoadTrips reads it: a set with its row, or an empty set when it is gone.
     std::unique_ptr<Recordset> LoadTrip(const QString& strTripID);
     std::unique_ptr<Recordset> FetchUserID();

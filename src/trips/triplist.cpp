@@ -359,7 +359,7 @@ void TripRows::loadAll()
     try {
         // Straight from the cursor into the compact rows: the log is never held twice, and only
         // the amounts, which are read as money, pass through a QVariant.
-        kit::travel().ReadTrips([this](platform::Cursor& trips) {
+        kit::travel().ReadTrips([this](platform::Cursor& trips, int atMost) {
             const money::TripColumns money = money::tripColumns(trips.columns());
             std::vector<int> amounts;
             if (money.complete) {
@@ -384,7 +384,7 @@ void TripRows::loadAll()
                 for (const int c : amounts)
                     cells.setValue(c, row[size_t(c)]);
                 return true;
-            });
+            }, atMost);
         });
     } catch (const platform::Error&) {
         // As LoadTrips, which hands on no set when the log cannot be read.
