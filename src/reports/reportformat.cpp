@@ -123,13 +123,19 @@ QString plainDigits(qint64 units, bool negativeValue, int decimals, const QLocal
     return out;
 }
 
+// Whole units as the pattern prints them: a plain pattern directly, any other through its pieces.
+QString formatWholeUnits(qint64 units, bool negativeValue, const NumberPattern& p, const QLocale& locale)
+{
+    if (!p.grouping && p.prefix.isEmpty() && p.suffix.isEmpty())
+        return plainDigits(units, negativeValue, p.decimals, locale);
+    return formatDigits(unitsDigits(units, p.decimals), negativeValue, p, locale);
+}
+
 QString formatNumber(double value, const NumberPattern& p, const QLocale& locale)
 {
-    const std::optional<qint64> units = money::storedUnits(value, p.decimals);
-    if (units && !p.grouping && p.prefix.isEmpty() && p.suffix.isEmpty())
-        return plainDigits(*units, value < 0, p.decimals, locale);
-    const QString digits = units ? unitsDigits(*units, p.decimals) : wholeDigits(value, p.decimals);
-    return formatDigits(digits, value < 0, p, locale);
+    if (const std::optional<qint64> units = money::storedUnits(value, p.decimals))
+        return formatWholeUnits(*units, value < 0, p, locale);
+    return formatDigits(wholeDigits(value, p.decimals), value < 0, p, locale);
 }
 
 }  // namespace
@@ -142,10 +148,7 @@ int patternDecimals(const QString& pattern)
 
 QString formatUnits(qint64 units, const QString& pattern, const QLocale& locale)
 {
-    const NumberPattern p = parseNumberPattern(pattern);
-    if (!p.grouping && p.prefix.isEmpty() && p.suffix.isEmpty())
-        return plainDigits(units, units < 0, p.decimals, locale);
-    return formatDigits(unitsDigits(units, p.decimals), units < 0, p, locale);
+    return formatWholeUnits(units, units < 0, parseNumberPattern(pattern), locale);
 }
 
 bool toNumber(const QVariant& value, double* out)
