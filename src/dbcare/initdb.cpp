@@ -72,13 +72,16 @@ QString receiptsTable()
 QStringList schemaUpgrade()
 {
     return {// Reports for a period find its trips by their start day without reading the whole
-            // table. On the day, not the column, so the all-trips summary's ORDER BY StartDate
-            // still sorts as it always did (an index there would change the order of ties).
+            // table. On the day, not the column: a period compares days.
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
             receiptsTable(),
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxReceiptsTripID ON tblReceipts(TripID);"),
             // A traveller's report reads that traveller's trips, not the whole table.
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsUserName ON tblTrips(UserName);"),
+            // The summary of every trip and the CSV read the log newest first through this index
+            // instead of sorting it. Descending, trips that start alike follow in the table's own
+            // order, as a sort of the whole table left them.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDate ON tblTrips(StartDate DESC);"),
             QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion)};
 }
 

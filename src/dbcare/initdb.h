@@ -24,8 +24,9 @@ Result createProgramDatabase(const QString& folder, QString* message = nullptr, 
 Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
 
 // The schema version this program writes into PRAGMA user_version. 0: the three tables only;
-// 1: receipts (tblReceipts) and the trips' start-day index; 2: the trips' traveller index.
-constexpr int kSchemaVersion = 2;
+// 1: receipts (tblReceipts) and the trips' start-day index; 2: the trips' traveller index;
+// 3: the trips' start-date index.
+constexpr int kSchemaVersion = 3;
 // The statements that bring a database of any older version to this one; each may run again.
 QStringList schemaUpgrade();
 

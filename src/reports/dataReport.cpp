@@ -21,19 +21,30 @@ const QString kTripSql = QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?
 const QString kChildName = QStringLiteral("cmdUserTrips");
 const QString kGroupColumn = QStringLiteral("UserName");
 
+// Every traveller's trips, traveller by traveller: only the names are sorted, and each one's
+// trips are read through the traveller index, in the table's own order, so nothing the size of
+// the log is held however long it grows.
+const QString kEveryTravellersTrips =
+    QStringLiteral("SELECT t.* FROM (SELECT DISTINCT UserName AS name FROM tblTrips ORDER BY name COLLATE NAMES "
+                   "LIMIT -1) AS n CROSS JOIN tblTrips AS t ON t.UserName IS n.name");
+
 // The trips the filter chooses sorted by their keys alone, then read whole one at a time: the
-// sort holds each trip's key and ID, never its whole row, however long the log grows. The
-// LIMIT keeps SQLite from folding the sort into the join and CROSS JOIN keeps its order. Trips
-// that sort alike keep the order they are read in, as whole rows were: every trip in the
-// table's own order, never through an index that happens to hold the key; a choice through the
-// index that serves it. Within a traveller every trip of the by-traveller report ties: over a
-// period its trips are read through the start-day index as they always were, not through the
-// traveller index, which would hand them on in another order.
-QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
+// sort holds each trip's key and ID, never its whole row. The LIMIT keeps SQLite from folding
+// the sort into the join and CROSS JOIN keeps its order. Trips that sort alike keep the order
+// they are read in: the whole log newest first comes through the start-date index, which holds
+// them in that order with no sort at all; a choice through the index that serves it. Within a
+// traveller every trip of the by-traveller report ties: over a period its trips are read
+// through the start-day index as they always were, not through the traveller index, which
+// would hand them on in another order.
+QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariantList& params, bool travellerIndex)
 {
+    if (byTraveller && filter.isEmpty() && travellerIndex)
+        return kEveryTravellersTrips;
     const bool period = filter.from.isValid() || filter.to.isValid();
-    const QString trips = filter.isEmpty() ? QStringLiteral("tblTrips NOT INDEXED") : QStringLiteral("tblTrips");
-    QString order = byTraveller ? QStringLiteral("UserName COLLATE NAMES") : QStringLiteral("StartDate DESC");
+    // A unary + keeps a chosen few from being looked for along the whole start-date index.
+    QString order = byTraveller        ? QStringLiteral("UserName COLLATE NAMES")
+                    : filter.isEmpty() ? QStringLiteral("StartDate DESC")
+                                       : QStringLiteral("+StartDate DESC");
     QString where;
     if (byTraveller && period) {
         where = filter.whereClauseNotByTravellerIndex(params);
@@ -44,19 +55,34 @@ QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariant
         if (byTraveller && !filter.user.isEmpty())
             order += QStringLiteral(", EndDate, ID");
     }
-    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM ") + trips + where +
+    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM tblTrips") + where +
            QStringLiteral(" ORDER BY ") + order +
            QStringLiteral(" LIMIT -1) AS o CROSS JOIN tblTrips AS t ON t.ID = o.ID");
 }
 
-QString tripsSql(const report::TripFilter& filter, QVariantList& params)
+// A file made before the traveller index (an older backup restored, read before the program
+// next starts) has its travellers' trips sorted as a whole instead: looked up without the
+// index they would come in no fixed order.
+bool hasTravellerIndex(platform::Connection& connection)
 {
-    return summarySql(filter, false, params);
+    return connection
+        .execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idxTripsUserName'"))
+        ->value(0, 0)
+        .toInt() > 0;
 }
 
-QString userTripsSql(const report::TripFilter& filter, QVariantList& params)
+QString summarySql(platform::Connection& connection, const report::TripFilter& filter, bool byTraveller,
+                   QVariantList& params)
 {
-    return summarySql(filter, true, params);
+    const bool indexMatters = byTraveller && filter.isEmpty();
+    return sortedTrips(filter, byTraveller, params, indexMatters && hasTravellerIndex(connection));
+}
+
+ReportDataSource::Query summaryQuery(const report::TripFilter& filter, bool byTraveller)
+{
+    return [filter, byTraveller](platform::Connection& connection, QVariantList& params) {
+        return summarySql(connection, filter, byTraveller, params);
+    };
 }
 
 std::unique_ptr<platform::Connection> openReportConnection(const QString& connect)
@@ -123,15 +149,17 @@ private:
 // Each walk runs the query on a connection of its own, or on the one that holds a snapshot.
 class TripsFeed : public report::RowFeed {
 public:
-    TripsFeed(QString connect, QString sql, QVariantList params, bool grouped)
-        : m_connect(std::move(connect)), m_sql(std::move(sql)), m_params(std::move(params)), m_grouped(grouped)
+    TripsFeed(QString connect, report::TripFilter filter, bool grouped)
+        : m_connect(std::move(connect)), m_filter(std::move(filter)), m_grouped(grouped)
     {
     }
 
     std::unique_ptr<report::RowSource> walk() override
     {
         std::shared_ptr<platform::Connection> connection = m_held ? m_held : openReportConnection(m_connect);
-        auto cursor = connection->query(m_sql, m_params);
+        QVariantList params;
+        const QString sql = summarySql(*connection, m_filter, m_grouped, params);
+        auto cursor = connection->query(sql, params);
         return std::make_unique<CursorRows>(std::move(connection), std::move(cursor), m_grouped);
     }
 
@@ -150,8 +178,7 @@ public:
 
 private:
     QString m_connect;
-    QString m_sql;
-    QVariantList m_params;
+    report::TripFilter m_filter;
     bool m_grouped;
     std::shared_ptr<platform::Connection> m_held;
 };
@@ -184,7 +211,7 @@ std::unique_ptr<platform::Recordset> groupByUser(platform::Recordset& trips)
 
 QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params)
 {
-    return sortedTrips(filter, byTraveller, params);
+    return sortedTrips(filter, byTraveller, params, true);
 }
 
 ReportDataSource::ReportDataSource() = default;
@@ -199,7 +226,17 @@ QString ReportDataSource::conReport() const
 
 std::unique_ptr<platform::Recordset> ReportDataSource::run(const QString& sql, const QVariantList& params) const
 {
+    return run([&](platform::Connection&, QVariantList& bound) {
+        bound = params;
+        return sql;
+    });
+}
+
+std::unique_ptr<platform::Recordset> ReportDataSource::run(const Query& query) const
+{
     const std::unique_ptr<platform::Connection> connection = openReportConnection(conReport());
+    QVariantList params;
+    const QString sql = query(*connection, params);
     auto rows = connection->execute(sql, params);
     connection->close();
     if (!rows)
@@ -237,36 +274,26 @@ void ReportDataSource::cmdUserTrips_Grouping(const report::TripFilter& filter)
 
 std::shared_ptr<platform::Recordset> ReportDataSource::rscmdTrips() const
 {
-    if (m_trips.ran && !m_trips.set) {
-        QVariantList params;
-        const QString sql = tripsSql(m_trips.filter, params);
-        m_trips.set = run(sql, params);
-    }
+    if (m_trips.ran && !m_trips.set)
+        m_trips.set = run(summaryQuery(m_trips.filter, false));
     return m_trips.set;
 }
 
 std::shared_ptr<platform::Recordset> ReportDataSource::rscmdUserTrips_Grouping() const
 {
-    if (m_userTrips.ran && !m_userTrips.set) {
-        QVariantList params;
-        const QString sql = userTripsSql(m_userTrips.filter, params);
-        m_userTrips.set = groupByUser(*run(sql, params));
-    }
+    if (m_userTrips.ran && !m_userTrips.set)
+        m_userTrips.set = groupByUser(*run(summaryQuery(m_userTrips.filter, true)));
     return m_userTrips.set;
 }
 
 std::shared_ptr<report::RowFeed> ReportDataSource::tripsFeed() const
 {
-    QVariantList params;
-    QString sql = tripsSql(m_trips.filter, params);
-    return std::make_shared<TripsFeed>(conReport(), std::move(sql), std::move(params), false);
+    return std::make_shared<TripsFeed>(conReport(), m_trips.filter, false);
 }
 
 std::shared_ptr<report::RowFeed> ReportDataSource::userTripsFeed() const
 {
-    QVariantList params;
-    QString sql = userTripsSql(m_userTrips.filter, params);
-    return std::make_shared<TripsFeed>(conReport(), std::move(sql), std::move(params), true);
+    return std::make_shared<TripsFeed>(conReport(), m_userTrips.filter, true);
 }
 
 bool ReportDataSource::summaryOpen(bool byTraveller) const

@@ -7,7 +7,12 @@
 #include "tripfilter.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+
+namespace platform {
+class Connection;
+}
 
 class ReportDataSource {
 public:
@@ -41,6 +46,9 @@ public:
 
     // Any read-only query over conReport, for figures the commands do not give (the overview).
     std::unique_ptr<platform::Recordset> run(const QString& sql, const QVariantList& params = {}) const;
+    // The same with a query made on the open connection, as what the file holds decides it.
+    using Query = std::function<QString(platform::Connection&, QVariantList& params)>;
+    std::unique_ptr<platform::Recordset> run(const Query& query) const;
 
     // The sets stay open after their report has been shown or closed; nullptr before the
     // command ran. The reports hold a share, so closing a set never pulls rows from under one.
@@ -67,7 +75,8 @@ private:
     mutable Summary m_userTrips;
 };
 
-// The query of a summary's trips (by traveller: ordered by name, else newest start date first).
+// The query of a summary's trips (by traveller: ordered by name, else newest start date first),
+// on a file that holds every index the program makes.
 QString summarySql(const report::TripFilter& filter, bool byTraveller, QVariantList& params);
 
 // The one program-wide data source, created on first use.

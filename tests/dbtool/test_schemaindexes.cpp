@@ -19,19 +19,23 @@ QString queryPlan(const TestFolder& folder, const QString& sql, const QVariantLi
     return steps.join(QLatin1Char('\n'));
 }
 
-TEST(SchemaIndexes, ALogWithoutTheTravellerIndexGainsItAfterABackup)
+TEST(SchemaIndexes, ALogWithoutTheTravellerAndStartDateIndexesGainsThemAfterABackup)
 {
     TestFolder folder;
     insertTrip(folder, TripRow{});
     folder.exec(QStringLiteral("DROP INDEX idxTripsUserName;"));
+    folder.exec(QStringLiteral("DROP INDEX idxTripsStartDate;"));
     folder.exec(QStringLiteral("PRAGMA user_version = 1;"));
     ASSERT_EQ(dbcare::schemaVersion(folder.path()), 1);
 
     EXPECT_FALSE(dbcare::upgradeSchema(folder.path()).isEmpty()) << "the backup written first";
     EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxTripsUserName';")).toInt(), 1);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                           "('idxTripsUserName', 'idxTripsStartDate');"))
+                  .toInt(),
+              2);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
-    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty()) << "the new index is the program's own";
+    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty()) << "the new indexes are the program's own";
     ASSERT_EQ(dbcare::automaticBackups(folder.path()).size(), 1);
 }
 

@@ -67,6 +67,52 @@ TEST_F(DataSource, GroupingGivesOneParentPerUserAscendingWithTheirTrips)
     EXPECT_EQ(groups, (QStringList{"Ann Lee:T-2,T-4", "Cy Pell:T-5", "Zed Moss:T-1,T-3"}));
 }
 
+// The trip IDs the feed hands on, in order, as one line.
+std::string tripIDs(report::RowFeed& feed)
+{
+    QStringList ids;
+    const auto rows = feed.walk();
+    for (auto step = rows->next(); step != report::RowSource::Step::End; step = rows->next())
+        if (step == report::RowSource::Step::Detail)
+            ids << rows->row().field(QStringLiteral("TripID")).toString();
+    return ids.join(QLatin1Char(' ')).toStdString();
+}
+
+// The whole log is read through indexes rather than sorted, yet in the order a sort of the
+// whole table gives: trips that start alike, and one traveller's trips, in the table's order.
+TEST_F(DataSource, TheWholeLogComesInTheOrderASortOfTheTableGives)
+{
+    const QVariant none;
+    const QVariant names[] = {QStringLiteral("emile"), QStringLiteral("Ann"), QStringLiteral("\u00c9mile"), QString(""),
+                              QStringLiteral("Zed"), QStringLiteral("Emile"), QStringLiteral("ann")};
+    const QVariant starts[] = {QStringLiteral("2024-01-02"), none, QStringLiteral("2024-01-02 09:30:00"),
+                               QStringLiteral("2023-12-31"), QStringLiteral("no date")};
+    for (int i = 0; i < 40; ++i)
+        insertTripColumns(folder, {{QStringLiteral("TripID"), QStringLiteral("T-%1").arg(i)},
+                                   {QStringLiteral("UserName"), names[(i * 3) % 7]},
+                                   {QStringLiteral("StartDate"), starts[(i * 2) % 5]}});
+    const auto sorted = [&](const char* order) {
+        QStringList ids;
+        for (auto rs = folder.query(QStringLiteral("SELECT TripID FROM tblTrips ORDER BY %1, ID").arg(QLatin1String(order)));
+             !rs->eof(); rs->moveNext())
+            ids << rs->field(QStringLiteral("TripID")).toString();
+        return ids.join(QLatin1Char(' ')).toStdString();
+    };
+
+    // The same on a log that has not yet gained the indexes, as an older backup restored.
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed" : "without the indexes");
+        if (!indexed) {
+            folder.exec(QStringLiteral("DROP INDEX idxTripsUserName;"));
+            folder.exec(QStringLiteral("DROP INDEX idxTripsStartDate;"));
+        }
+        dataReport().cmdTrips();
+        EXPECT_EQ(tripIDs(*dataReport().tripsFeed()), sorted("StartDate DESC"));
+        dataReport().cmdUserTrips_Grouping();
+        EXPECT_EQ(tripIDs(*dataReport().userTripsFeed()), sorted("UserName COLLATE NAMES"));
+    }
+}
+
 TEST_F(DataSource, SetsStayOpenUntilClosedAndReplacedByTheNextRun)
 {
     EXPECT_FALSE(isOpen(dataReport().rscmdTrip())) << "nothing ran yet";

@@ -1,6 +1,7 @@
 // The summaries and the CSV of a long log leave the program as they are read: a write cut off
 // by the file size limit half way leaves the earlier file, the preview shows its first page
-// before the rest is laid out, and a period reads only its own trips through the start-day index.
+// before the rest is laid out, a period reads only its own trips through the start-day index, and
+// the whole log is read through indexes with no sort of its trips.
 #include "common/testfolder.h"
 #include "longlog.h"
 #include "pagecheck.h"
@@ -76,6 +77,28 @@ TEST_F(StreamedOutput, ThePreviewShowsItsFirstPageBeforeTheRestIsLaidOut)
     EXPECT_EQ(itemWithText(*preview->shownPage(), QStringLiteral("\u2026")), nullptr);
 }
 
+QString queryPlan(const TestFolder& folder, const QString& sql, const QVariantList& params = {})
+{
+    QStringList steps;
+    const auto plan = folder.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    for (plan->moveFirst(); !plan->eof(); plan->moveNext())
+        steps << plan->field(QStringLiteral("detail")).toString();
+    return steps.join(QLatin1Char('|'));
+}
+
+TEST_F(StreamedOutput, TheWholeLogIsReadThroughIndexesWithoutASortOfItsTrips)
+{
+    QVariantList params;
+    const QString trips = queryPlan(log(), summarySql({}, false, params));
+    EXPECT_TRUE(trips.contains(QStringLiteral("idxTripsStartDate"))) << trips.toStdString();
+    EXPECT_FALSE(trips.contains(QStringLiteral("TEMP B-TREE"))) << trips.toStdString();
+
+    const QString byTraveller = queryPlan(log(), summarySql({}, true, params));
+    EXPECT_TRUE(byTraveller.contains(QStringLiteral("SEARCH TABLE tblTrips AS t USING INDEX idxTripsUserName")))
+        << byTraveller.toStdString();
+    EXPECT_EQ(byTraveller.count(QStringLiteral("TEMP B-TREE")), 1) << "the names alone: " << byTraveller.toStdString();
+}
+
 TEST_F(StreamedOutput, APeriodReadsOnlyItsTripsThroughTheStartDayIndex)
 {
     const report::TripFilter filters[] = {
@@ -89,13 +112,9 @@ TEST_F(StreamedOutput, APeriodReadsOnlyItsTripsThroughTheStartDayIndex)
             QVariantList params;
             const QString sql = summarySql(filter, byTraveller, params);
             SCOPED_TRACE(sql.toStdString());
-            const auto plan = log().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
-            QStringList steps;
-            for (plan->moveFirst(); !plan->eof(); plan->moveNext())
-                steps << plan->field(QStringLiteral("detail")).toString();
             // With a traveller the summary of trips may read that traveller's through the
             // traveller index instead: either reads only the trips chosen.
-            const QString read = steps.join(QLatin1Char('|'));
+            const QString read = queryPlan(log(), sql, params);
             const bool throughIndex = read.contains(QStringLiteral("USING INDEX idxTripsStartDay")) ||
                                       (!filter.user.isEmpty() && !byTraveller && read.contains(QStringLiteral("USING INDEX idxTripsUserName")));
             EXPECT_TRUE(throughIndex) << read.toStdString();
