@@ -73,8 +73,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // What a log seeded now holds: one seeded by an older build is seeded again.
+    if (args.size() == 2 && args[1] == QLatin1String("--schema-version")) {
+        std::printf("%d\n", initdb::kSchemaVersion);
+        return 0;
+    }
     if (args.size() != 3 && !(args.size() == 5 && args[3] == QLatin1String("--year"))) {
-        std::fprintf(stderr, "usage: bench_seed FOLDER TRIPS [--year YYYY]\n");
+        std::fprintf(stderr, "usage: bench_seed FOLDER TRIPS [--year YYYY] | --schema-version\n");
         return 2;
     }
     const QString folder = args[1];

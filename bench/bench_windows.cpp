@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         RenewTravel();
         kit::travel().ReadTrips([](platform::Cursor& trips, int) {
             while (trips.next())
-                volatile bool seen = !trips.value(0).isNull();
+                [[maybe_unused]] volatile bool seen = !trips.value(0).isNull();
         });
     });
     std::unique_ptr<frmUpdateTrip> update;

@@ -26,9 +26,19 @@ WORK = os.environ.get("ROADFARER_SCALE_DIR", "/var/tmp/roadfarer-scale")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
 
+def schema_version(database):
+    script = "PRAGMA key = 'kx7352';\nPRAGMA user_version;\n"
+    done = subprocess.run(["sqlcipher", database], input=script, capture_output=True, text=True)
+    return done.stdout.strip().splitlines()[-1] if done.returncode == 0 and done.stdout.strip() else None
+
+
 def seeded(trips, year=None):
+    """The log of TRIPS trips (of YEAR only), seeded once; again when an older build made it."""
     folder = os.path.join(WORK, f"{trips}" + (f"-{year}" if year else ""))
-    if not os.path.exists(os.path.join(folder, "mdb", "travel.mdb")):
+    database = os.path.join(folder, "mdb", "travel.mdb")
+    current = subprocess.run([os.path.join(BIN, "bench_seed"), "--schema-version"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+    if not os.path.exists(database) or schema_version(database) != current:
         shutil.rmtree(folder, ignore_errors=True)
         args = [os.path.join(BIN, "bench_seed"), folder, str(trips)] + (["--year", year] if year else [])
         subprocess.run(args, check=True, env=ENV)
