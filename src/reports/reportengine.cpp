@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kTwipsPerPoint = 20;
 constexpr double kLineWidth = 10;  // half a point
+const QString kPageCode = QStringLiteral("%p");
 const QString kPageCountCode = QStringLiteral("%P");
 
 QVariant fieldValue(const Row* row, const QString& column)
@@ -310,7 +311,7 @@ private:
                 return text;
             text.replace(QStringLiteral("%D"), m_setup.locale.toString(m_setup.today, QLocale::LongFormat));
             text.replace(QStringLiteral("%d"), m_setup.locale.toString(m_setup.today, QLocale::ShortFormat));
-            text.replace(QStringLiteral("%p"), QString::number(m_pageIndex + 1));
+            text.replace(kPageCode, QString::number(m_pageIndex + 1));
             return text;  // %P waits until the page is finished
         }
         case ItemKind::Field: {
@@ -371,6 +372,8 @@ private:
                     fitFigure(p);
                 else if (!m_measure)
                     p.fits = item.grows || roughlyFits(p.font, item.width, p.text);
+                if (!m_measure && item.kind == ItemKind::Text && item.text == kPageCode)
+                    fitPageNumber(p);
             } else {
                 p.kind = Primitive::Line;
                 p.rect = item.kind == ItemKind::HRule ? QRect(m_left + item.left, item.top, item.width, 0)
@@ -454,9 +457,14 @@ private:
         if (!keepingPage())
             return;
         const QString count = pageCountText();
-        for (Primitive& p : m_page.items)
-            if (p.kind == Primitive::Text)
-                p.text.replace(kPageCountCode, count);
+        for (Primitive& p : m_page.items) {
+            if (p.kind != Primitive::Text || !p.text.contains(kPageCountCode))
+                continue;
+            const bool alone = p.text == kPageCountCode;
+            p.text.replace(kPageCountCode, count);
+            if (alone)
+                fitPageNumber(p);
+        }
         (*m_sink)(m_page, m_pageIndex);
         if (m_last >= 0 && m_pageIndex >= m_last)
             m_stopped = true;
@@ -533,7 +541,12 @@ private:
     void fitFigure(Primitive& p) const
     {
         const int inset = (p.align & Qt::AlignHCenter) ? 2 * kFigureInset : kFigureInset;
-        const int room = p.rect.width() - inset;
+        shrinkToFit(p, p.rect.width() - inset);
+    }
+
+    // The type made just small enough for the text to stand within `room`.
+    void shrinkToFit(Primitive& p, int room) const
+    {
         if (room <= kFitMargin || roughlyFits(p.font, room, p.text))
             return;
         const double needed = metricsOf(p.font).metrics.horizontalAdvance(p.text) + kFitMargin;
@@ -541,6 +554,18 @@ private:
             return;
         // The painted size is whole twips: round down so the smaller figure surely fits.
         p.font.points = std::floor(p.font.points * kTwipsPerPoint * room / needed) / kTwipsPerPoint;
+    }
+
+    // A page number that outgrows its box (page 1,000 where three digits were planned) prints
+    // as a figure does, whole on one line in smaller type, not broken over two lines. No rule
+    // runs beside it, so it may fill its box.
+    void fitPageNumber(Primitive& p) const
+    {
+        if (metricsOf(p.font).metrics.horizontalAdvance(p.text) <= p.rect.width())
+            return;
+        p.oneLine = true;
+        p.fits = false;
+        shrinkToFit(p, p.rect.width());
     }
 
     struct TextMetrics {

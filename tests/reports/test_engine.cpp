@@ -5,6 +5,7 @@
 #include "platform/recordset.h"
 #include "reports/reportengine.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -129,6 +130,45 @@ TEST(Engine, EmptyOrMissingRecordsGiveOnePageOfHeadersAndFooters)
         const Document doc = paginate(def, records, smallPaper());
         ASSERT_EQ(doc.pages.size(), 1u);
         EXPECT_EQ(pageTexts(doc.pages[0]), (QStringList{"page 1 of 1", "0", "$0.00", "footer 1"}));
+    }
+}
+
+// Boxes made for one digit: from page 10 on the numbers outgrow them, as page 1,000 outgrows
+// the summaries' boxes for three.
+TEST(Engine, PageNumbersThatOutgrowTheirBoxesPrintWholeOnOneLine)
+{
+    const FontSpec font;
+    const QFontMetricsF metrics(reportFont(font));
+    const int box = int(metrics.horizontalAdvance(QStringLiteral("8")) * 1.5);
+    Definition def = baseDefinition();
+    def.band(BandKind::PageHeader).add(text(0, 2100, box, 200, QStringLiteral("%p")));
+    def.band(BandKind::PageFooter).add(text(0, 2100, box, 200, QStringLiteral("%P")));
+    Band& detail = def.band(BandKind::Detail);
+    detail.height = 200;  // seven to a page: 80 rows take 12 pages
+    detail.add(field(0, 0, 1000, 200, QStringLiteral("Name")));
+    std::vector<std::pair<QString, double>> values(80, {QStringLiteral("row"), 1});
+    auto records = rows(values);
+    const Document doc = paginate(def, records.get(), smallPaper());
+    ASSERT_EQ(doc.pages.size(), 12u);
+
+    const auto numberAt = [&](size_t page, const QString& text) {
+        for (const Primitive& p : doc.pages[page].items)
+            if (p.kind == Primitive::Text && p.text == text && p.rect.left() == 100 + 2100)
+                return &p;
+        return static_cast<const Primitive*>(nullptr);
+    };
+    const Primitive* first = numberAt(0, QStringLiteral("1"));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->oneLine) << "a number that fits is left as it was";
+    EXPECT_EQ(first->font.points, font.points);
+    for (const size_t page : {size_t(9), size_t(11)}) {
+        for (const QString& number : {QString::number(page + 1), QStringLiteral("12")}) {
+            const Primitive* p = numberAt(page, number);
+            ASSERT_TRUE(p) << page << ' ' << number.toStdString();
+            EXPECT_TRUE(p->oneLine);
+            EXPECT_LT(p->font.points, font.points);
+            EXPECT_LE(QFontMetricsF(reportFont(p->font)).horizontalAdvance(p->text), p->rect.width());
+        }
     }
 }
 
