@@ -565,7 +565,10 @@ private:
             return;
         p.oneLine = true;
         p.fits = false;
+        const double ascent = metricsOf(p.font).metrics.ascent();
         shrinkToFit(p, p.rect.width());
+        // On the line of the words beside it, not raised above them.
+        p.rect.translate(0, int(std::lround(ascent - metricsOf(p.font).metrics.ascent())));
     }
 
     struct TextMetrics {
