@@ -119,26 +119,6 @@ QVariant readText(const char* utf8, int length, bool declaredDate)
     return text;
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int c, bool declaredDate)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, c));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, c);
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-        return QByteArray(data, sqlite3_column_bytes(stmt, c));
-    }
-    default:
-        break;
-    }
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    return readText(utf8, sqlite3_column_bytes(stmt, c), declaredDate);
-}
-
 }  // namespace
 
 Cursor::Cursor(sqlite3_stmt* statement, const QVariantList& params) : m_statement(statement)
@@ -232,9 +212,21 @@ QVariant Cursor::textValue(const Cell& cell, bool date)
     return readText(cell.bytes, cell.size, date);
 }
 
+QVariant Cursor::valueOf(const Cell& cell, bool date)
+{
+    switch (cell.type) {
+    case Cell::Null: return {};
+    case Cell::Integer: return QVariant::fromValue<qlonglong>(cell.integer);
+    case Cell::Real: return cell.real;
+    case Cell::Blob: return QByteArray(cell.bytes, cell.size);
+    case Cell::Text: break;
+    }
+    return readText(cell.bytes, cell.size, date);
+}
+
 QVariant Cursor::value(int column) const
 {
-    return columnValue(m_statement, column, isDateColumn(column));
+    return valueOf(cell(column), isDateColumn(column));
 }
 
 std::vector<QVariant> Cursor::row() const
@@ -242,7 +234,7 @@ std::vector<QVariant> Cursor::row() const
     std::vector<QVariant> values;
     values.reserve(size_t(m_columns.size()));
     for (int c = 0; c < m_columns.size(); ++c)
-        values.push_back(columnValue(m_statement, c, m_declaredDate[size_t(c)]));
+        values.push_back(valueOf(cell(c), m_declaredDate[size_t(c)]));
     return values;
 }
 

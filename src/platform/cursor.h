@@ -53,6 +53,8 @@ public:
     // A text cell as value() reads it: in a DATE column a date (or date and time) when it reads
     // as one, else the text.
     static QVariant textValue(const Cell& cell, bool date);
+    // Any cell as value() reads it; date: the column is declared DATE.
+    static QVariant valueOf(const Cell& cell, bool date);
 
 private:
     sqlite3_stmt* m_statement;

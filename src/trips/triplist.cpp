@@ -8,6 +8,7 @@
 #include "platform/money.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/readahead.h"
 #include "platform/preferences.h"
 #include "trips/tripcalc.h"
 #include "kit/windowkit.h"
@@ -358,20 +359,23 @@ void TripRows::loadAll()
     emit aboutToReload();
     try {
         // Straight from the cursor into the compact rows: the log is never held twice, and only
-        // the amounts, which are read as money, pass through a QVariant.
-        kit::travel().ReadTrips([this](platform::Cursor& trips, int atMost) {
-            const money::TripColumns money = money::tripColumns(trips.columns());
+        // the amounts, which are read as money, pass through a QVariant. SQLite reads ahead on
+        // a thread of its own while the rows already read are stored.
+        kit::travel().ReadTrips([this](platform::Cursor& cursor, int atMost) {
+            const QStringList columns = cursor.columns();
+            const money::TripColumns money = money::tripColumns(columns);
             std::vector<int> amounts;
             if (money.complete) {
                 amounts = {money.rate, money.mileage, money.totalExpense, money.grandTotal};
                 amounts.insert(amounts.end(), money.expenses.begin(), money.expenses.end());
             }
-            const int count = int(trips.columns().size());
+            const int count = int(columns.size());
             std::vector<bool> isAmount(static_cast<size_t>(count), false);
             for (const int c : amounts)
                 isAmount[size_t(c)] = true;
             std::vector<QVariant> row(static_cast<size_t>(count));
-            loadCells(trips.columns(), [&](RowCells& cells) {
+            platform::ReadAhead trips(cursor);
+            loadCells(columns, [&](RowCells& cells) {
                 if (!trips.next())
                     return false;
                 for (int c = 0; c < count; ++c) {

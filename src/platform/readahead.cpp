@@ -1,0 +1,130 @@
+// The read-ahead thread and the batches it hands over.
+#include "readahead.h"
+
+namespace platform {
+
+namespace {
+
+// Batches read and not yet reached: enough to ride over an uneven reader, few enough that a
+// list reads what it keeps and not much more.
+constexpr size_t kBatchesAhead = 4;
+
+}  // namespace
+
+ReadAhead::ReadAhead(Cursor& cursor, int rowsPerBatch)
+    : m_columns(size_t(cursor.columns().size())), m_current(std::make_unique<Batch>())
+{
+    for (int c = 0; c < cursor.columns().size(); ++c)
+        m_date.push_back(cursor.isDateColumn(c));
+    const size_t rows = size_t(std::max(1, rowsPerBatch));
+    m_thread = std::thread([this, &cursor, rows] { read(cursor, rows); });
+}
+
+ReadAhead::~ReadAhead()
+{
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+bool ReadAhead::next()
+{
+    if (++m_row < m_current->rows)
+        return true;
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [this] { return !m_ready.empty() || m_finished; });
+    if (m_ready.empty()) {
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        m_current->rows = 0;
+        m_row = 0;
+        return false;
+    }
+    m_spare.push_back(std::exchange(m_current, std::move(m_ready.front())));
+    m_ready.pop_front();
+    hold.unlock();
+    m_changed.notify_all();
+    m_row = 0;
+    return true;  // a batch is never handed over empty
+}
+
+void ReadAhead::read(Cursor& cursor, size_t rowsPerBatch)
+{
+    std::exception_ptr failure;
+    try {
+        for (bool more = true; more;) {
+            std::unique_ptr<Batch> batch = spareBatch();
+            if (!batch)
+                break;  // stopped
+            try {
+                more = fill(cursor, *batch, rowsPerBatch);
+            } catch (...) {
+                failure = std::current_exception();
+                more = false;
+            }
+            batch->pointCells();  // the rows read before a failure are handed on too
+            if (batch->rows > 0) {
+                const std::lock_guard<std::mutex> hold(m_lock);
+                m_ready.push_back(std::move(batch));
+            }
+            m_changed.notify_all();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_failure = failure;
+        m_finished = true;
+    }
+    m_changed.notify_all();
+}
+
+// Waits for room ahead; none once the reader has stopped.
+std::unique_ptr<ReadAhead::Batch> ReadAhead::spareBatch()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [this] { return m_stop || m_ready.size() < kBatchesAhead; });
+    if (m_stop)
+        return nullptr;
+    if (m_spare.empty())
+        return std::make_unique<Batch>();
+    std::unique_ptr<Batch> batch = std::move(m_spare.back());
+    m_spare.pop_back();
+    return batch;
+}
+
+bool ReadAhead::fill(Cursor& cursor, Batch& batch, size_t rowsPerBatch)
+{
+    batch.cells.clear();
+    batch.bytes.clear();
+    batch.offsets.clear();
+    batch.rows = 0;
+    while (batch.rows < rowsPerBatch) {
+        if (!cursor.next())
+            return false;
+        for (size_t c = 0; c < m_columns; ++c) {
+            const Cursor::Cell cell = cursor.cell(int(c));
+            if (cell.bytes) {
+                batch.offsets.push_back(batch.bytes.size());
+                batch.bytes.append(cell.bytes, size_t(cell.size));
+            }
+            batch.cells.push_back(cell);
+        }
+        ++batch.rows;
+    }
+    return true;
+}
+
+void ReadAhead::Batch::pointCells()
+{
+    size_t next = 0;
+    for (Cursor::Cell& cell : cells)
+        if (cell.bytes)
+            cell.bytes = bytes.data() + offsets[next++];
+}
+
+}  // namespace platform
