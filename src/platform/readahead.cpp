@@ -51,6 +51,15 @@ bool ReadAhead::next()
     return true;  // a batch is never handed over empty
 }
 
+std::vector<QVariant> ReadAhead::row() const
+{
+    std::vector<QVariant> values;
+    values.reserve(m_columns);
+    for (size_t c = 0; c < m_columns; ++c)
+        values.push_back(value(int(c)));
+    return values;
+}
+
 void ReadAhead::read(Cursor& cursor, size_t rowsPerBatch)
 {
     std::exception_ptr failure;

@@ -35,6 +35,7 @@ public:
     bool isDateColumn(int column) const { return m_date[size_t(column)]; }
     // A cell as the cursor's value() reads it.
     QVariant value(int column) const { return Cursor::valueOf(cell(column), isDateColumn(column)); }
+    std::vector<QVariant> row() const;
 
 private:
     struct Batch {

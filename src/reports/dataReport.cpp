@@ -8,6 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/error.h"
 #include "platform/money.h"
+#include "platform/readahead.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -99,16 +100,21 @@ std::unique_ptr<platform::Connection> openReportConnection(const QString& connec
 }
 
 // A cursor's rows with their money read as run() reads it; grouped, a group's row (its name
-// alone, as the grouped set's parent rows) comes before the first row of each new name.
+// alone, as the grouped set's parent rows) comes before the first row of each new name. On a
+// connection of its own the cursor reads ahead on a thread of its own while the rows already
+// read are written out; a connection that several walks share is only ever used by one thread.
 class CursorRows : public report::RowSource {
 public:
-    CursorRows(std::shared_ptr<platform::Connection> connection, std::unique_ptr<platform::Cursor> cursor, bool grouped)
+    CursorRows(std::shared_ptr<platform::Connection> connection, std::unique_ptr<platform::Cursor> cursor, bool grouped,
+               bool ownConnection)
         : m_connection(std::move(connection)), m_cursor(std::move(cursor)),
           m_money(money::tripColumns(m_cursor->columns())),
           m_groupColumn(grouped ? m_cursor->columnIndex(kGroupColumn) : -1)
     {
         m_detail.columns = std::make_shared<report::RowColumns>(m_cursor->columns());
         m_group.columns = std::make_shared<report::RowColumns>(QStringList{kGroupColumn});
+        if (ownConnection)
+            m_ahead = std::make_unique<platform::ReadAhead>(*m_cursor);
     }
 
     Step next() override
@@ -118,9 +124,9 @@ public:
             m_detailWaits = false;
             return Step::Detail;
         }
-        if (!m_cursor->next())
+        if (!(m_ahead ? m_ahead->next() : m_cursor->next()))
             return Step::End;
-        m_detail.values = m_cursor->row();
+        m_detail.values = m_ahead ? m_ahead->row() : m_cursor->row();
         money::readTrip(m_detail.values, m_money);
         if (m_groupColumn < 0)
             return Step::Detail;
@@ -138,6 +144,7 @@ public:
 private:
     std::shared_ptr<platform::Connection> m_connection;  // outlives its cursor
     std::unique_ptr<platform::Cursor> m_cursor;
+    std::unique_ptr<platform::ReadAhead> m_ahead;  // gone before the cursor it reads
     money::TripColumns m_money;
     int m_groupColumn;
     report::Row m_detail;
@@ -160,7 +167,8 @@ public:
         QVariantList params;
         const QString sql = summarySql(*connection, m_filter, m_grouped, params);
         auto cursor = connection->query(sql, params);
-        return std::make_unique<CursorRows>(std::move(connection), std::move(cursor), m_grouped);
+        const bool own = !m_held;
+        return std::make_unique<CursorRows>(std::move(connection), std::move(cursor), m_grouped, own);
     }
 
     void holdSnapshot() override
