@@ -45,8 +45,9 @@ def seeded(trips, year=None):
     return folder
 
 
-def measure(args, stdin=None):
-    """Median wall time in seconds and the largest peak resident size in MB over RUNS runs."""
+def measure(args, stdin=None, after=None):
+    """Median wall time in seconds and the largest peak resident size in MB over RUNS runs;
+    after() tidies up behind each run."""
     times, peaks = [], []
     for _ in range(RUNS):
         started = time.monotonic()
@@ -56,6 +57,8 @@ def measure(args, stdin=None):
         if done.returncode not in (0, 1):
             sys.exit(f"{' '.join(args)} failed: {done.stderr}")
         peaks.append(int(done.stderr.strip().splitlines()[-1]) / 1024)
+        if after:
+            after()
     return statistics.median(times), max(peaks)
 
 
@@ -97,9 +100,18 @@ def figures(trips, out):
     if os.path.exists(backup):
         os.remove(backup)
     subprocess.run(tool("roadfarer-db", folder, "backup", backup), check=True, env=ENV, stdout=subprocess.DEVNULL)
-    add("restore", measure(tool("roadfarer-db", folder, "restore", backup)))
+    add("restore", measure(tool("roadfarer-db", folder, "restore", backup), after=lambda: forget_kept(folder)))
     rows += window_figures(trips, folder, out)
     return rows
+
+
+def forget_kept(folder):
+    """A restore keeps the database it replaced beside it, named by the second; the bench's own
+    restores of the log over itself need not be kept, and two in one second would collide."""
+    mdb = os.path.join(folder, "mdb")
+    for name in os.listdir(mdb):
+        if name.startswith("travel.mdb.before-restore-"):
+            os.remove(os.path.join(mdb, name))
 
 
 def window_figures(trips, folder, out):

@@ -1,6 +1,8 @@
 // The read-ahead thread and the batches it hands over.
 #include "readahead.h"
 
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -12,16 +14,22 @@ constexpr size_t kBatchesAhead = 4;
 }  // namespace
 
 ReadAhead::ReadAhead(Cursor& cursor, int rowsPerBatch)
-    : m_columns(size_t(cursor.columns().size())), m_current(std::make_unique<Batch>())
+    : m_cursor(cursor), m_rowsPerBatch(size_t(std::max(1, rowsPerBatch))), m_columns(size_t(cursor.columns().size())),
+      m_current(std::make_unique<Batch>())
 {
     for (int c = 0; c < cursor.columns().size(); ++c)
         m_date.push_back(cursor.isDateColumn(c));
-    const size_t rows = size_t(std::max(1, rowsPerBatch));
-    m_thread = std::thread([this, &cursor, rows] { read(cursor, rows); });
+    try {
+        m_thread = std::thread([this] { read(m_cursor, m_rowsPerBatch); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process at its limit): the rows are read as they are reached.
+    }
 }
 
 ReadAhead::~ReadAhead()
 {
+    if (!m_thread.joinable())
+        return;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
@@ -34,20 +42,24 @@ bool ReadAhead::next()
 {
     if (++m_row < m_current->rows)
         return true;
+    m_row = 0;
+    if (!m_thread.joinable()) {  // row by row, so that a failure comes where its row would
+        fill(m_cursor, *m_current, 1);
+        m_current->pointCells();
+        return m_current->rows > 0;
+    }
     std::unique_lock<std::mutex> hold(m_lock);
     m_changed.wait(hold, [this] { return !m_ready.empty() || m_finished; });
     if (m_ready.empty()) {
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
         m_current->rows = 0;
-        m_row = 0;
         return false;
     }
     m_spare.push_back(std::exchange(m_current, std::move(m_ready.front())));
     m_ready.pop_front();
     hold.unlock();
     m_changed.notify_all();
-    m_row = 0;
     return true;  // a batch is never handed over empty
 }
 

@@ -47,11 +47,14 @@ private:
         void pointCells();
     };
 
+    // The thread's work: batch after batch until the last row, a failure or a stop.
     void read(Cursor& cursor, size_t rowsPerBatch);
     // False once the cursor has passed its last row.
     bool fill(Cursor& cursor, Batch& batch, size_t rowsPerBatch);
     std::unique_ptr<Batch> spareBatch();
 
+    Cursor& m_cursor;
+    size_t m_rowsPerBatch;
     size_t m_columns;
     std::vector<bool> m_date;
     std::unique_ptr<Batch> m_current;
