@@ -79,17 +79,27 @@ void insertMixedTrips(platform::Connection& con, int count)
 
 const QString kMixed = QStringLiteral("SELECT *, CAST(TripID AS BLOB) AS b, x'' AS e FROM tblTrips ORDER BY ID");
 
+// A log of 300 such trips, open.
+class ReadAhead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        con = folder.open();
+        con->beginTrans();
+        insertMixedTrips(*con, 300);
+        con->commitTrans();
+    }
+
+    TestFolder folder;
+    std::unique_ptr<platform::Connection> con;
+};
+
 }  // namespace
 
 // Read ahead on a thread of its own, in batches whose ends fall anywhere in the rows, every
 // cell comes as the cursor itself gives it.
-TEST(ReadAhead, GivesEveryRowAsTheCursorDoes)
+TEST_F(ReadAhead, GivesEveryRowAsTheCursorDoes)
 {
-    TestFolder folder;
-    auto con = folder.open();
-    con->beginTrans();
-    insertMixedTrips(*con, 300);
-    con->commitTrans();
     const auto direct = con->query(kMixed);
     std::vector<std::vector<QVariant>> expected;
     while (direct->next())
@@ -114,13 +124,8 @@ TEST(ReadAhead, GivesEveryRowAsTheCursorDoes)
 
 // A step that fails half-way is thrown where the reader reaches it, after the rows before it;
 // a reader that stops early leaves the thread no work to hang on.
-TEST(ReadAhead, AFailedStepIsThrownAfterTheRowsBeforeItAndAnEarlyStopEndsTheThread)
+TEST_F(ReadAhead, AFailedStepIsThrownAfterTheRowsBeforeItAndAnEarlyStopEndsTheThread)
 {
-    TestFolder folder;
-    auto con = folder.open();
-    con->beginTrans();
-    insertMixedTrips(*con, 300);
-    con->commitTrans();
     const QString failing = QStringLiteral(
         "SELECT ID, CASE WHEN ID = 200 THEN abs(-9223372036854775807 - 1) ELSE ID END FROM tblTrips ORDER BY ID");
     for (const int perBatch : {1, 64}) {
