@@ -8,8 +8,8 @@
 #include "platform/money.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/readahead.h"
 #include "platform/preferences.h"
+#include "platform/readahead.h"
 #include "trips/tripcalc.h"
 #include "kit/windowkit.h"
 
