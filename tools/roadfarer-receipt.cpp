@@ -130,9 +130,11 @@ int run(QStringList args)
     const QString folder = platform::dataFolder();
     for (const QString& note : dbcare::tidyDataFolder(folder))
         say(note);
-    // A log made by an older program gains the receipts table first, after a backup.
+    // A log made by an older program gains what it lacks (the receipts table, indexes) first,
+    // after a backup.
     if (const QString backup = dbcare::upgradeSchema(folder); !backup.isEmpty())
-        say(QStringLiteral("The trip log was prepared for receipts; a backup of it as it was is %1.").arg(backup));
+        say(QStringLiteral("The trip log was brought up to date for this version; a backup of it as it was is %1.")
+                .arg(backup));
     auto db = receipts::openLog();
     if (command == QLatin1String("add"))
         return add(*db, args[1], args[2], args.mid(3));

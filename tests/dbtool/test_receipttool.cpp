@@ -101,7 +101,7 @@ TEST_F(ReceiptTool, AnOlderLogGainsReceiptsAfterABackup)
 
     const ToolRun added = receipt(folder, {"add", "T-1", "trip", hotel});
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
-    EXPECT_TRUE(added.err.contains(QStringLiteral("prepared for receipts"))) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains(QStringLiteral("brought up to date for this version"))) << added.err.toStdString();
     EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
     EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty()) << dbcare::checkDatabase(folder.path()).join('\n').toStdString();
