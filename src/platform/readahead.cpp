@@ -14,7 +14,7 @@ constexpr size_t kBatchesAhead = 4;
 }  // namespace
 
 ReadAhead::ReadAhead(Cursor& cursor, int rowsPerBatch)
-    : m_cursor(cursor), m_rowsPerBatch(size_t(std::max(1, rowsPerBatch))), m_columns(size_t(cursor.columns().size())),
+    : m_cursor(cursor), m_rowsPerBatch(size_t(std::max(1, rowsPerBatch))),
       m_current(std::make_unique<Batch>())
 {
     for (int c = 0; c < cursor.columns().size(); ++c)
@@ -66,8 +66,8 @@ bool ReadAhead::next()
 std::vector<QVariant> ReadAhead::row() const
 {
     std::vector<QVariant> values;
-    values.reserve(m_columns);
-    for (size_t c = 0; c < m_columns; ++c)
+    values.reserve(m_date.size());
+    for (size_t c = 0; c < m_date.size(); ++c)
         values.push_back(value(int(c)));
     return values;
 }
@@ -127,7 +127,7 @@ bool ReadAhead::fill(Cursor& cursor, Batch& batch, size_t rowsPerBatch)
     while (batch.rows < rowsPerBatch) {
         if (!cursor.next())
             return false;
-        for (size_t c = 0; c < m_columns; ++c) {
+        for (size_t c = 0; c < m_date.size(); ++c) {
             const Cursor::Cell cell = cursor.cell(int(c));
             if (cell.bytes) {
                 batch.offsets.push_back(batch.bytes.size());

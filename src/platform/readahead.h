@@ -31,7 +31,7 @@ public:
     // reading ahead is thrown here, after the rows it read before.
     bool next();
     // The current row's cells, as the cursor gave them; their bytes stay valid until next().
-    const Cursor::Cell& cell(int column) const { return m_current->cells[m_row * m_columns + size_t(column)]; }
+    const Cursor::Cell& cell(int column) const { return m_current->cells[m_row * m_date.size() + size_t(column)]; }
     bool isDateColumn(int column) const { return m_date[size_t(column)]; }
     // A cell as the cursor's value() reads it.
     QVariant value(int column) const { return Cursor::valueOf(cell(column), isDateColumn(column)); }
@@ -55,8 +55,7 @@ private:
 
     Cursor& m_cursor;
     size_t m_rowsPerBatch;
-    size_t m_columns;
-    std::vector<bool> m_date;
+    std::vector<bool> m_date;  // per column: declared DATE
     std::unique_ptr<Batch> m_current;
     size_t m_row = 0;
 
