@@ -171,25 +171,27 @@ bool Cursor::next()
 
 Cursor::Cell Cursor::cell(int column) const
 {
+    // One look-up of the column; each column call would repeat it, and a list reads every cell.
+    sqlite3_value* value = sqlite3_column_value(m_statement, column);
     Cell cell;
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         cell.type = Cell::Integer;
-        cell.integer = sqlite3_column_int64(m_statement, column);
+        cell.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         cell.type = Cell::Real;
-        cell.real = sqlite3_column_double(m_statement, column);
+        cell.real = sqlite3_value_double(value);
         break;
     case SQLITE_TEXT:
         cell.type = Cell::Text;
-        cell.bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        cell.size = sqlite3_column_bytes(m_statement, column);
+        cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        cell.size = sqlite3_value_bytes(value);
         break;
     case SQLITE_BLOB:
         cell.type = Cell::Blob;
-        cell.bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-        cell.size = sqlite3_column_bytes(m_statement, column);
+        cell.bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        cell.size = sqlite3_value_bytes(value);
         break;
     default:
         break;

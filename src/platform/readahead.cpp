@@ -120,32 +120,42 @@ std::unique_ptr<ReadAhead::Batch> ReadAhead::spareBatch()
 
 bool ReadAhead::fill(Cursor& cursor, Batch& batch, size_t rowsPerBatch)
 {
-    batch.cells.clear();
+    const size_t columns = m_date.size();
+    batch.cells.resize(rowsPerBatch * columns);
     batch.bytes.clear();
-    batch.offsets.clear();
     batch.rows = 0;
-    while (batch.rows < rowsPerBatch) {
-        if (!cursor.next())
-            return false;
-        for (size_t c = 0; c < m_date.size(); ++c) {
-            const Cursor::Cell cell = cursor.cell(int(c));
-            if (cell.bytes) {
-                batch.offsets.push_back(batch.bytes.size());
-                batch.bytes.append(cell.bytes, size_t(cell.size));
+    bool more = true;
+    try {
+        while (batch.rows < rowsPerBatch) {
+            if (!cursor.next()) {
+                more = false;
+                break;
             }
-            batch.cells.push_back(cell);
+            Cursor::Cell* cells = batch.cells.data() + batch.rows * columns;
+            for (size_t c = 0; c < columns; ++c) {
+                cells[c] = cursor.cell(int(c));
+                if (cells[c].bytes)
+                    batch.bytes.append(cells[c].bytes, size_t(cells[c].size));
+            }
+            ++batch.rows;
         }
-        ++batch.rows;
+    } catch (...) {
+        batch.cells.resize(batch.rows * columns);  // the rows before the failure are whole
+        throw;
     }
-    return true;
+    batch.cells.resize(batch.rows * columns);
+    return more;
 }
 
+// The bytes lie end to end in cell order, so each cell's begin where the one before ended.
 void ReadAhead::Batch::pointCells()
 {
-    size_t next = 0;
+    const char* at = bytes.data();
     for (Cursor::Cell& cell : cells)
-        if (cell.bytes)
-            cell.bytes = bytes.data() + offsets[next++];
+        if (cell.bytes) {
+            cell.bytes = at;
+            at += cell.size;
+        }
 }
 
 }  // namespace platform

@@ -40,8 +40,7 @@ public:
 private:
     struct Batch {
         std::vector<Cursor::Cell> cells;  // row by row
-        std::string bytes;                 // every text and blob of the batch, end to end
-        std::vector<size_t> offsets;       // where each cell's bytes begin, in cell order
+        std::string bytes;                 // every text and blob of the batch, end to end, in cell order
         size_t rows = 0;
         // Points the cells at their bytes once the store has stopped growing (and moving).
         void pointCells();

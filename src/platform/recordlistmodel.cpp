@@ -119,6 +119,8 @@ void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, i
         }
         m_live.reserve(size_t(expectedRows));
         m_order.reserve(size_t(expectedRows));
+        m_keySlots.reserve(expectedRows);
+        const std::unique_ptr<LoadOrder> order = m_loadOrder ? m_loadOrder(*this) : nullptr;
         Interner interner(m_columns.size());
         RowCells cells(*this, interner);
         for (;;) {
@@ -131,21 +133,22 @@ void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, i
             if (!nextRow(cells))
                 break;
             m_live.push_back(true);
-            m_order.push_back(m_slotCount++);
+            const int slot = m_slotCount++;
+            m_order.push_back(slot);
+            indexKeyIfNew(slot);  // the first of equal keys wins
+            if (order)
+                order->stored(slot);
         }
         for (Column& column : m_columns) {  // the slot that stood ready in vain
             column.kinds.pop_back();
             column.cells.pop_back();
         }
-        if (m_sortLoaded)
-            m_sortLoaded(*this, m_order);
+        if (order)
+            order->sort(m_order);
     } catch (...) {
         restoreHeld(std::move(kept));
         throw;
     }
-    m_keySlots.reserve(m_slotCount);
-    for (int r = m_slotCount - 1; r >= 0; --r)  // backwards, so the first of equal keys wins
-        indexKey(r);
     emit reloaded();
 }
 
@@ -244,6 +247,15 @@ void ListRows::indexKey(int slot)
 {
     if (m_keyField >= 0)
         m_keySlots.insert(key(slot), slot);
+}
+
+void ListRows::indexKeyIfNew(int slot)
+{
+    if (m_keyField < 0)
+        return;
+    const QString text = key(slot);
+    if (!m_keySlots.contains(text))
+        m_keySlots.insert(text, slot);
 }
 
 void ListRows::setCell(int slot, int field, const QVariant& value, Interner* interner)

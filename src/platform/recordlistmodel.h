@@ -66,11 +66,18 @@ public:
     // Where put rows go in the loaded order: before the first row that the rule puts after them
     // (ties go last); without a rule, at the end.
     void setOrderRule(std::function<bool(const ListRows&, int slotA, int slotB)> less) { m_less = std::move(less); }
-    // Puts freshly loaded rows (their slots, in the order read) into the loaded order before
-    // anyone sees them, for rows read in another order than the list's; it has to agree with
-    // the order rule. Without one, rows stay in the order read.
-    using LoadSorter = std::function<void(const ListRows&, std::vector<int>& loaded)>;
-    void setLoadSorter(LoadSorter sorter) { m_sortLoaded = std::move(sorter); }
+    // Puts freshly loaded rows into the loaded order before anyone sees them, for rows read in
+    // another order than the list's; it has to agree with the order rule. Each load makes one,
+    // tells it of each row as soon as the row is stored (while the reader reads the next ones),
+    // then has it sort the slots, given in the order read. Without one, rows stay in that order.
+    class LoadOrder {
+    public:
+        virtual ~LoadOrder() = default;
+        virtual void stored(int slot) = 0;
+        virtual void sort(std::vector<int>& loaded) = 0;
+    };
+    using LoadOrderMaker = std::function<std::unique_ptr<LoadOrder>(const ListRows&)>;
+    void setLoadOrder(LoadOrderMaker make) { m_loadOrder = std::move(make); }
 
     const QStringList& fields() const { return m_fields; }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
@@ -124,6 +131,7 @@ private:
     qint64 storeText(int field, const QString& text, Interner* interner);
     void placeInOrder(int slot);
     void indexKey(int slot);
+    void indexKeyIfNew(int slot);
 
     QString m_keyFieldName;
     int m_keyField = -1;
@@ -135,7 +143,7 @@ private:
     std::vector<int> m_order;
     QHash<QString, int> m_keySlots;
     std::function<bool(const ListRows&, int, int)> m_less;
-    LoadSorter m_sortLoaded;
+    LoadOrderMaker m_loadOrder;
 };
 
 class ListRows::RowCells {

@@ -285,10 +285,10 @@ struct EndKey {
 
 int compareEnds(const EndKey& x, const EndKey& y)
 {
-    if (x.kind == EndKey::None || y.kind == EndKey::None)
-        return int(y.kind == EndKey::None) - int(x.kind == EndKey::None);
     if (x.kind == EndKey::Day && y.kind == EndKey::Day)
         return sign(x.day - y.day);
+    if (x.kind == EndKey::None || y.kind == EndKey::None)
+        return int(y.kind == EndKey::None) - int(x.kind == EndKey::None);
     return x.asText().compare(y.asText());
 }
 
@@ -302,40 +302,64 @@ bool loadedBefore(const platform::ListRows& rows, int a, int b)
     return rows.value(a, order.id).toLongLong() < rows.value(b, order.id).toLongLong();
 }
 
-// The same order for every row at once: each row's end date, traveller and ID are read once,
-// the travellers' names put in order once, and the sort compares plain numbers.
-void sortLoaded(const platform::ListRows& rows, std::vector<int>& loaded)
-{
-    const TripOrder order(rows);
+// The same order for every row at once: each row's end date, traveller and ID are read as the
+// row is stored, while the next rows are read; the travellers' names are put in order once, and
+// the sort compares plain numbers.
+class TripLoadOrder : public platform::ListRows::LoadOrder {
+public:
+    explicit TripLoadOrder(const platform::ListRows& rows) : m_rows(rows), m_order(rows) {}
+
+    void stored(int slot) override
+    {
+        if (size_t(slot) >= m_keys.size())
+            m_keys.resize(size_t(slot) + 1);
+        Key& key = m_keys[size_t(slot)];
+        key.end = EndKey(m_rows.value(slot, m_order.end));
+        key.id = m_rows.value(slot, m_order.id).toLongLong();
+        const QString traveller = m_rows.value(slot, m_order.user).toString();
+        auto known = m_travellers.constFind(traveller);
+        if (known == m_travellers.cend())
+            known = m_travellers.insert(traveller, int(m_travellers.size()));
+        key.name = *known;  // for now the order of first sight; a rank once sorted
+    }
+
+    void sort(std::vector<int>& loaded) override
+    {
+        QStringList names = m_travellers.keys();
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return platform::compareNames(a, b) < 0; });
+        std::vector<int> rankOf(size_t(names.size()));
+        for (int rank = 0; rank < names.size(); ++rank)
+            rankOf[size_t(m_travellers.value(names[rank]))] = rank;
+        // The keys themselves are sorted, side by side in memory, rather than slots that point
+        // at them.
+        std::vector<Key> sorted;
+        sorted.reserve(loaded.size());
+        for (const int slot : loaded) {
+            sorted.push_back(std::move(m_keys[size_t(slot)]));
+            sorted.back().name = rankOf[size_t(sorted.back().name)];
+            sorted.back().slot = slot;
+        }
+        std::sort(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) {
+            if (const int byEnd = compareEnds(x.end, y.end))
+                return byEnd < 0;
+            return x.name != y.name ? x.name < y.name : x.id < y.id;
+        });
+        for (size_t i = 0; i < sorted.size(); ++i)
+            loaded[i] = sorted[i].slot;
+    }
+
+private:
     struct Key {
         EndKey end{QVariant()};
         int name = 0;
         qint64 id = 0;
+        int slot = 0;
     };
-    std::vector<Key> keys(size_t(rows.slotCount()));
-    std::vector<QString> travellers(size_t(rows.slotCount()));
-    QHash<QString, int> ranks;
-    for (const int slot : loaded) {
-        Key& key = keys[size_t(slot)];
-        key.end = EndKey(rows.value(slot, order.end));
-        key.id = rows.value(slot, order.id).toLongLong();
-        travellers[size_t(slot)] = rows.value(slot, order.user).toString();
-        ranks.insert(travellers[size_t(slot)], 0);
-    }
-    QStringList names = ranks.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return platform::compareNames(a, b) < 0; });
-    for (int rank = 0; rank < names.size(); ++rank)
-        ranks[names[rank]] = rank;
-    for (const int slot : loaded)
-        keys[size_t(slot)].name = ranks.value(travellers[size_t(slot)]);
-    std::sort(loaded.begin(), loaded.end(), [&keys](int a, int b) {
-        const Key& x = keys[size_t(a)];
-        const Key& y = keys[size_t(b)];
-        if (const int byEnd = compareEnds(x.end, y.end))
-            return byEnd < 0;
-        return x.name != y.name ? x.name < y.name : x.id < y.id;
-    });
-}
+    const platform::ListRows& m_rows;
+    const TripOrder m_order;
+    std::vector<Key> m_keys;             // by slot
+    QHash<QString, int> m_travellers;    // each name once, by first sight
+};
 
 std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
 {
@@ -350,7 +374,7 @@ std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
 TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
 {
     setOrderRule(loadedBefore);
-    setLoadSorter(sortLoaded);
+    setLoadOrder([](const platform::ListRows& rows) { return std::make_unique<TripLoadOrder>(rows); });
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
 }
 

@@ -134,8 +134,9 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
                 ASSERT_EQ(models[v]->text(r, 2), fresh.text(r, 2)) << "view " << v << " row " << r;
         }
         const QString now = current.currentIndex().isValid() ? models[1]->key(current.currentIndex().row()) : QString();
-        if (!picked.isEmpty() && models[1]->hasKey(picked))
+        if (!picked.isEmpty() && models[1]->hasKey(picked)) {
             ASSERT_EQ(now, picked) << "the current row stays with its row, step " << step;
+        }
     }
 }
 
