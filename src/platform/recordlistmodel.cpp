@@ -120,7 +120,7 @@ void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, i
         m_live.reserve(size_t(expectedRows));
         m_order.reserve(size_t(expectedRows));
         m_keySlots.reserve(expectedRows);
-        const std::unique_ptr<LoadOrder> order = m_loadOrder ? m_loadOrder(*this) : nullptr;
+        const std::unique_ptr<LoadOrder> order = m_loadOrder ? m_loadOrder(*this, expectedRows) : nullptr;
         Interner interner(m_columns.size());
         RowCells cells(*this, interner);
         for (;;) {

@@ -70,13 +70,14 @@ public:
     // another order than the list's; it has to agree with the order rule. Each load makes one,
     // tells it of each row as soon as the row is stored (while the reader reads the next ones),
     // then has it sort the slots, given in the order read. Without one, rows stay in that order.
+    // It is made with the number of rows expected, 0 when unknown.
     class LoadOrder {
     public:
         virtual ~LoadOrder() = default;
         virtual void stored(int slot) = 0;
         virtual void sort(std::vector<int>& loaded) = 0;
     };
-    using LoadOrderMaker = std::function<std::unique_ptr<LoadOrder>(const ListRows&)>;
+    using LoadOrderMaker = std::function<std::unique_ptr<LoadOrder>(const ListRows&, int expectedRows)>;
     void setLoadOrder(LoadOrderMaker make) { m_loadOrder = std::move(make); }
 
     const QStringList& fields() const { return m_fields; }

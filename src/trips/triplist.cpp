@@ -304,17 +304,25 @@ bool loadedBefore(const platform::ListRows& rows, int a, int b)
 
 // The same order for every row at once: each row's end date, traveller and ID are read as the
 // row is stored, while the next rows are read; the travellers' names are put in order once, and
-// the sort compares plain numbers.
+// the sort compares plain numbers, in keys that lie side by side in memory.
 class TripLoadOrder : public platform::ListRows::LoadOrder {
 public:
-    explicit TripLoadOrder(const platform::ListRows& rows) : m_rows(rows), m_order(rows) {}
+    TripLoadOrder(const platform::ListRows& rows, int expectedRows) : m_rows(rows), m_order(rows)
+    {
+        m_keys.reserve(size_t(expectedRows));
+    }
 
     void stored(int slot) override
     {
-        if (size_t(slot) >= m_keys.size())
-            m_keys.resize(size_t(slot) + 1);
-        Key& key = m_keys[size_t(slot)];
-        key.end = EndKey(m_rows.value(slot, m_order.end));
+        Key& key = m_keys.emplace_back();
+        key.slot = slot;
+        EndKey end(m_rows.value(slot, m_order.end));
+        key.end = end.kind;
+        key.day = end.day;
+        if (end.kind == EndKey::Text) {
+            key.text = int(m_endTexts.size());
+            m_endTexts.push_back(std::move(end.text));
+        }
         key.id = m_rows.value(slot, m_order.id).toLongLong();
         const QString traveller = m_rows.value(slot, m_order.user).toString();
         auto known = m_travellers.constFind(traveller);
@@ -323,6 +331,7 @@ public:
         key.name = *known;  // for now the order of first sight; a rank once sorted
     }
 
+    // The loaded rows are the rows stored.
     void sort(std::vector<int>& loaded) override
     {
         QStringList names = m_travellers.keys();
@@ -330,35 +339,50 @@ public:
         std::vector<int> rankOf(size_t(names.size()));
         for (int rank = 0; rank < names.size(); ++rank)
             rankOf[size_t(m_travellers.value(names[rank]))] = rank;
-        // The keys themselves are sorted, side by side in memory, rather than slots that point
-        // at them.
-        std::vector<Key> sorted;
-        sorted.reserve(loaded.size());
-        for (const int slot : loaded) {
-            sorted.push_back(std::move(m_keys[size_t(slot)]));
-            sorted.back().name = rankOf[size_t(sorted.back().name)];
-            sorted.back().slot = slot;
-        }
-        std::sort(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) {
-            if (const int byEnd = compareEnds(x.end, y.end))
+        for (Key& key : m_keys)
+            key.name = rankOf[size_t(key.name)];
+        std::sort(m_keys.begin(), m_keys.end(), [this](const Key& x, const Key& y) {
+            if (const int byEnd = compareEnd(x, y))
                 return byEnd < 0;
             return x.name != y.name ? x.name < y.name : x.id < y.id;
         });
-        for (size_t i = 0; i < sorted.size(); ++i)
-            loaded[i] = sorted[i].slot;
+        loaded.resize(m_keys.size());
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            loaded[i] = m_keys[i].slot;
     }
 
 private:
     struct Key {
-        EndKey end{QVariant()};
-        int name = 0;
+        qint64 day = 0;
         qint64 id = 0;
+        int name = 0;
         int slot = 0;
+        EndKey::Kind end = EndKey::None;
+        int text = -1;  // an end date that is no plain day: its place in m_endTexts
     };
+
+    int compareEnd(const Key& x, const Key& y) const
+    {
+        if (x.end == EndKey::Day && y.end == EndKey::Day)
+            return sign(x.day - y.day);
+        return compareEnds(endKey(x), endKey(y));
+    }
+
+    EndKey endKey(const Key& key) const
+    {
+        EndKey end{QVariant()};
+        end.kind = key.end;
+        end.day = key.day;
+        if (key.text >= 0)
+            end.text = m_endTexts[size_t(key.text)];
+        return end;
+    }
+
     const platform::ListRows& m_rows;
     const TripOrder m_order;
-    std::vector<Key> m_keys;             // by slot
-    QHash<QString, int> m_travellers;    // each name once, by first sight
+    std::vector<Key> m_keys;  // in the order stored
+    std::vector<QString> m_endTexts;
+    QHash<QString, int> m_travellers;  // each name once, by first sight
 };
 
 std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
@@ -374,7 +398,9 @@ std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
 TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
 {
     setOrderRule(loadedBefore);
-    setLoadOrder([](const platform::ListRows& rows) { return std::make_unique<TripLoadOrder>(rows); });
+    setLoadOrder([](const platform::ListRows& rows, int expectedRows) {
+        return std::make_unique<TripLoadOrder>(rows, expectedRows);
+    });
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
 }
 
