@@ -49,12 +49,11 @@ void FoldedTexts::resize(size_t rows)
     m_size.resize(rows, 0);
 }
 
-void FoldedTexts::set(size_t row, const QString& text)
+void FoldedTexts::set(size_t row, std::string_view utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
     m_begin[row] = m_bytes.size();
     m_size[row] = quint32(utf8.size());
-    m_bytes.append(utf8.constData(), size_t(utf8.size()));
+    m_bytes.append(utf8);
 }
 
 bool FoldedTexts::contains(size_t row, std::string_view needle) const
@@ -87,37 +86,62 @@ void ListFinder::reload()
     sortBy(m_sortColumn, m_order);
 }
 
-QString ListFinder::haystackOf(int r, TextCache* cache) const
+namespace {
+
+void appendUtf8(std::string& to, const QString& text)
 {
-    QString joined;
+    const QByteArray utf8 = text.toUtf8();
+    to.append(utf8.constData(), size_t(utf8.size()));
+}
+
+// An ASCII text folds to its lower case, byte for byte.
+void appendAsciiFolded(std::string& to, const QString& text)
+{
+    for (const QChar c : text) {
+        const char byte = char(c.unicode());
+        to.push_back(byte >= 'A' && byte <= 'Z' ? char(byte - 'A' + 'a') : byte);
+    }
+}
+
+bool repeats(ListRows::Kind kind)
+{
+    return kind == ListRows::Null || kind == ListRows::Whole || kind == ListRows::Real || kind == ListRows::Day;
+}
+
+}  // namespace
+
+void ListFinder::makeHaystack(int r, TextCache* cache, std::string& haystack) const
+{
+    haystack.clear();
     for (int column : m_searched) {
-        const QVariant value = m_list->storedValue(r, column);
-        // Dates and amounts repeat from trip to trip: each is shown and folded once a column.
-        const int type = value.typeId();
-        const bool repeats = cache && (type == QMetaType::QDate || type == QMetaType::Double || type == QMetaType::LongLong);
-        if (repeats) {
-            const std::pair<int, double> key{column * 1024 + type, type == QMetaType::QDate ? double(value.toDate().toJulianDay())
-                                                                                            : value.toDouble()};
+        const ListRows::StoredCell cell = m_list->storedCell(r, column);
+        if (cache && repeats(cell.kind)) {
+            const std::pair<int, qint64> key{column * 8 + int(cell.kind), cell.bits};
             auto known = cache->shown.find(key);
-            if (known == cache->shown.end())
-                known = cache->shown.insert(key, foldForSearch(m_list->storedText(r, column)));
-            joined += *known;
+            if (known == cache->shown.end()) {
+                std::string folded;
+                appendUtf8(folded, foldForSearch(m_list->storedText(r, column)));
+                known = cache->shown.insert(key, std::move(folded));
+            }
+            haystack += *known;
         } else {
             const QString text = m_list->storedText(r, column);
             if (isAscii(text)) {
-                joined += text.toLower();
+                appendAsciiFolded(haystack, text);
             } else if (cache) {
                 auto known = cache->folded.find(text);
-                if (known == cache->folded.end())
-                    known = cache->folded.insert(text, foldForSearch(text));
-                joined += *known;
+                if (known == cache->folded.end()) {
+                    std::string folded;
+                    appendUtf8(folded, foldForSearch(text));
+                    known = cache->folded.insert(text, std::move(folded));
+                }
+                haystack += *known;
             } else {
-                joined += foldForSearch(text);
+                appendUtf8(haystack, foldForSearch(text));
             }
         }
-        joined += QChar(0x1F);  // a typed text never runs from one cell into the next
+        haystack += '\x1F';  // a typed text never runs from one cell into the next
     }
-    return joined;
 }
 
 void ListFinder::prepareSlice()
@@ -131,9 +155,12 @@ void ListFinder::prepareSlice()
     clock.start();
     const int count = m_list->storedRowCount();
     m_haystack.resize(size_t(count));
+    std::string haystack;
     for (; m_prepared < count && clock.elapsed() < kSliceMs; ++m_prepared)
-        if (m_list->rows()->isLive(m_prepared))
-            m_haystack.set(size_t(m_prepared), haystackOf(m_prepared, &m_cache));
+        if (m_list->rows()->isLive(m_prepared)) {
+            makeHaystack(m_prepared, &m_cache, haystack);
+            m_haystack.set(size_t(m_prepared), haystack);
+        }
     if (m_prepared >= count) {
         m_haystackReady = true;
         m_cache = {};
@@ -261,7 +288,10 @@ void ListFinder::followRow(int r)
     // A row not yet prepared gets its texts with the rest.
     if (m_haystackReady || r < m_prepared) {
         m_haystack.resize(size_t(m_list->storedRowCount()));
-        m_haystack.set(size_t(r), live ? haystackOf(r, nullptr) : QString());
+        std::string haystack;
+        if (live)
+            makeHaystack(r, nullptr, haystack);
+        m_haystack.set(size_t(r), haystack);
     }
     placeRow(r, live);
     // Left alone the list follows the loaded order by itself.

@@ -32,7 +32,7 @@ class FoldedTexts {
 public:
     void clear();
     void resize(size_t rows);
-    void set(size_t row, const QString& text);
+    void set(size_t row, std::string_view utf8);
     bool contains(size_t row, std::string_view needle) const;
 
 private:
@@ -64,12 +64,14 @@ private:
     // all that is left of them when a filter needs them before that.
     void prepareSlice();
     void buildHaystack();
-    // Texts already shown and folded while every row's haystack is made.
+    // Texts already shown and folded, as UTF-8, while every row's haystack is made.
     struct TextCache {
-        QHash<std::pair<int, double>, QString> shown;  // by column and type, and value
-        QHash<QString, QString> folded;
+        // Days and numbers repeat from trip to trip: by column and cell as kept.
+        QHash<std::pair<int, qint64>, std::string> shown;
+        QHash<QString, std::string> folded;  // texts beyond ASCII, by their shown text
     };
-    QString haystackOf(int storedRow, TextCache* cache) const;
+    // Puts a row's searched texts, folded and joined, into haystack as UTF-8.
+    void makeHaystack(int storedRow, TextCache* cache, std::string& haystack) const;
     bool passes(int storedRow) const;
     bool holdsFilterText(int storedRow) const;
     bool keyLess(int a, int b) const;

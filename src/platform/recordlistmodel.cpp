@@ -339,6 +339,12 @@ QVariant ListRows::value(int slot, int field) const
     return {};
 }
 
+ListRows::StoredCell ListRows::storedCell(int slot, int field) const
+{
+    const Column* column = columnAt(slot, field);
+    return column ? StoredCell{column->kinds[size_t(slot)], column->cells[size_t(slot)]} : StoredCell();
+}
+
 ListRows::SortKey ListRows::sortKey(int slot, int field) const
 {
     const QVariant cell = value(slot, field);
@@ -571,6 +577,11 @@ QVariant RecordListModel::storedValue(int storedRow, int column) const
 ListRows::SortKey RecordListModel::storedSortKey(int storedRow, int column) const
 {
     return m_rows->sortKey(storedRow, fieldOf(column));
+}
+
+ListRows::StoredCell RecordListModel::storedCell(int storedRow, int column) const
+{
+    return m_rows->storedCell(storedRow, fieldOf(column));
 }
 
 QString RecordListModel::storedText(int storedRow, int column) const

@@ -97,6 +97,15 @@ public:
         double number = 0;
     };
     SortKey sortKey(int slot, int field) const;
+    // A cell as it is kept: its kind and eight bytes. Two cells of a field that are equal so
+    // hold equal values (a day, a number, a text kept once), so that whoever makes something
+    // of a cell's value can remember it by the cell.
+    enum Kind : quint8 { Null, Whole, Real, Day, Text, Other };
+    struct StoredCell {
+        Kind kind = Null;
+        qint64 bits = 0;
+    };
+    StoredCell storedCell(int slot, int field) const;
 
 signals:
     // Every row was replaced (or the rows emptied).
@@ -106,7 +115,6 @@ signals:
     void rowRemoved(int slot);
 
 private:
-    enum Kind : quint8 { Null, Whole, Real, Day, Text, Other };
     struct Column {
         std::vector<Kind> kinds;
         std::vector<qint64> cells;
@@ -214,6 +222,7 @@ public:
     QString storedText(int storedRow, int column) const;
     QVariant storedValue(int storedRow, int column) const;
     ListRows::SortKey storedSortKey(int storedRow, int column) const;
+    ListRows::StoredCell storedCell(int storedRow, int column) const;
 
 signals:
     // New rows were loaded (or the list emptied): a filter or order has to be made again.
