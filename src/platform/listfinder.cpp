@@ -41,6 +41,7 @@ void FoldedTexts::clear()
     m_bytes.shrink_to_fit();
     m_begin.clear();
     m_size.clear();
+    m_setCount = 0;
 }
 
 void FoldedTexts::resize(size_t rows)
@@ -51,6 +52,11 @@ void FoldedTexts::resize(size_t rows)
 
 void FoldedTexts::set(size_t row, std::string_view utf8)
 {
+    // The first rows tell what all of them will take. Reserved once, the texts are not copied
+    // to grow, which held a long list's texts twice at once.
+    constexpr size_t kSample = 1024;
+    if (++m_setCount == kSample && m_begin.size() > kSample)
+        m_bytes.reserve(m_bytes.size() / kSample * m_begin.size() / 8 * 9);
     m_begin[row] = m_bytes.size();
     m_size[row] = quint32(utf8.size());
     m_bytes.append(utf8);

@@ -39,6 +39,7 @@ private:
     std::string m_bytes;
     std::vector<size_t> m_begin;
     std::vector<quint32> m_size;
+    size_t m_setCount = 0;
 };
 
 class ListFinder : public QObject {
