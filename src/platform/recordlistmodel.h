@@ -97,9 +97,9 @@ public:
         double number = 0;
     };
     SortKey sortKey(int slot, int field) const;
-    // A cell as it is kept: its kind and eight bytes. Two cells of a field that are equal so
-    // hold equal values (a day, a number, a text kept once), so that whoever makes something
-    // of a cell's value can remember it by the cell.
+    // A cell as it is kept: its kind and eight bytes. Equal cells of a field hold equal values
+    // (the same day, number or kept text), so whoever makes something of a value can remember
+    // it by its cell.
     enum Kind : quint8 { Null, Whole, Real, Day, Text, Other };
     struct StoredCell {
         Kind kind = Null;
