@@ -2,6 +2,8 @@
 // Update Trip, then Review and the Overview beside it, correcting one trip and deleting one with
 // all three open (against the same with Update Trip alone), sorting by START DATE and a
 // keystroke in the find box. Prints one line a figure, then the process's peak memory.
+// ROADFARER_BENCH_OPEN_ONLY times opening Update Trip alone, on a cold start (no floor read
+// first), and stops there.
 //
 //   bench_windows FOLDER
 #include "benchdata.h"
@@ -110,17 +112,24 @@ int main(int argc, char** argv)
     });
     std::printf("peak before any window: %ld MiB\n", peakMiB());
 
+    const bool openOnly = qEnvironmentVariableIsSet("ROADFARER_BENCH_OPEN_ONLY");
     // The floor of opening a list: every trip read through the component's cursor, as the
     // lists read them (as stored), with nothing kept.
-    timed("floor: every trip read as the lists read them", [] {
-        RenewTravel();
-        kit::travel().ReadTrips([](platform::Cursor& trips, int) {
-            while (trips.next())
-                [[maybe_unused]] volatile bool seen = !trips.value(0).isNull();
+    if (!openOnly)
+        timed("floor: every trip read as the lists read them", [] {
+            RenewTravel();
+            kit::travel().ReadTrips([](platform::Cursor& trips, int) {
+                while (trips.next())
+                    [[maybe_unused]] volatile bool seen = !trips.value(0).isNull();
+            });
         });
-    });
     std::unique_ptr<frmUpdateTrip> update;
     timed("open Update Trip", [&] { update = opened<frmUpdateTrip>(); });
+    if (openOnly) {
+        update.reset();
+        objTravel.reset();
+        return 0;
+    }
     timed("correct one trip, Update Trip alone", [&] {
         correctRow(update.get(), 1, 4321);
         click(update.get(), "cmdSave");
