@@ -157,7 +157,7 @@ std::optional<Expense> expenseFromName(const QString& name)
 {
     const QString wanted = name.simplified();
     if (wanted.compare(QLatin1String("trip"), Qt::CaseInsensitive) == 0)
-        return Expense{};
+        return std::optional<Expense>(std::in_place);  // the trip itself: no expense
     for (int k = 0; k < schema::ExpenseCount; ++k)
         if (wanted.compare(expenseNames()[k], Qt::CaseInsensitive) == 0 ||
             wanted.compare(schema::expenseColumns()[size_t(k)], Qt::CaseInsensitive) == 0)
