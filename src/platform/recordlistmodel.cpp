@@ -135,7 +135,7 @@ void ListRows::loadCells(const QStringList& fields, const CellReader& nextRow, i
             m_live.push_back(true);
             const int slot = m_slotCount++;
             m_order.push_back(slot);
-            indexKeyIfNew(slot);  // the first of equal keys wins
+            indexKey(slot);
             if (order)
                 order->stored(slot);
         }
@@ -243,13 +243,8 @@ void ListRows::clear()
     emit reloaded();
 }
 
+// The first row with a key is the one found by it.
 void ListRows::indexKey(int slot)
-{
-    if (m_keyField >= 0)
-        m_keySlots.insert(key(slot), slot);
-}
-
-void ListRows::indexKeyIfNew(int slot)
 {
     if (m_keyField < 0)
         return;

@@ -140,7 +140,6 @@ private:
     qint64 storeText(int field, const QString& text, Interner* interner);
     void placeInOrder(int slot);
     void indexKey(int slot);
-    void indexKeyIfNew(int slot);
 
     QString m_keyFieldName;
     int m_keyField = -1;
