@@ -30,8 +30,8 @@ struct Fixture {
         Travel travel;
         sqlite3* db = nullptr;
         sqlite3_open(plain.toUtf8().constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE tblUsers (ID INTEGER PRIMARY KEY AUTOINCREMENT, UserID TEXT);", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE tblUsers (ID INTEGER PRIMARY KEY AUTOINCREMENT, UserID TEXT);", nullptr, nullptr,
+                     nullptr);
         for (int i = 1; i <= 20; ++i) {
             std::vector<QString> user(10, QStringLiteral("x"));
             user[9] = QStringLiteral("U-%1").arg(i);
@@ -59,8 +59,13 @@ void openSelectClose(const QByteArray& file, const char* keyStatement, benchmark
         sqlite3_exec(db, keyStatement, nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
     int rows = 0;
-    sqlite3_exec(db, "SELECT UserID FROM tblUsers;", [](void* n, int, char**, char**) { ++*static_cast<int*>(n); return 0; },
-                 &rows, nullptr);
+    sqlite3_exec(
+        db, "SELECT UserID FROM tblUsers;",
+        [](void* n, int, char**, char**) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &rows, nullptr);
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     if (rows != 20)
@@ -88,7 +93,8 @@ void FloorRawKey(benchmark::State& state)
     QFile f(fixture().encrypted);
     f.open(QIODevice::ReadOnly);
     const QByteArray salt = f.read(platform::kSaltSize);
-    const QByteArray key = "PRAGMA key = \"" + platform::rawKeyLiteral(platform::derivedKey(salt, QStringLiteral("kx7352")), salt) + "\";";
+    const QByteArray key =
+        "PRAGMA key = \"" + platform::rawKeyLiteral(platform::derivedKey(salt, QStringLiteral("kx7352")), salt) + "\";";
     for (auto _ : state)
         openSelectClose(file, key.constData(), state);
 }

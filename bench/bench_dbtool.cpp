@@ -1,9 +1,9 @@
 // Backing up and checking a 100,000-trip database against plain copies of the same file, in one
 // run: the backup goes page by page through the database library and the safe writer.
+#include "benchdata.h"
 #include "dbcare/backup.h"
 #include "dbcare/check.h"
 #include "dbcare/initdb.h"
-#include "benchdata.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 

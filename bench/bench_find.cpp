@@ -1,6 +1,8 @@
 // Finding and choosing trips: the trip list's filter per keystroke against a bare scan of the
 // same strings, the overview of 100,000 trips against the bare SQL aggregation of its figures,
 // and a one-year trips summary whose cost follows that year's trips, not the table's.
+#include "benchdata.h"
+#include "dbcare/initdb.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/listfinder.h"
@@ -10,8 +12,6 @@
 #include "reports/overviewdata.h"
 #include "reports/reportobjects.h"
 #include "trips/triplist.h"
-#include "benchdata.h"
-#include "dbcare/initdb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +22,8 @@
 
 namespace {
 
-const char* const kPlaces[] = {"Springfield", "Shelbyville", "Capital City", "Ogdenville", "North Haverbrook", "Zürich",
-                               "Brockway", "Cypress Creek"};
+const char* const kPlaces[] = {"Springfield",      "Shelbyville", "Capital City", "Ogdenville",
+                               "North Haverbrook", "Zürich",      "Brockway",     "Cypress Creek"};
 const char* const kPeople[] = {"Pat Lee", "Bo Ray", "Ann Müller", "Zed Young", "Kim Ode"};
 
 // A program folder with `trips` trips spread over `years` years ending with 2024, made the
@@ -97,7 +97,7 @@ platform::RecordListModel& listedTrips()
     return *model;
 }
 
-const std::vector<int> kSearched = {trips::col::TripID, trips::col::UserName, trips::col::StartDate,
+const std::vector<int> kSearched = {trips::col::TripID,  trips::col::UserName,    trips::col::StartDate,
                                     trips::col::EndDate, trips::col::Destination, trips::col::Notes};
 
 // A keystroke that does not narrow the last text (a changed or deleted letter): every row is
@@ -165,10 +165,11 @@ void BM_FloorOverviewSql100k(benchmark::State& state)
     folder(100000, 10);
     ReportDataSource source;
     for (auto _ : state) {
-        auto rows = source.run(QStringLiteral("SELECT substr(StartDate, 6, 2), SUM(TotalMileage), SUM(Lodging), SUM(Meals), "
-                                              "SUM(Fuel), SUM(Phone), SUM(Repairs), SUM(Towing), SUM(Tips), SUM(Parking), "
-                                              "SUM(Misc), SUM(Rental) FROM tblTrips WHERE StartDate >= '2024-01-01' AND "
-                                              "StartDate < '2025-01-01' GROUP BY 1"));
+        auto rows =
+            source.run(QStringLiteral("SELECT substr(StartDate, 6, 2), SUM(TotalMileage), SUM(Lodging), SUM(Meals), "
+                                      "SUM(Fuel), SUM(Phone), SUM(Repairs), SUM(Towing), SUM(Tips), SUM(Parking), "
+                                      "SUM(Misc), SUM(Rental) FROM tblTrips WHERE StartDate >= '2024-01-01' AND "
+                                      "StartDate < '2025-01-01' GROUP BY 1"));
         benchmark::DoNotOptimize(rows->recordCount());
     }
 }

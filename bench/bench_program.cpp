@@ -4,10 +4,10 @@
 // memory of a process that lists N trips.
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
-#include "dbcare/initdb.h"
 #include "benchdata.h"
+#include "dbcare/initdb.h"
+#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
 #include "platform/msgbox.h"
@@ -68,8 +68,8 @@ struct Folder {
         QFile f(database);
         f.open(QIODevice::ReadOnly);
         const QByteArray salt = f.read(platform::kSaltSize);
-        return "PRAGMA key = \"" +
-               platform::rawKeyLiteral(platform::derivedKey(salt, QStringLiteral("kx7352")), salt) + "\";";
+        return "PRAGMA key = \"" + platform::rawKeyLiteral(platform::derivedKey(salt, QStringLiteral("kx7352")), salt) +
+               "\";";
     }
 };
 
@@ -84,8 +84,9 @@ void bareStatement(const Folder& folder, const char* sql, benchmark::State& stat
         sqlite3_exec(db, key.constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         int rows = 0;
-        if (sqlite3_exec(db, sql, [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &rows,
-                         nullptr) != SQLITE_OK)
+        if (sqlite3_exec(
+                db, sql, [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &rows, nullptr) !=
+            SQLITE_OK)
             state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -96,11 +97,12 @@ void bareStatement(const Folder& folder, const char* sql, benchmark::State& stat
 void BM_FloorBareInsert(benchmark::State& state)
 {
     Folder folder(0);
-    bareStatement(folder,
-                  "INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, "
-                  "TotalMiles, MileageRate, Lodging, R0X, Notes) VALUES ('Pat Lee', 'Ames', 'T-1', '2024-03-01', "
-                  "'2024-03-05', 1000, 1100, 100, 0.445, 89.5, 'YES', '');",
-                  state);
+    bareStatement(
+        folder,
+        "INSERT INTO tblTrips (UserName, Destination, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, "
+        "TotalMiles, MileageRate, Lodging, R0X, Notes) VALUES ('Pat Lee', 'Ames', 'T-1', '2024-03-01', "
+        "'2024-03-05', 1000, 1100, 100, 0.445, 89.5, 'YES', '');",
+        state);
 }
 
 void BM_AddTrip(benchmark::State& state)

@@ -77,11 +77,11 @@ struct Log {
         const receipts::Examined examined = receipts::examine(bytes);
         const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         for (int i = 0; i < receipts; ++i)
-            con.execute(QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256, "
-                                       "Thumbnail, Pages, Added) VALUES (?,?,?,?,?,?,?,1,'2026-12-16');"),
-                        {i < kPerTrip ? QStringLiteral("T-1") : QStringLiteral("T-%1").arg(2 + i % (kTrips - 1)),
-                         i % 10, QStringLiteral("receipt-%1.jpg").arg(i), examined.mediaType, bytes, sha,
-                         examined.thumbnail});
+            con.execute(
+                QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256, "
+                               "Thumbnail, Pages, Added) VALUES (?,?,?,?,?,?,?,1,'2026-12-16');"),
+                {i < kPerTrip ? QStringLiteral("T-1") : QStringLiteral("T-%1").arg(2 + i % (kTrips - 1)), i % 10,
+                 QStringLiteral("receipt-%1.jpg").arg(i), examined.mediaType, bytes, sha, examined.thumbnail});
         con.commitTrans();
         con.close();
     }

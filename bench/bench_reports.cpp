@@ -20,15 +20,25 @@ namespace {
 // N copies of one full trip, with every column the layout reads.
 std::unique_ptr<platform::Recordset> trips(int n)
 {
-    const QStringList columns = {"TripID", "UserName", "Destination", "StartDate", "EndDate", "OdometerStart", "OdometerEnd",
-                                 "TotalMiles", "MileageRate", "TotalMileage", "Lodging", "R0X", "Meals", "R1X", "Fuel", "R2X",
-                                 "Phone", "R3X", "Repairs", "R4X", "Towing", "R5X", "Tips", "R6X", "Parking", "R7X", "Misc",
-                                 "R8X", "Rental", "R9X", "TotalExpense", "GrandTotal", "Notes"};
+    const QStringList columns = {
+        "TripID",     "UserName",    "Destination",  "StartDate",  "EndDate", "OdometerStart", "OdometerEnd",
+        "TotalMiles", "MileageRate", "TotalMileage", "Lodging",    "R0X",     "Meals",         "R1X",
+        "Fuel",       "R2X",         "Phone",        "R3X",        "Repairs", "R4X",           "Towing",
+        "R5X",        "Tips",        "R6X",          "Parking",    "R7X",     "Misc",          "R8X",
+        "Rental",     "R9X",         "TotalExpense", "GrandTotal", "Notes"};
     std::vector<std::vector<QVariant>> rows;
     for (int i = 0; i < n; ++i) {
-        std::vector<QVariant> row = {QStringLiteral("T-%1").arg(i + 1), QStringLiteral("Pat Traveler"),
-                                     QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake"),
-                                     QDate(2024, 3, 4).addDays(-i % 3000), QDate(2024, 3, 8), 12000, 13234, 1234, 0.445, 549.13};
+        std::vector<QVariant> row = {
+            QStringLiteral("T-%1").arg(i + 1),
+            QStringLiteral("Pat Traveler"),
+            QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake"),
+            QDate(2024, 3, 4).addDays(-i % 3000),
+            QDate(2024, 3, 8),
+            12000,
+            13234,
+            1234,
+            0.445,
+            549.13};
         for (int k = 0; k < 10; ++k) {
             row.push_back(10.5 * (k + 1));
             row.push_back(k % 2 ? QStringLiteral("NO") : QStringLiteral("YES"));

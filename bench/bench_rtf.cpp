@@ -13,11 +13,11 @@ namespace {
 
 // Each shape repeats one piece of RTF until the file is as large as the reader accepts.
 const char* const kShapes[] = {
-    "{\\b a}{\\i b}",                           // short formatted runs in one paragraph
-    "a\\par ",                                  // one-letter paragraphs
-    "abcdefghij",                               // one unbroken word
+    "{\\b a}{\\i b}",                             // short formatted runs in one paragraph
+    "a\\par ",                                    // one-letter paragraphs
+    "abcdefghij",                                 // one unbroken word
     "Lorem ipsum dolor sit amet, consectetur. ",  // plain prose in one paragraph
-    "\\u8364?\\'e9\\~",                         // escapes
+    "\\u8364?\\'e9\\~",                           // escapes
 };
 
 struct RtfFile {

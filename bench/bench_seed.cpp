@@ -94,11 +94,14 @@ int main(int argc, char** argv)
     con.beginTrans();
     con.execute(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', OneUse = 1;"));
     for (int t = 1; t <= kTravellers; ++t)
-        insertUser(con, {.userID = QStringLiteral("U-%1").arg(t), .firstName = QStringLiteral("Traveller"),
+        insertUser(con, {.userID = QStringLiteral("U-%1").arg(t),
+                         .firstName = QStringLiteral("Traveller"),
                          .lastName = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')),
                          .userName = QStringLiteral("Traveller %1").arg(t, 2, 10, QLatin1Char('0'))});
-    insertUser(con, {.userID = QStringLiteral("U-%1").arg(kTravellers + 1), .firstName = QStringLiteral("Tenney"),
-                     .lastName = QStringLiteral("Trips"), .userName = QStringLiteral("Tenney Trips")});
+    insertUser(con, {.userID = QStringLiteral("U-%1").arg(kTravellers + 1),
+                     .firstName = QStringLiteral("Tenney"),
+                     .lastName = QStringLiteral("Trips"),
+                     .userName = QStringLiteral("Tenney Trips")});
     // One statement prepared once: a million trips are written in a minute or two.
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(con.handle(), kInsert, -1, &insert, nullptr) != SQLITE_OK) {

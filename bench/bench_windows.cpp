@@ -9,12 +9,12 @@
 #include "benchdata.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
-#include "travel/travel.h"
 #include "platform/appinfo.h"
 #include "platform/msgbox.h"
 #include "platform/preferences.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
+#include "travel/travel.h"
 #include "trips/frmUpdateTrip.h"
 
 #include <QApplication>
@@ -148,11 +148,14 @@ int main(int argc, char** argv)
     });
     QHeaderView* header = listOf(update.get())->header();
     timed("sort Update Trip by START DATE", [&] {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
     });
     // The owner looks at the list a moment before typing.
-    QTest::qWait(qEnvironmentVariableIntValue("ROADFARER_BENCH_LOOK_MS") > 0 ? qEnvironmentVariableIntValue("ROADFARER_BENCH_LOOK_MS") : 1500);
+    QTest::qWait(qEnvironmentVariableIntValue("ROADFARER_BENCH_LOOK_MS") > 0
+                     ? qEnvironmentVariableIntValue("ROADFARER_BENCH_LOOK_MS")
+                     : 1500);
     auto* find = update->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
     timed("find-box keystroke", [&] { QTest::keyClick(find, Qt::Key_7); });
     std::printf("peak memory: %ld MiB\n", peakMiB());

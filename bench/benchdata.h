@@ -2,8 +2,8 @@
 // and one traveller's identical trips over about five and a half years, numbered T-1 to T-n.
 #pragma once
 
-#include "dbcare/initdb.h"
 #include "common/seed.h"
+#include "dbcare/initdb.h"
 #include "platform/connection.h"
 
 #include <QCoreApplication>

@@ -30,8 +30,9 @@ void writeLine(const std::function<void(const QString&)>& to, const QString& lin
         to(line);
 }
 
-const QString kUsage = QStringLiteral("usage: roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|"
-                                      "rekey [--password-stdin]|unlock [--force]");
+const QString kUsage = QStringLiteral(
+    "usage: roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|"
+    "rekey [--password-stdin]|unlock [--force]");
 
 int runCheck(const QString& folder, const ToolIo& io)
 {
@@ -42,7 +43,8 @@ int runCheck(const QString& folder, const ToolIo& io)
         writeLine(io.out, QStringLiteral("No problems found in %1.").arg(native(databaseFile(folder))));
         return 0;
     }
-    writeLine(io.err, QStringLiteral("%1 problem(s) found in %2.").arg(findings.size()).arg(native(databaseFile(folder))));
+    writeLine(io.err,
+              QStringLiteral("%1 problem(s) found in %2.").arg(findings.size()).arg(native(databaseFile(folder))));
     return 1;
 }
 
@@ -56,11 +58,11 @@ int runUnlock(const QString& folder, bool force, const ToolIo& io)
         return 0;
     }
     if (!taken.holder.foreign)
-        throw Error(platform::err::PathFileAccess,
-                    QStringLiteral("Roadfarer is open on %1 %2; close it instead.")
-                        .arg(native(folder), platform::describeHolder(taken.holder)));
-    const QString question = QStringLiteral("%1 is locked by a copy of Roadfarer %2. Is no copy of Roadfarer open "
-                                            "there any more?")
+        throw Error(platform::err::PathFileAccess, QStringLiteral("Roadfarer is open on %1 %2; close it instead.")
+                                                       .arg(native(folder), platform::describeHolder(taken.holder)));
+    const QString question = QStringLiteral(
+                                 "%1 is locked by a copy of Roadfarer %2. Is no copy of Roadfarer open "
+                                 "there any more?")
                                  .arg(native(folder), platform::describeHolder(taken.holder));
     if (!force && !(io.confirm && io.confirm(question))) {
         writeLine(io.err, QStringLiteral("roadfarer-db unlock: the lock was left as it is."));

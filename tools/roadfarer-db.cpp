@@ -60,7 +60,8 @@ QString readPassword(bool fromStdin)
 bool confirm(const QString& question)
 {
     if (!isatty(STDIN_FILENO)) {
-        std::cerr << question.toLocal8Bit().constData() << "\nStandard input is no terminal; give --force to answer yes.\n";
+        std::cerr << question.toLocal8Bit().constData()
+                  << "\nStandard input is no terminal; give --force to answer yes.\n";
         return false;
     }
     std::cerr << question.toLocal8Bit().constData() << " [y/N] " << std::flush;

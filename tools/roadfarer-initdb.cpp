@@ -34,8 +34,11 @@ int main(int argc, char** argv)
     const initdb::Result result = initialise(args, &message);
     QTextStream(result == initdb::Result::Created ? stdout : stderr) << message << '\n';
     switch (result) {
-    case initdb::Result::Created: return 0;
-    case initdb::Result::Exists: return 1;
-    default: return 2;
+    case initdb::Result::Created:
+        return 0;
+    case initdb::Result::Exists:
+        return 1;
+    default:
+        return 2;
     }
 }

@@ -44,7 +44,8 @@ qint64 receiptID(const QString& text)
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     if (!ok || id <= 0)
-        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("\"%1\" is no receipt number").arg(text));
+        throw platform::Error(platform::err::InvalidProcedureCall,
+                              QStringLiteral("\"%1\" is no receipt number").arg(text));
     return id;
 }
 
@@ -53,15 +54,17 @@ int add(platform::Connection& db, const QString& tripID, const QString& kind, co
 {
     const std::optional<receipts::Expense> expense = receipts::expenseFromName(kind);
     if (!expense)
-        throw platform::Error(platform::err::InvalidProcedureCall,
-                              QStringLiteral("\"%1\" is no expense; give one the trip window names, or trip").arg(kind));
+        throw platform::Error(
+            platform::err::InvalidProcedureCall,
+            QStringLiteral("\"%1\" is no expense; give one the trip window names, or trip").arg(kind));
     std::vector<std::pair<QString, QByteArray>> read;
     for (const QString& name : files) {
         QFile file(name);
         if (QFileInfo(name).size() > receipts::kMostBytes)
             throw platform::Error(13, QStringLiteral("%1 was refused: it holds more than 25 MB").arg(name));
         if (!file.open(QIODevice::ReadOnly))
-            throw platform::Error(platform::err::FileNotFound, QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
+            throw platform::Error(platform::err::FileNotFound,
+                                  QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
         read.emplace_back(name, file.readAll());
         try {
             receipts::examine(read.back().second);
@@ -72,7 +75,9 @@ int add(platform::Connection& db, const QString& tripID, const QString& kind, co
     db.beginTrans();
     try {
         for (const auto& [name, bytes] : read)
-            print(QStringLiteral("%1\t%2").arg(receipts::add(db, tripID, *expense, name, bytes)).arg(QFileInfo(name).fileName()));
+            print(QStringLiteral("%1\t%2")
+                      .arg(receipts::add(db, tripID, *expense, name, bytes))
+                      .arg(QFileInfo(name).fileName()));
         db.commitTrans();
     } catch (const platform::Error&) {
         db.rollbackTrans();
@@ -85,7 +90,11 @@ int list(platform::Connection& db, const QString& tripID)
 {
     const std::vector<receipts::Receipt> found = receipts::list(db, tripID);
     for (const receipts::Receipt& r : found)
-        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6").arg(r.id).arg(receipts::expenseName(r.expense), r.fileName, r.mediaType).arg(r.size).arg(r.added));
+        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+                  .arg(r.id)
+                  .arg(receipts::expenseName(r.expense), r.fileName, r.mediaType)
+                  .arg(r.size)
+                  .arg(r.added));
     if (found.empty())
         say(QStringLiteral("Trip %1 holds no receipts.").arg(tripID));
     return found.empty() ? kNothing : kDone;

@@ -39,9 +39,9 @@ struct Request {
     ReportId report = ReportId::TripReport;
     QString tripID;
     QString output;
-    bool csv = false;  // the trips as CSV instead of a report
+    bool csv = false;           // the trips as CSV instead of a report
     bool withReceipts = false;  // the trip report followed by its receipts
-    int overviewYear = 0;  // the overview of that year instead of a report
+    int overviewYear = 0;       // the overview of that year instead of a report
     report::TripFilter filter;
 };
 
@@ -87,8 +87,8 @@ Parsed parseOptions(QStringList& rest, Request& request, QString& problem)
         return Parsed::BadChoice;
     }
     // The period and traveller choose trips for the summaries and the CSV only.
-    const bool takesChoice = !rest.isEmpty() && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users") ||
-                                                 rest[0] == QLatin1String("csv"));
+    const bool takesChoice = !rest.isEmpty() && (rest[0] == QLatin1String("trips") ||
+                                                 rest[0] == QLatin1String("users") || rest[0] == QLatin1String("csv"));
     return anyChoice && !takesChoice ? Parsed::Usage : Parsed::Ok;
 }
 
@@ -183,7 +183,8 @@ int run(const Request& request)
             return kFailed;
         }
         const bool fileError = e.number() == platform::err::PathFileAccess || e.number() == platform::err::FileNotFound;
-        const QString context = request.csv || fileError ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
+        const QString context =
+            request.csv || fileError ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
         say(context + QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()));
         return kFailed;
     }

@@ -132,9 +132,17 @@ QImage mainWindowPicture()
     trigger(main, "mnuFileAddTrip");
     if (auto* form = main->findChild<TripForm*>()) {
         const int year = QDate::currentDate().year();
-        trips::TripEntry typed = entryOf({"Ana Núñez", "Kansas City, MO", QDate(year, 6, 9), 2, 18900, 19280, "0.655",
-                                          {"154.00", "61.30", "38.90", "", "", "", "", "16.00", "", ""}, "Supplier visit"});
-        for (auto total : {trips::CalcTotalMiles, trips::CalcTotalMileage, trips::CalcTotalExpense, trips::CalcGrandTotal})
+        trips::TripEntry typed = entryOf({"Ana Núñez",
+                                          "Kansas City, MO",
+                                          QDate(year, 6, 9),
+                                          2,
+                                          18900,
+                                          19280,
+                                          "0.655",
+                                          {"154.00", "61.30", "38.90", "", "", "", "", "16.00", "", ""},
+                                          "Supplier visit"});
+        for (auto total :
+             {trips::CalcTotalMiles, trips::CalcTotalMileage, trips::CalcTotalExpense, trips::CalcGrandTotal})
             total(typed);
         form->setEntry(typed);
     }

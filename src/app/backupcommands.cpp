@@ -84,15 +84,16 @@ QString suggestedKeyFile()
 // Asks where to write the key and writes it; the message names the file, never the key.
 void writeKeyFile(QWidget* parent)
 {
-    const QString out = backupfiles::askFile(parent, "dlgSaveKeyFile", kSaveKeyTitle, QFileDialog::AcceptSave,
-                                             suggestedKeyFile(), QStringLiteral("Text files (*.txt);;All files (*)"),
-                                             QStringLiteral("txt"));
+    const QString out =
+        backupfiles::askFile(parent, "dlgSaveKeyFile", kSaveKeyTitle, QFileDialog::AcceptSave, suggestedKeyFile(),
+                             QStringLiteral("Text files (*.txt);;All files (*)"), QStringLiteral("txt"));
     if (out.isEmpty())
         return;
     try {
         dbcare::saveKey(dataFolder(), out);
         MsgBox(QStringLiteral("The database key was saved to %1, readable by you only.\r\n\r\nKeep it private and "
-                              "apart from the backups: whoever has both can read the log.").arg(native(out)),
+                              "apart from the backups: whoever has both can read the log.")
+                   .arg(native(out)),
                QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kSaveKeyTitle);
     } catch (const Error& e) {
         MsgBox(QStringLiteral("The key was not saved.\r\n\r\n") + e.description(), QMessageBox::Critical,
@@ -122,9 +123,9 @@ void reloadData()
 
 void BackUpDatabase(QWidget* parent)
 {
-    const QString out = backupfiles::askFile(parent, "dlgBackUpFile", kBackUpTitle, QFileDialog::AcceptSave,
-                                             backupfiles::suggestedBackupFile(), backupfiles::databaseFilter(),
-                                             QStringLiteral("mdb"));
+    const QString out =
+        backupfiles::askFile(parent, "dlgBackUpFile", kBackUpTitle, QFileDialog::AcceptSave,
+                             backupfiles::suggestedBackupFile(), backupfiles::databaseFilter(), QStringLiteral("mdb"));
     if (out.isEmpty())
         return;
     platform::setAppPointer(Pointer::Hourglass);
@@ -138,10 +139,11 @@ void BackUpDatabase(QWidget* parent)
     }
     platform::setAppPointer(Pointer::Arrow);
     backupfiles::rememberBackupFolder(out);
-    const QString done =
-        QStringLiteral("The database was backed up to %1.\r\n\r\nThe backup opens only with the database key, "
-                       "which lives in travel.ini. Save Key... writes the key to a file of your choosing, in the "
-                       "clear: keep that file private and apart from the backup.").arg(native(out));
+    const QString done = QStringLiteral(
+                             "The database was backed up to %1.\r\n\r\nThe backup opens only with the database key, "
+                             "which lives in travel.ini. Save Key... writes the key to a file of your choosing, in the "
+                             "clear: keep that file private and apart from the backup.")
+                             .arg(native(out));
     if (MsgBox(done, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Save, QMessageBox::Ok, kBackUpTitle,
                {{QMessageBox::Save, kSaveKeyCaption}}) == QMessageBox::Save)
         writeKeyFile(parent);
@@ -149,10 +151,10 @@ void BackUpDatabase(QWidget* parent)
 
 void SaveDatabaseKey(QWidget* parent)
 {
-    const QString question =
-        QStringLiteral("Save the database key to a file?\r\n\r\nThe key is written in the clear: whoever reads "
-                       "that file can open every backup of this log made until the key is changed. Keep the file "
-                       "private and apart from the backups.");
+    const QString question = QStringLiteral(
+        "Save the database key to a file?\r\n\r\nThe key is written in the clear: whoever reads "
+        "that file can open every backup of this log made until the key is changed. Keep the file "
+        "private and apart from the backups.");
     if (MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kSaveKeyTitle) !=
         QMessageBox::Yes)
         return;
@@ -222,7 +224,8 @@ bool BackUpAfterSession(Tell tell)
         g_sessionStart = now;
         return true;
     } catch (const Error& e) {
-        const QString text = QStringLiteral("This session's automatic backup could not be written.\r\n\r\n") + e.description();
+        const QString text =
+            QStringLiteral("This session's automatic backup could not be written.\r\n\r\n") + e.description();
         if (tell == Tell::ErrorLogOnly)
             WriteErrorLog(e.number(), text);
         else

@@ -1,8 +1,8 @@
 // The About window. It reads no database, so unlike the other windows it keeps objTravel.
 #include "frmAbout.h"
 
-#include "kit/look.h"
 #include "app/rtfreader.h"
+#include "kit/look.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/pointer.h"
@@ -145,9 +145,8 @@ void frmAbout::Form_Load()
     ignoring([this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); });
     ignoring([this, &version] { setWindowTitle(QStringLiteral("About ") + version); });
     ignoring([this] { lblHeader->setText(QStringLiteral("Roadfarer  ") + platform::appVersion()); });
-    ignoring([this] {
-        rtf::readFile(platform::resourceFolder() + QStringLiteral("/text/About.rtf"), rtBox->document());
-    });
+    ignoring(
+        [this] { rtf::readFile(platform::resourceFolder() + QStringLiteral("/text/About.rtf"), rtBox->document()); });
     ignoring([this] {
         lblDataFolder->setText(QStringLiteral("Your data: ") + QDir::toNativeSeparators(platform::dataFolder()));
     });

@@ -12,13 +12,13 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -33,24 +33,19 @@ using platform::setWindowPointer;
 namespace {
 
 struct Field {
-    const char* label;     // objectName of the label
+    const char* label;  // objectName of the label
     const char* caption;
-    const char* column;    // tblConfig column, also the OwnerRecord index order
+    const char* column;  // tblConfig column, also the OwnerRecord index order
     int maxLength;
     bool shortBox;
 };
 
 const Field kFields[frmConfig::kFieldCount] = {
-    {"Label15", "First Name", "FName", 35, false},
-    {"Label14", "Last Name", "LName", 35, false},
-    {"Label13", "Address", "Add1", 35, false},
-    {"Label12", "Address", "Add2", 35, false},
-    {"Label11", "City", "City", 35, false},
-    {"Label10", "State / Prov", "State", 10, true},
-    {"Label9", "Postal Code", "Zip", 10, true},
-    {"Label8", "Telephone", "Phone1", 35, false},
-    {"Label7", "Email", "Email", 35, false},
-    {"Label6", "Company Name", "Company", 35, false},
+    {"Label15", "First Name", "FName", 35, false}, {"Label14", "Last Name", "LName", 35, false},
+    {"Label13", "Address", "Add1", 35, false},     {"Label12", "Address", "Add2", 35, false},
+    {"Label11", "City", "City", 35, false},        {"Label10", "State / Prov", "State", 10, true},
+    {"Label9", "Postal Code", "Zip", 10, true},    {"Label8", "Telephone", "Phone1", 35, false},
+    {"Label7", "Email", "Email", 35, false},       {"Label6", "Company Name", "Company", 35, false},
 };
 
 // Required fields in the order they are checked, with the message for each.
@@ -59,7 +54,7 @@ struct Required {
     const char* message;
 };
 const Required kRequired[] = {
-    {0, "First Name is missing! "}, {1, "Last Name is missing! "},  {2, "Address is missing! "},
+    {0, "First Name is missing! "}, {1, "Last Name is missing! "},    {2, "Address is missing! "},
     {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
 };
 
@@ -85,15 +80,14 @@ void frmConfig::ShowModal(Opening opening)
     window->exec();
 }
 
-frmConfig::frmConfig(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
+frmConfig::frmConfig(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setModal(true);
     buildWindow();
     Form_Load();
-    m_unsaved = new kit::UnsavedWork(this, QStringLiteral("the owner information"), [this] { return fieldTexts(); },
-                                     [this] { return saveOwner(); });
+    m_unsaved = new kit::UnsavedWork(
+        this, QStringLiteral("the owner information"), [this] { return fieldTexts(); }, [this] { return saveOwner(); });
 }
 
 // Escape is the eXit button's key: it asks about typed work as eXit does.
@@ -130,8 +124,9 @@ void frmConfig::mouseReleaseEvent(QMouseEvent* event)
 
 void frmConfig::showFirstUseLine()
 {
-    lblPurpose->setText(QStringLiteral("Welcome to Roadfarer. Enter who keeps this trip log; the name and city "
-                                       "greet you at every start. Save to begin, or eXit to be asked next time."));
+    lblPurpose->setText(
+        QStringLiteral("Welcome to Roadfarer. Enter who keeps this trip log; the name and city "
+                       "greet you at every start. Save to begin, or eXit to be asked next time."));
     lblPurpose->show();
 }
 
@@ -294,7 +289,8 @@ void frmConfig::FillOwnerFields()
         if (e.number() == platform::err::ObjectNotSet || e.number() == platform::err::NoCurrentRecord)
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
         else
-            MsgBox(errorText(QStringLiteral("LoadConfig Load Error "), e, QStringLiteral("  -  ")), QMessageBox::Critical);
+            MsgBox(errorText(QStringLiteral("LoadConfig Load Error "), e, QStringLiteral("  -  ")),
+                   QMessageBox::Critical);
     }
 }
 

@@ -7,11 +7,11 @@
 #include "app/backupcommands.h"
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
+#include "app/modMain.h"
 #include "kit/host.h"
 #include "kit/look.h"
-#include "kit/windowkit.h"
-#include "app/modMain.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
@@ -123,25 +123,27 @@ void frmMain::buildMenus()
             [this] { mnuFileExit_Click(); });
 
     QMenu* utils = addMenu("mnuUtils", QStringLiteral("&Utilities"));
-    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update Trip Record")), &QAction::triggered,
-            this, [this] {
+    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update Trip Record")), &QAction::triggered, this,
+            [this] {
                 runGuarded({QStringLiteral("mnuUtilsUpdateTripRecord"), 1, kNoTrips,
                             QStringLiteral("UpdateTrip Load Error from frmMain: ")});
             });
     addItem(utils, "U0", QString());
-    connect(addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update User Record")), &QAction::triggered,
-            this, [this] {
-                runGuarded({QStringLiteral("mnuUtilsUpdateUserRecord"), 0, QStringLiteral("No User records were found! "),
-                            QStringLiteral("UpdateUser Load Error from frmMain: ")});
-            });
+    connect(
+        addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update User Record")), &QAction::triggered, this,
+        [this] {
+            runGuarded({QStringLiteral("mnuUtilsUpdateUserRecord"), 0, QStringLiteral("No User records were found! "),
+                        QStringLiteral("UpdateUser Load Error from frmMain: ")});
+        });
     addItem(utils, "U1", QString());
     connect(addItem(utils, "mnuUtilsUpdateOwner", QStringLiteral("Update Owner Information")), &QAction::triggered,
             this, [this] { mnuUtilsUpdateOwner_Click(); });
 
     QMenu* reports = addMenu("mnuReports", QStringLiteral("&Reports"));
     connect(addItem(reports, "mnuReportsReviewReports", QStringLiteral("Review / Print Travel Reports")),
-            &QAction::triggered, this,
-            [this] { runGuarded({QStringLiteral("mnuReportsReviewReports"), 1, kNoTrips, QString()}); });
+            &QAction::triggered, this, [this] {
+                runGuarded({QStringLiteral("mnuReportsReviewReports"), 1, kNoTrips, QString()});
+            });
     addItem(reports, "R0", QString());
     connect(addItem(reports, "mnuReportsTripSummary", QStringLiteral("Trips Summary")), &QAction::triggered, this,
             [this] {
@@ -162,29 +164,30 @@ void frmMain::buildMenus()
             });
     addItem(reports, "R3", QString());
     connect(addItem(reports, "mnuReportsOverview", QStringLiteral("Overview...")), &QAction::triggered, this, [this] {
-        runGuarded({QStringLiteral("mnuReportsOverview"), 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
+        runGuarded(
+            {QStringLiteral("mnuReportsOverview"), 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
     });
 
     m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
     connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("Cascade")), &QAction::triggered, this,
             [this] { cascadeChildren(); });
     addItem(m_windowsMenu, "W0", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile Vertically")), &QAction::triggered,
-            this, [this] { mdi::tileSideBySide(m_mdiArea); });
+    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile Vertically")), &QAction::triggered, this,
+            [this] { mdi::tileSideBySide(m_mdiArea); });
     addItem(m_windowsMenu, "W1", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile Horizontally")),
-            &QAction::triggered, this, [this] { mdi::tileStacked(m_mdiArea); });
+    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile Horizontally")), &QAction::triggered,
+            this, [this] { mdi::tileStacked(m_mdiArea); });
     addItem(m_windowsMenu, "W2", QString());
     connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange Icons")), &QAction::triggered, this,
             [this] { mdi::arrangeIcons(m_mdiArea); });
     addItem(m_windowsMenu, "W3", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window Layout")),
-            &QAction::triggered, this, [this] { mnuWindowsResetLayout_Click(); });
+    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window Layout")), &QAction::triggered,
+            this, [this] { mnuWindowsResetLayout_Click(); });
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
 
     QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
-    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("User Instructions")), &QAction::triggered,
-            this, [this] { MnuHelpUserInstructions_Click(); });
+    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("User Instructions")), &QAction::triggered, this,
+            [this] { MnuHelpUserInstructions_Click(); });
     addItem(help, "H0", QString());
     connect(addItem(help, "mnuHelpAbout", QStringLiteral("About Roadfarer")), &QAction::triggered, this,
             [this] { mnuHelpAbout_Click(); });
@@ -418,14 +421,15 @@ void frmMain::placeFrameAtDefault()
 void frmMain::MnuHelpUserInstructions_Click()
 {
     // Opened with the desktop's handler for HTML.
-    const QString file = strHelpFile.isEmpty() ? platform::resourceFolder() + QStringLiteral("/help/index.html")
-                                               : strHelpFile;
+    const QString file =
+        strHelpFile.isEmpty() ? platform::resourceFolder() + QStringLiteral("/help/index.html") : strHelpFile;
     // A missing file would open nothing, or a browser's own error page, and leave the user guessing.
     if (!QFileInfo(file).isFile()) {
         setWindowPointer(this, Pointer::Arrow);
-        MsgBox(errorText(QStringLiteral("Main Screen ERROR: "),
-                         Error(platform::err::FileNotFound, platform::describeError(platform::err::FileNotFound) +
-                                                                QStringLiteral(": ") + QDir::toNativeSeparators(file))));
+        MsgBox(
+            errorText(QStringLiteral("Main Screen ERROR: "),
+                      Error(platform::err::FileNotFound, platform::describeError(platform::err::FileNotFound) +
+                                                             QStringLiteral(": ") + QDir::toNativeSeparators(file))));
         return;
     }
     // Without a browser or another viewer for HTML the user still learns where the page is.
@@ -461,7 +465,8 @@ void frmMain::refreshWindowList()
     for (QMdiSubWindow* sub : windows) {
         ++number;
         const QString title = sub->windowTitle();
-        QAction* action = m_windowsMenu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+        QAction* action =
+            m_windowsMenu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
         action->setObjectName(QStringLiteral("mnuWindowsChild_%1").arg(number));
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->activeSubWindow());

@@ -174,21 +174,22 @@ void frmRestore::Form_Load()
     }
     platform::setAppPointer(Pointer::Arrow);
     // The newest copy that can be restored is chosen to begin with.
-    const auto first = std::find_if(m_copies.cbegin(), m_copies.cend(),
-                                    [](const dbcare::LogCopy& copy) { return copy.readable; });
+    const auto first =
+        std::find_if(m_copies.cbegin(), m_copies.cend(), [](const dbcare::LogCopy& copy) { return copy.readable; });
     showCopies(first == m_copies.cend() ? QString() : first->file);
     if (m_copies.isEmpty())
-        lblPrompt->setText(QStringLiteral("The program keeps no copy of the log yet (an automatic backup is written "
-                                          "when a session that saved anything ends). Browse... for a backup file."));
+        lblPrompt->setText(
+            QStringLiteral("The program keeps no copy of the log yet (an automatic backup is written "
+                           "when a session that saved anything ends). Browse... for a backup file."));
 }
 
 void frmRestore::showCopies(const QString& selected)
 {
     lvwBackups->clear();
     for (const dbcare::LogCopy& copy : m_copies) {
-        auto* row = new QTreeWidgetItem(lvwBackups, {QFileInfo(copy.file).fileName(), kindText(copy.kind),
-                                                     timeText(copy.modified), sizeText(copy.size), tripsText(copy),
-                                                     newestText(copy)});
+        auto* row = new QTreeWidgetItem(lvwBackups,
+                                        {QFileInfo(copy.file).fileName(), kindText(copy.kind), timeText(copy.modified),
+                                         sizeText(copy.size), tripsText(copy), newestText(copy)});
         row->setToolTip(File, native(copy.file));
         row->setTextAlignment(Size, Qt::AlignRight | Qt::AlignVCenter);
         if (copy.file == selected)
@@ -253,11 +254,12 @@ QString frmRestore::confirmationText(const dbcare::LogCopy& chosen) const
 {
     const QString current = dbcare::databaseFile(platform::dataFolder());
     const dbcare::LogCopy log = dbcare::describeLog(current, m_password);
-    return QStringLiteral("Replace the current log with this copy?\r\n\r\n"
-                          "The copy: %1\r\n%2\r\n\r\n"
-                          "The current log: %3\r\n%4\r\n\r\n"
-                          "Every change made since that copy was taken is replaced; the current log is kept "
-                          "beside it.")
+    return QStringLiteral(
+               "Replace the current log with this copy?\r\n\r\n"
+               "The copy: %1\r\n%2\r\n\r\n"
+               "The current log: %3\r\n%4\r\n\r\n"
+               "Every change made since that copy was taken is replaced; the current log is kept "
+               "beside it.")
         .arg(native(chosen.file), figuresText(chosen), native(current), figuresText(log));
 }
 

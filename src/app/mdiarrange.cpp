@@ -62,8 +62,10 @@ QSize mostSize(const QMdiSubWindow* sub)
     const QSize most = sub->maximumSize();
     if (!sub->widget())
         return most;
-    return most.boundedTo(sub->widget()->maximumSize().grownBy(sub->contentsMargins()).boundedTo(
-        QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+    return most.boundedTo(sub->widget()
+                              ->maximumSize()
+                              .grownBy(sub->contentsMargins())
+                              .boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
 
 // Shares `room` out so that no one gets more than its cap: those whose cap is below an even
@@ -125,8 +127,10 @@ void tile(QMdiArea* area, bool sideBySide)
     const std::vector<int> lengths = tileLengths(along(room), design, most);
     int offset = 0;
     for (int i = 0; i < windows.size(); ++i) {
-        const QSize size = sideBySide ? QSize(lengths[size_t(i)], room.height()) : QSize(room.width(), lengths[size_t(i)]);
-        windows[i]->setGeometry(QRect(sideBySide ? QPoint(offset, 0) : QPoint(0, offset), size.boundedTo(mostSize(windows[i]))));
+        const QSize size =
+            sideBySide ? QSize(lengths[size_t(i)], room.height()) : QSize(room.width(), lengths[size_t(i)]);
+        windows[i]->setGeometry(
+            QRect(sideBySide ? QPoint(offset, 0) : QPoint(0, offset), size.boundedTo(mostSize(windows[i]))));
         offset += along(windows[i]->size());
     }
 }

@@ -2,24 +2,24 @@
 #include "modMain.h"
 
 #include "app/backupcommands.h"
+#include "app/frmConfig.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "app/frmConfig.h"
-#include "kit/modGlobal.h"
-#include "reports/reportobjects.h"
 #include "app/openers.h"
-#include "kit/windowkit.h"
 #include "dbcare/housekeeping.h"
-#include "dbcare/schemaupgrade.h"
 #include "dbcare/initdb.h"
+#include "dbcare/schemaupgrade.h"
+#include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/appinfo.h"
-#include "platform/datafolder.h"
 #include "platform/connection.h"
-#include "platform/safewriter.h"
-#include "platform/settings.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/safewriter.h"
+#include "platform/settings.h"
+#include "reports/reportobjects.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,10 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <memory>
 #include <QLocale>
+#include <QLockFile>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using platform::Error;
@@ -97,8 +97,9 @@ bool DatabaseOpens()
         // Only a file the key does not open sends the owner to the password.
         const QString text =
             e.number() == kNotADatabase
-                ? QStringLiteral("The database could not be opened with the configured password.\r\n\r\nNothing was "
-                                 "changed. Check the Password in ") +
+                ? QStringLiteral(
+                      "The database could not be opened with the configured password.\r\n\r\nNothing was "
+                      "changed. Check the Password in ") +
                       platform::settingsFileName() + QStringLiteral(" and the database file ") +
                       QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".")
                 : QStringLiteral("The database could not be opened: ") + e.description() +
@@ -145,10 +146,11 @@ bool SettingsReadable()
         return true;
     } catch (const Error& e) {
         setAppPointer(Pointer::Default);
-        platform::MsgBox(e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
-                             QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') + platform::settingsFileName()) +
-                             QStringLiteral(" and start the program again."),
-                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        platform::MsgBox(
+            e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
+                QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') + platform::settingsFileName()) +
+                QStringLiteral(" and start the program again."),
+            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
         return false;
     }
 }
@@ -164,10 +166,11 @@ bool ForeignLockRemoved(const platform::LockHolder& holder)
 {
     setAppPointer(Pointer::Default);
     const QString question =
-        QStringLiteral("This trip log is locked by a copy of Roadfarer %1.\r\n\r\nThat copy may have ended without "
-                       "closing (a crash, a power cut, or a data folder copied while it ran). Remove the lock only if "
-                       "no copy of Roadfarer is open there or on any other machine that uses this folder.\r\n\r\n"
-                       "Remove the lock and start?")
+        QStringLiteral(
+            "This trip log is locked by a copy of Roadfarer %1.\r\n\r\nThat copy may have ended without "
+            "closing (a crash, a power cut, or a data folder copied while it ran). Remove the lock only if "
+            "no copy of Roadfarer is open there or on any other machine that uses this folder.\r\n\r\n"
+            "Remove the lock and start?")
             .arg(platform::describeHolder(holder));
     if (platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                          platform::appTitle()) != QMessageBox::Yes)

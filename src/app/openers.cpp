@@ -1,7 +1,7 @@
 // The main window knows its commands; the windows they open live in their own folders, and
 // this is the one place that ties the two together.
-#include "kit/host.h"
 #include "openers.h"
+#include "kit/host.h"
 
 #include "app/frmMain.h"
 #include "reports/reportsmenu.h"

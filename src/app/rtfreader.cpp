@@ -49,10 +49,10 @@ struct CharLook {
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
 char16_t fromCp1252(unsigned char c)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     return (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : char16_t(c);
 }
 
@@ -85,12 +85,39 @@ bool breaksLine(char16_t c)
 
 const QSet<QByteArray>& skippedDestinations()
 {
-    static const QSet<QByteArray> names = {
-        "stylesheet", "info",     "pict",       "header",    "headerl",   "headerr",   "headerf",
-        "footer",     "footerl",  "footerr",    "footerf",   "fldinst",   "object",    "footnote",
-        "annotation", "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl", "revtbl",
-        "bkmkstart",  "bkmkend",  "shp",        "shpinst",   "nonshppict", "xe",      "tc"};
+    static const QSet<QByteArray> names = {"stylesheet",
+                                           "info",
+                                           "pict",
+                                           "header",
+                                           "headerl",
+                                           "headerr",
+                                           "headerf",
+                                           "footer",
+                                           "footerl",
+                                           "footerr",
+                                           "footerf",
+                                           "fldinst",
+                                           "object",
+                                           "footnote",
+                                           "annotation",
+                                           "listtable",
+                                           "listoverridetable",
+                                           "rsidtbl",
+                                           "generator",
+                                           "themedata",
+                                           "colorschememapping",
+                                           "latentstyles",
+                                           "datastore",
+                                           "xmlnstbl",
+                                           "filetbl",
+                                           "revtbl",
+                                           "bkmkstart",
+                                           "bkmkend",
+                                           "shp",
+                                           "shpinst",
+                                           "nonshppict",
+                                           "xe",
+                                           "tc"};
     return names;
 }
 
@@ -127,7 +154,7 @@ private:
     std::vector<QColor> m_colors;
     int m_red = -1, m_green = -1, m_blue = -1;
     bool m_emptyLastBlock = false;
-    int m_unbroken = 0;  // characters since the last place a line may break
+    int m_unbroken = 0;                             // characters since the last place a line may break
     std::optional<QTextBlockFormat> m_blockFormat;  // the one the current paragraph has
     std::optional<CharLook> m_look;                 // what m_charFormat was built for
     QTextCharFormat m_charFormat;
@@ -336,12 +363,22 @@ void Reader::controlSymbol(char c)
     switch (c) {
     case '\\':
     case '{':
-    case '}': character(char16_t(uchar(c))); break;
-    case '~': character(u'\u00A0'); break;
-    case '_': character(u'\u2011'); break;
-    case '*': m_destinationMarked = true; return;
+    case '}':
+        character(char16_t(uchar(c)));
+        break;
+    case '~':
+        character(u'\u00A0');
+        break;
+    case '_':
+        character(u'\u2011');
+        break;
+    case '*':
+        m_destinationMarked = true;
+        return;
     case '\r':
-    case '\n': paragraph(); break;
+    case '\n':
+        paragraph();
+        break;
     case '\'': {
         const int hi = m_pos < m_in.size() ? hexValue(m_in[m_pos]) : -1;
         const int lo = m_pos + 1 < m_in.size() ? hexValue(m_in[m_pos + 1]) : -1;
@@ -351,7 +388,8 @@ void Reader::controlSymbol(char c)
         character(fromCp1252(uchar(hi * 16 + lo)));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     m_groupStart = false;
 }
@@ -364,7 +402,8 @@ void Reader::character(char16_t c)
         return;
     }
     switch (s.mode) {
-    case Mode::Skip: return;
+    case Mode::Skip:
+        return;
     case Mode::FontTable:
         if (c == u';') {
             if (m_tableFont >= 0)

@@ -174,7 +174,8 @@ QString fileBehind(const QString& file)
 
 bool sameInode(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
            S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -258,7 +259,8 @@ QString restoreDatabase(const QString& folder, const QString& in, const QDateTim
     } catch (const Error& e) {
         const QString why = e.number() == SQLITE_NOTADB ? QStringLiteral("does not open with this installation's key")
                                                         : QStringLiteral("cannot be restored: it is damaged");
-        throw Error(e.number(), QStringLiteral("%1 %2 (%3); nothing was changed.").arg(native(in), why, e.description()));
+        throw Error(e.number(),
+                    QStringLiteral("%1 %2 (%3); nothing was changed.").arg(native(in), why, e.description()));
     }
     const QString problem = unrestorable(*restored);
     if (!problem.isEmpty())

@@ -19,11 +19,11 @@ void readFigures(LogCopy& copy, const QString& password)
 {
     KeyedFile db(copy.file, password, KeyedFile::Access::ReadOnly);
     copy.trips = db.column("SELECT count(*) FROM tblTrips;").value(0).toLongLong();
-    copy.newestTrip = QDate::fromString(
-        db.column("SELECT max(substr(StartDate, 1, 10)) FROM tblTrips "
-                  "WHERE date(julianday(substr(StartDate, 1, 10))) IS substr(StartDate, 1, 10);")
-            .value(0),
-        Qt::ISODate);
+    copy.newestTrip =
+        QDate::fromString(db.column("SELECT max(substr(StartDate, 1, 10)) FROM tblTrips "
+                                    "WHERE date(julianday(substr(StartDate, 1, 10))) IS substr(StartDate, 1, 10);")
+                              .value(0),
+                          Qt::ISODate);
     db.close();
     copy.readable = true;
 }

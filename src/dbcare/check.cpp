@@ -37,16 +37,20 @@ QString native(const QString& file)
 
 QString columnText(sqlite3_stmt* stmt, int c)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                             sqlite3_column_bytes(stmt, c));
 }
 
 QVariant storedValue(sqlite3_stmt* stmt, int c)
 {
     switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL: return {};
+    case SQLITE_NULL:
+        return {};
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, c);
-    default: return columnText(stmt, c);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, c);
+    default:
+        return columnText(stmt, c);
     }
 }
 
@@ -88,9 +92,20 @@ bool isDateText(std::string_view text)
 }
 
 // Columns of the check's query, in its order.
-enum Column { IdColumn, TripIdColumn, StartColumn, EndColumn, OdometerStartColumn, OdometerEndColumn, MilesColumn,
-              RateColumn, MileageColumn, FirstExpenseColumn, TotalExpenseColumn = FirstExpenseColumn + money::ExpenseCount,
-              GrandTotalColumn };
+enum Column {
+    IdColumn,
+    TripIdColumn,
+    StartColumn,
+    EndColumn,
+    OdometerStartColumn,
+    OdometerEndColumn,
+    MilesColumn,
+    RateColumn,
+    MileageColumn,
+    FirstExpenseColumn,
+    TotalExpenseColumn = FirstExpenseColumn + money::ExpenseCount,
+    GrandTotalColumn
+};
 
 class TripChecker {
 public:
@@ -108,7 +123,10 @@ public:
         const qint64 expectedMiles = money::milesBetween(start, end);
         if (miles != expectedMiles)
             say(QStringLiteral("total miles %1 differ from the odometer readings %2 to %3 (%4 miles)")
-                    .arg(miles).arg(start).arg(end).arg(expectedMiles));
+                    .arg(miles)
+                    .arg(start)
+                    .arg(end)
+                    .arg(expectedMiles));
 
         const money::Reading rate = rateOf();
         const money::Reading mileage = amount(MileageColumn, "total mileage");
@@ -121,9 +139,10 @@ public:
 
         qint64 expenses = 0;
         for (int k = 0; k < money::ExpenseCount; ++k)
-            expenses += amount(FirstExpenseColumn + k, schema::expenseColumns()[size_t(k)].toLatin1().constData()).units;
-        const money::Reading total = checkTotal(TotalExpenseColumn, "total expense", expenses,
-                                                QStringLiteral("the sum of its expenses"));
+            expenses +=
+                amount(FirstExpenseColumn + k, schema::expenseColumns()[size_t(k)].toLatin1().constData()).units;
+        const money::Reading total =
+            checkTotal(TotalExpenseColumn, "total expense", expenses, QStringLiteral("the sum of its expenses"));
         // A wrong total expense is named once; the grand total is held against the stored one.
         const qint64 expense = total.counts() ? total.units : expenses;
         checkTotal(GrandTotalColumn, "grand total", mileage.units + expense,
@@ -152,7 +171,8 @@ private:
         if (rate.kind == money::Reading::NotNumber)
             say(QStringLiteral("rate per mile '%1' is not a number").arg(value.toString()));
         else if (rate.kind == money::Reading::OutOfRange)
-            say(QStringLiteral("rate per mile %1 is beyond %2").arg(quoted(value), money::unitsText(money::MaxRateThousandths, 3)));
+            say(QStringLiteral("rate per mile %1 is beyond %2")
+                    .arg(quoted(value), money::unitsText(money::MaxRateThousandths, 3)));
         else if (rate.counts() && money::storedDecimals(value.toDouble()) > money::RateDecimals)
             say(QStringLiteral("rate per mile %1 has more than three decimals").arg(quoted(value)));
         return rate;
@@ -169,7 +189,8 @@ private:
         }
         const money::Reading total = amount(c, what);
         if (total.counts() && total.units != expected)
-            say(QStringLiteral("%1 %2 differs from %3 (%4)").arg(QLatin1String(what), money2(total.units), parts, money2(expected)));
+            say(QStringLiteral("%1 %2 differs from %3 (%4)")
+                    .arg(QLatin1String(what), money2(total.units), parts, money2(expected)));
         return total;
     }
 
@@ -208,8 +229,9 @@ QStringList missingTablesOf(KeyedFile& db)
 
 void checkTrips(KeyedFile& db, QStringList& findings)
 {
-    QByteArray sql = "SELECT ID, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, TotalMiles, "
-                     "MileageRate, TotalMileage";
+    QByteArray sql =
+        "SELECT ID, TripID, StartDate, EndDate, OdometerStart, OdometerEnd, TotalMiles, "
+        "MileageRate, TotalMileage";
     for (const QString& expense : schema::expenseColumns())
         sql += ", " + expense.toLatin1();
     sql += ", TotalExpense, GrandTotal FROM tblTrips ORDER BY ID;";
@@ -220,18 +242,22 @@ void checkTrips(KeyedFile& db, QStringList& findings)
         checker.check(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        findings << QStringLiteral("The trips could not be read to the end: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
+        findings << QStringLiteral("The trips could not be read to the end: %1.")
+                        .arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
 }
 
 // Each receipt still has the bytes its hash was taken of, and a trip to belong to. A log made by
 // an older version has no receipts table yet: nothing to check.
 void checkReceipts(KeyedFile& db, QStringList& findings)
 {
-    if (db.column("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblReceipts';").value(0).toInt() == 0)
+    if (db.column("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblReceipts';")
+            .value(0)
+            .toInt() == 0)
         return;
-    sqlite3_stmt* stmt = db.prepare("SELECT r.ID, r.FileName, r.TripID, r.Bytes, r.Sha256, "
-                                    "EXISTS (SELECT 1 FROM tblTrips t WHERE t.TripID = r.TripID) "
-                                    "FROM tblReceipts r ORDER BY r.ID;");
+    sqlite3_stmt* stmt = db.prepare(
+        "SELECT r.ID, r.FileName, r.TripID, r.Bytes, r.Sha256, "
+        "EXISTS (SELECT 1 FROM tblTrips t WHERE t.TripID = r.TripID) "
+        "FROM tblReceipts r ORDER BY r.ID;");
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const QString name = QStringLiteral("Receipt %1 (%2)")
@@ -247,7 +273,8 @@ void checkReceipts(KeyedFile& db, QStringList& findings)
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        findings << QStringLiteral("The receipts could not be read to the end: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
+        findings << QStringLiteral("The receipts could not be read to the end: %1.")
+                        .arg(QString::fromUtf8(sqlite3_errmsg(db.db())));
 }
 
 }  // namespace
@@ -268,7 +295,6 @@ QStringList foreignObjects(KeyedFile& db)
             foreign << object;
     return foreign;
 }
-
 
 QStringList checkDatabase(const QString& folder)
 {

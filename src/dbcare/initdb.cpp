@@ -54,17 +54,15 @@ QString table(const char* name, const QStringList& columns)
 
 QString receiptsTable()
 {
-    const QStringList receipts = {text("TripID", 20),
-                                  // 0-9: the expense in the trip form's order; NULL: the whole trip
-                                  QStringLiteral("Expense INTEGER CHECK(Expense BETWEEN 0 AND 9)"),
-                                  text("FileName", 255),
-                                  text("MediaType", 40),
-                                  QStringLiteral("Bytes BLOB NOT NULL"),
-                                  QStringLiteral("Sha256 TEXT NOT NULL CHECK(length(Sha256) = 64)"),
-                                  QStringLiteral("Thumbnail BLOB"),
-                                  QStringLiteral("Pages INTEGER NOT NULL DEFAULT 1 CHECK(Pages >= 1)"),
-                                  QStringLiteral("Added TEXT NOT NULL DEFAULT ''")};
-    return table("tblReceipts", receipts).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+    const QStringList receipts = {
+        text("TripID", 20),
+        // 0-9: the expense in the trip form's order; NULL: the whole trip
+        QStringLiteral("Expense INTEGER CHECK(Expense BETWEEN 0 AND 9)"), text("FileName", 255), text("MediaType", 40),
+        QStringLiteral("Bytes BLOB NOT NULL"), QStringLiteral("Sha256 TEXT NOT NULL CHECK(length(Sha256) = 64)"),
+        QStringLiteral("Thumbnail BLOB"), QStringLiteral("Pages INTEGER NOT NULL DEFAULT 1 CHECK(Pages >= 1)"),
+        QStringLiteral("Added TEXT NOT NULL DEFAULT ''")};
+    return table("tblReceipts", receipts)
+        .replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
 }
 
 }  // namespace
@@ -74,8 +72,7 @@ QStringList schemaUpgrade()
     return {// Reports for a period find its trips by their start day without reading the whole
             // table. On the day, not the column: a period compares days.
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDay ON tblTrips(substr(StartDate, 1, 10));"),
-            receiptsTable(),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS idxReceiptsTripID ON tblReceipts(TripID);"),
+            receiptsTable(), QStringLiteral("CREATE INDEX IF NOT EXISTS idxReceiptsTripID ON tblReceipts(TripID);"),
             // A traveller's report reads that traveller's trips, not the whole table.
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsUserName ON tblTrips(UserName);"),
             // The summary of every trip and the CSV read the log newest first through this index
@@ -89,32 +86,29 @@ namespace {
 
 QStringList schema()
 {
-    const QStringList users = {text("UserID", 20), text("FName", 35),    text("LName", 35),
-                               text("Add1", 35),   text("City", 35),     text("State", 10),
-                               text("Zip", 10),    text("Phone1", 35),   text("UserName", 71),
-                               text("Notes", 255)};
-    QStringList trips = {text("UserName", 71), text("Destination", 100), text("TripID", 20),
-                         date("StartDate"),    date("EndDate"),          whole("OdometerStart"),
-                         whole("OdometerEnd"), whole("TotalMiles"),      amount("MileageRate"),
-                         amount("TotalMileage")};
+    const QStringList users = {text("UserID", 20),   text("FName", 35), text("LName", 35), text("Add1", 35),
+                               text("City", 35),     text("State", 10), text("Zip", 10),   text("Phone1", 35),
+                               text("UserName", 71), text("Notes", 255)};
+    QStringList trips = {text("UserName", 71),  text("Destination", 100), text("TripID", 20),   date("StartDate"),
+                         date("EndDate"),       whole("OdometerStart"),   whole("OdometerEnd"), whole("TotalMiles"),
+                         amount("MileageRate"), amount("TotalMileage")};
     for (size_t k = 0; k < schema::ExpenseCount; ++k) {
         trips << amount(schema::expenseColumns()[k].toLatin1().constData());
         trips << text(schema::receiptColumns()[k].toLatin1().constData(), 3);
     }
     trips << amount("TotalExpense") << amount("GrandTotal") << text("Notes", 255);
-    const QStringList config = {text("ConfigID", 10), text("FName", 35),    text("LName", 35),
-                                text("Add1", 35),     text("Add2", 35),     text("City", 35),
-                                text("State", 10),    text("Zip", 10),      text("Phone1", 35),
-                                text("Email", 35),    text("Company", 35),  text("FullName", 71),
+    const QStringList config = {text("ConfigID", 10), text("FName", 35), text("LName", 35),   text("Add1", 35),
+                                text("Add2", 35),     text("City", 35),  text("State", 10),   text("Zip", 10),
+                                text("Phone1", 35),   text("Email", 35), text("Company", 35), text("FullName", 71),
                                 text("Notes", 255),   whole("OneUse")};
     return QStringList{table("tblUsers", users), table("tblTrips", trips),
-            // The owner table has no ID of its own; it is keyed by ConfigID.
-            QStringLiteral("CREATE TABLE tblConfig (%1);").arg(config.join(QStringLiteral(", "))),
-            QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),
-            QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(TripID);"),
-            QStringLiteral("CREATE INDEX idxTripsOrder ON tblTrips(EndDate, UserName);"),
-            QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")}
-           + schemaUpgrade();
+                       // The owner table has no ID of its own; it is keyed by ConfigID.
+                       QStringLiteral("CREATE TABLE tblConfig (%1);").arg(config.join(QStringLiteral(", "))),
+                       QStringLiteral("CREATE INDEX idxUsersUserID ON tblUsers(UserID);"),
+                       QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(TripID);"),
+                       QStringLiteral("CREATE INDEX idxTripsOrder ON tblTrips(EndDate, UserName);"),
+                       QStringLiteral("INSERT INTO tblConfig (ConfigID, OneUse) VALUES ('C-0', 0);")} +
+           schemaUpgrade();
 }
 
 void say(QString* message, const QString& text)
@@ -130,7 +124,8 @@ bool makePrivateFolder(const QString& folder, const QString& dataFolder)
     if (!QDir().mkpath(folder))
         return false;
     // Only the folders below the data folder are ours to close; the data folder is the program's.
-    for (QString f = QDir::cleanPath(folder); f.startsWith(dataFolder + QLatin1Char('/')); f = QFileInfo(f).absolutePath())
+    for (QString f = QDir::cleanPath(folder); f.startsWith(dataFolder + QLatin1Char('/'));
+         f = QFileInfo(f).absolutePath())
         if (::chmod(QFile::encodeName(f).constData(), 0700) != 0)
             return false;
     return true;
@@ -154,8 +149,8 @@ public:
     explicit NewDatabase(const QString& file) : m_file(file)
     {
         const QFileInfo info(file);
-        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                               QStringLiteral(".XXXXXX"));
+        QByteArray pattern =
+            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             throw platform::Error(platform::err::PathFileAccess,
@@ -190,8 +185,9 @@ public:
         const bool placed = isEmptyFile(m_file) ? ::rename(from.constData(), to.constData()) == 0
                                                 : ::link(from.constData(), to.constData()) == 0;
         if (!placed && errno != EEXIST)
-            throw platform::Error(platform::err::PathFileAccess, QStringLiteral("it could not be put in place: %1")
-                                                                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw platform::Error(
+                platform::err::PathFileAccess,
+                QStringLiteral("it could not be put in place: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         syncFile(QFileInfo(m_file).absolutePath());
         return placed;
     }

@@ -27,15 +27,15 @@ std::unique_ptr<platform::Connection> connectionTo(const QString& file, const QS
 
 }  // namespace
 
-KeyedFile::KeyedFile(const QString& file, const QString& password, Access access)
-    : m_con(connectionTo(file, password))
+KeyedFile::KeyedFile(const QString& file, const QString& password, Access access) : m_con(connectionTo(file, password))
 {
     m_con->setMode(access == Access::ReadOnly ? platform::Connection::Mode::ReadOnly
                                               : platform::Connection::Mode::ReadWrite);
     m_con->open();
 }
 
-std::unique_ptr<KeyedFile> KeyedFile::fromEmptyFile(const QString& file, const QString& password, const QByteArray& salt)
+std::unique_ptr<KeyedFile> KeyedFile::fromEmptyFile(const QString& file, const QString& password,
+                                                    const QByteArray& salt)
 {
     return std::unique_ptr<KeyedFile>(new KeyedFile(platform::Connection::openEmptyFile(file, password, salt)));
 }

@@ -21,7 +21,8 @@ public:
     // no database throws platform::Error (SQLITE_NOTADB for the first two).
     KeyedFile(const QString& file, const QString& password, Access access);
     // An empty file (a copy being made) becomes a database keyed with `salt`.
-    static std::unique_ptr<KeyedFile> fromEmptyFile(const QString& file, const QString& password, const QByteArray& salt);
+    static std::unique_ptr<KeyedFile> fromEmptyFile(const QString& file, const QString& password,
+                                                    const QByteArray& salt);
 
     sqlite3* db() const { return m_con->handle(); }
     const QByteArray& salt() const { return m_con->salt(); }

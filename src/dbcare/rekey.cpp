@@ -73,8 +73,9 @@ QString finishLocked(const QString& folder)
     const QString file = platform::databaseFile(folder);
     if (opensWith(file, platform::readDatabaseSettings(folder).password)) {
         QFile::remove(pending);
-        return QStringLiteral("A new password that was not finished was dropped; the database keeps the password in "
-                              "travel.ini.");
+        return QStringLiteral(
+            "A new password that was not finished was dropped; the database keeps the password in "
+            "travel.ini.");
     }
     const QString fileName = QFileInfo(pending).fileName();
     if (opensWith(file, platform::readDatabaseSettings(folder, fileName).password)) {
@@ -82,8 +83,9 @@ QString finishLocked(const QString& folder)
         QFile::remove(pending);
         return QStringLiteral("The new password of an unfinished rekey was put into travel.ini.");
     }
-    return QStringLiteral("%1 holds the new password of an unfinished rekey, but neither it nor the password in "
-                          "travel.ini opens the database; both files were left as they are.")
+    return QStringLiteral(
+               "%1 holds the new password of an unfinished rekey, but neither it nor the password in "
+               "travel.ini opens the database; both files were left as they are.")
         .arg(fileName);
 }
 
@@ -137,7 +139,8 @@ void rekeyDatabase(const QString& folder, const QString& password)
     if (!lock.held())
         throw Error(platform::err::PathFileAccess,
                     QStringLiteral("another rekey, or a database being created, is working on %1; try again when it "
-                                   "has finished").arg(QDir::toNativeSeparators(folder)));
+                                   "has finished")
+                        .arg(QDir::toNativeSeparators(folder)));
     finishLocked(folder);
 
     const QString old = platform::readDatabaseSettings(folder).password;
@@ -177,7 +180,8 @@ void rekeyDatabase(const QString& folder, const QString& password)
         if (setKey(file, password, old, digest)) {
             QFile::remove(pending);
             throw Error(e.number(), QStringLiteral("travel.ini could not be written (%1); the database keeps its old "
-                                                   "password").arg(e.description()));
+                                                   "password")
+                                        .arg(e.description()));
         }
         throw Error(e.number(), QStringLiteral("travel.ini could not be written (%1), and the database opens only with "
                                                "the new password: %2 holds it, and Roadfarer or roadfarer-db puts it "

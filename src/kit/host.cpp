@@ -37,8 +37,8 @@ void setTripReportOpener(TripReportOpener open)
 void offerTripReport(QWidget* caller, QString& tripID, const QString& question)
 {
     platform::setWindowPointer(caller, platform::Pointer::Arrow);
-    const auto answer = platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::Yes);
+    const auto answer =
+        platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && tripReportOpener())
         tripReportOpener()(caller, tripID);
 }

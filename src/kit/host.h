@@ -12,9 +12,9 @@ class QWidget;
 namespace kit {
 
 struct Host {
-    std::function<QWidget*()> mainWindow;                 // the frame, or nullptr
-    std::function<QMdiSubWindow*(QWidget*)> addChild;     // shows a widget as a child window
-    std::function<void()> cascade;                        // the frame's cascade arrangement
+    std::function<QWidget*()> mainWindow;              // the frame, or nullptr
+    std::function<QMdiSubWindow*(QWidget*)> addChild;  // shows a widget as a child window
+    std::function<void()> cascade;                     // the frame's cascade arrangement
 };
 // The shell sets it once its main window exists; an empty Host when it goes.
 void setHost(Host host);

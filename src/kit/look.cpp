@@ -40,7 +40,8 @@ QFont arialBlack(qreal points)
 {
     // fontconfig maps Arial to Liberation Sans but has no stand-in for Arial Black; asking
     // for it by name would land on an unrelated sans, so fall back to the same family, heavier.
-    static const bool installed = QFontDatabase::families().contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive);
+    static const bool installed =
+        QFontDatabase::families().contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive);
     QFont font(installed ? QStringLiteral("Arial Black") : QStringLiteral("Arial"));
     font.setPointSizeF(points);
     font.setWeight(QFont::Black);

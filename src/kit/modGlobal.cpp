@@ -94,4 +94,3 @@ bool WaitSeconds(qint16 seconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return true;
 }
-

@@ -13,7 +13,10 @@ QString unsavedQuestion(const QString& subject)
 }
 
 UnsavedWork::UnsavedWork(QWidget* window, QString subject, Fields fields, Save save)
-    : QObject(window), m_window(window), m_subject(std::move(subject)), m_fields(std::move(fields)),
+    : QObject(window),
+      m_window(window),
+      m_subject(std::move(subject)),
+      m_fields(std::move(fields)),
       m_save(std::move(save))
 {
     markSaved();

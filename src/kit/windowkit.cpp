@@ -13,11 +13,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -252,8 +252,8 @@ QString errorText(const QString& context, const std::exception& e, const QString
 
 bool askAnother(const QString& question)
 {
-    return platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::No) == QMessageBox::Yes;
+    return platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void closeWindow(QWidget* window)

@@ -59,5 +59,4 @@ bool askAnother(const QString& question);
 // Closes the window, and with it the MDI sub-window that frames it.
 void closeWindow(QWidget* window);
 
-
 }  // namespace kit

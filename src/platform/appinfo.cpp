@@ -1,7 +1,6 @@
 // Application facts.
 #include "appinfo.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-QString appTitle();      // "Roadfarer"
-QString appVersion();    // major.minor.revision, from the build
+QString appTitle();    // "Roadfarer"
+QString appVersion();  // major.minor.revision, from the build
 QString appCopyright();
 
 // The folder that holds the program; tests point it at a folder of their own.

@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-
 int sign(int value)
 {
     return (value > 0) - (value < 0);

@@ -243,8 +243,9 @@ std::unique_ptr<Connection> Connection::createDatabase(const QString& file, cons
     // would leave it readable by everyone, and its journals copy its mode.
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw Error(SQLITE_CANTOPEN, QStringLiteral("%1 could not be created: %2")
-                                         .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            SQLITE_CANTOPEN,
+            QStringLiteral("%1 could not be created: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0600);
     ::close(fd);
     auto con = std::make_unique<Connection>();

@@ -217,11 +217,16 @@ QVariant Cursor::textValue(const Cell& cell, bool date)
 QVariant Cursor::valueOf(const Cell& cell, bool date)
 {
     switch (cell.type) {
-    case Cell::Null: return {};
-    case Cell::Integer: return QVariant::fromValue<qlonglong>(cell.integer);
-    case Cell::Real: return cell.real;
-    case Cell::Blob: return QByteArray(cell.bytes, cell.size);
-    case Cell::Text: break;
+    case Cell::Null:
+        return {};
+    case Cell::Integer:
+        return QVariant::fromValue<qlonglong>(cell.integer);
+    case Cell::Real:
+        return cell.real;
+    case Cell::Blob:
+        return QByteArray(cell.bytes, cell.size);
+    case Cell::Text:
+        break;
     }
     return readText(cell.bytes, cell.size, date);
 }

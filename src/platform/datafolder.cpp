@@ -154,7 +154,10 @@ QString ageText(qint64 seconds)
 QString describeHolder(const LockHolder& holder)
 {
     const QString host = holder.host.isEmpty() ? QStringLiteral("an unknown machine") : holder.host;
-    return QStringLiteral("on the machine %1 (process %2), taken %3 ago").arg(host).arg(holder.pid).arg(ageText(holder.ageSeconds));
+    return QStringLiteral("on the machine %1 (process %2), taken %3 ago")
+        .arg(host)
+        .arg(holder.pid)
+        .arg(ageText(holder.ageSeconds));
 }
 
 bool removeProgramLock(const QString& folder)

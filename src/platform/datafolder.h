@@ -39,9 +39,9 @@ QString programLockFile(const QString& folder);
 // holds it. A lock file that names no process (left half-written by a crash or a full disk) is
 // stale once a few seconds old. Where no lock can be written, nothing is held.
 struct LockHolder {
-    QString host;            // the machine it names
+    QString host;  // the machine it names
     qint64 pid = 0;
-    qint64 ageSeconds = 0;   // since the lock file was written
+    qint64 ageSeconds = 0;  // since the lock file was written
     // Written on another machine, or on this one before it last started: no process that could
     // be asked holds it, and only the owner can tell whether a copy still runs there.
     bool foreign = false;

@@ -118,8 +118,9 @@ QByteArray pbkdf2HmacSha1(const QByteArray& secret, const QByteArray& salt, int 
     const auto* saltBytes = reinterpret_cast<const unsigned char*>(salt.constData());
     QByteArray key;
     for (quint32 block = 1; key.size() < size; ++block) {
-        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
-                                        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24),
+                                        static_cast<unsigned char>(block >> 16), static_cast<unsigned char>(block >> 8),
+                                        static_cast<unsigned char>(block)};
         Digest round = hmac.mac(saltBytes, size_t(salt.size()), index, sizeof index);
         Digest sum = round;
         for (int r = 1; r < rounds; ++r) {

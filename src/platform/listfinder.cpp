@@ -379,8 +379,9 @@ ListFinder* attachFinder(QTreeView* view, RecordListModel* list, QLineEdit* box,
     QHeaderView* header = view->header();
     header->setSectionsClickable(true);
     QObject::connect(header, &QHeaderView::sectionClicked, finder, [finder, header](int column) {
-        const Qt::SortOrder order =
-            finder->sortColumn() == column && finder->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        const Qt::SortOrder order = finder->sortColumn() == column && finder->sortOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
         finder->sortBy(column, order);
         header->setSortIndicatorShown(true);
         header->setSortIndicator(column, order);

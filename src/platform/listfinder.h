@@ -89,12 +89,12 @@ private:
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_names;
     std::vector<ListRows::SortKey> m_keys;  // per stored row: its key in the sort column
-    std::vector<int> m_ordered;       // the stored rows in the chosen order
-    std::vector<int> m_shown;         // those of them the list shows
-    FoldedTexts m_haystack;           // per stored row: its searched texts, folded, joined
+    std::vector<int> m_ordered;             // the stored rows in the chosen order
+    std::vector<int> m_shown;               // those of them the list shows
+    FoldedTexts m_haystack;                 // per stored row: its searched texts, folded, joined
     bool m_haystackReady = false;
-    int m_prepared = 0;               // the stored rows before this one have their haystack
-    TextCache m_cache;                // while the haystack is being made
+    int m_prepared = 0;  // the stored rows before this one have their haystack
+    TextCache m_cache;   // while the haystack is being made
     QTimer* m_preparing = nullptr;
 };
 

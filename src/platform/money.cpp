@@ -128,8 +128,10 @@ std::optional<QVariant> shownValue(const QVariant& stored, const Reading& r, int
             return std::nullopt;
         return shown;
     }
-    case Reading::OutOfRange: return QVariant(Unreadable);
-    default: return std::nullopt;
+    case Reading::OutOfRange:
+        return QVariant(Unreadable);
+    default:
+        return std::nullopt;
     }
 }
 

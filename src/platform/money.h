@@ -71,7 +71,8 @@ Reading readAmount(const QVariant& stored);  // in cents, at most MaxCents eithe
 Reading readRate(const QVariant& stored);    // in thousandths, at most MaxRateThousandths
 
 // Whole units as a plain decimal: "1234.56", "-0.05"; decimals 0 gives "12".
-QString unitsText(qint64 units, int decimals, QChar point = QLatin1Char('.'), const QString& minus = QStringLiteral("-"));
+QString unitsText(qint64 units, int decimals, QChar point = QLatin1Char('.'),
+                  const QString& minus = QStringLiteral("-"));
 
 // The mileage a save stores: miles times the rate in thousandths, to the cent half away from zero.
 qint64 mileageCents(qint64 miles, qint64 rateThousandths);

@@ -80,8 +80,8 @@ QWidget* messageOwner()
         return QApplication::activeWindow();
     QWidget* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!onScreen(w) || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog &&
-                             w->windowType() != Qt::Tool))
+        if (!onScreen(w) ||
+            (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool))
             continue;
         // A dialog stands in front of the main window.
         if (!found || w->windowType() != Qt::Window)
@@ -96,8 +96,7 @@ MessageResponder setMessageResponder(MessageResponder r)
     return r;
 }
 
-QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon,
-                                   QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton, const QString& title,
                                    const QList<std::pair<QMessageBox::StandardButton, QString>>& captions)
 {

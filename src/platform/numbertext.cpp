@@ -123,8 +123,8 @@ bool RegionalScanner::takeGroup()
     const qsizetype start = m_pos;
     if (takeGroupSeparator()) {
         const QStringView rest = m_text.sliced(m_pos);
-        const bool three = rest.size() >= 3 && isAsciiDigit(rest[0]) && isAsciiDigit(rest[1])
-                           && isAsciiDigit(rest[2]) && (rest.size() == 3 || !isAsciiDigit(rest[3]));
+        const bool three = rest.size() >= 3 && isAsciiDigit(rest[0]) && isAsciiDigit(rest[1]) &&
+                           isAsciiDigit(rest[2]) && (rest.size() == 3 || !isAsciiDigit(rest[3]));
         if (three)
             return takeDigits() == 3;
     }
@@ -210,7 +210,6 @@ QString regionalUnitsText(qint64 units, int decimals)
     const QLocale locale;
     return money::unitsText(units, decimals, locale.decimalPoint().front(), locale.negativeSign());
 }
-
 
 bool IsNumberText(const QString& text)
 {

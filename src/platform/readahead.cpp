@@ -14,8 +14,7 @@ constexpr size_t kBatchesAhead = 4;
 }  // namespace
 
 ReadAhead::ReadAhead(Cursor& cursor, int rowsPerBatch)
-    : m_cursor(cursor), m_rowsPerBatch(size_t(std::max(1, rowsPerBatch))),
-      m_current(std::make_unique<Batch>())
+    : m_cursor(cursor), m_rowsPerBatch(size_t(std::max(1, rowsPerBatch))), m_current(std::make_unique<Batch>())
 {
     for (int c = 0; c < cursor.columns().size(); ++c)
         m_date.push_back(cursor.isDateColumn(c));

@@ -40,7 +40,7 @@ public:
 private:
     struct Batch {
         std::vector<Cursor::Cell> cells;  // row by row
-        std::string bytes;                 // every text and blob of the batch, end to end, in cell order
+        std::string bytes;                // every text and blob of the batch, end to end, in cell order
         size_t rows = 0;
         // Points the cells at their bytes once the store has stopped growing (and moving).
         void pointCells();
@@ -60,7 +60,7 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Batch>> m_ready;  // read, not yet reached
+    std::deque<std::unique_ptr<Batch>> m_ready;   // read, not yet reached
     std::vector<std::unique_ptr<Batch>> m_spare;  // reached and left, to be filled again
     bool m_finished = false;                      // the thread has read its last batch
     bool m_stop = false;                          // the reader wants no more

@@ -63,7 +63,9 @@ private:
     std::vector<bool> m_given;
 };
 
-ListRows::ListRows(QString keyField, QObject* parent) : QObject(parent), m_keyFieldName(std::move(keyField)) {}
+ListRows::ListRows(QString keyField, QObject* parent) : QObject(parent), m_keyFieldName(std::move(keyField))
+{
+}
 
 ListRows::~ListRows() = default;
 
@@ -168,7 +170,8 @@ void ListRows::RowCells::setCell(int field, const Cursor::Cell& cell, bool date)
     Kind kind = Null;
     qint64 stored = 0;
     switch (cell.type) {
-    case Cursor::Cell::Null: break;
+    case Cursor::Cell::Null:
+        break;
     case Cursor::Cell::Integer:
         kind = Whole;
         stored = cell.integer;
@@ -208,8 +211,8 @@ void ListRows::RowCells::setCell(int field, const Cursor::Cell& cell, bool date)
 
 ListRows::Held ListRows::takeHeld()
 {
-    Held held{m_keyField,          std::move(m_fields),    std::move(m_fieldIndex), std::move(m_columns),
-              std::move(m_live),   m_slotCount,            std::move(m_order),      std::move(m_keySlots)};
+    Held held{m_keyField,        std::move(m_fields), std::move(m_fieldIndex), std::move(m_columns),
+              std::move(m_live), m_slotCount,         std::move(m_order),      std::move(m_keySlots)};
     m_keyField = -1;
     m_fields.clear();
     m_fieldIndex.clear();
@@ -259,7 +262,9 @@ void ListRows::setCell(int slot, int field, const QVariant& value, Interner* int
     Kind kind = Other;
     qint64 cell = 0;
     switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-    case QMetaType::UnknownType: kind = Null; break;
+    case QMetaType::UnknownType:
+        kind = Null;
+        break;
     case QMetaType::LongLong:
     case QMetaType::Int:
         kind = Whole;
@@ -324,12 +329,18 @@ QVariant ListRows::value(int slot, int field) const
         return {};
     const qint64 cell = column->cells[size_t(slot)];
     switch (column->kinds[size_t(slot)]) {
-    case Null: return {};
-    case Whole: return QVariant::fromValue<qlonglong>(cell);
-    case Real: return realOf(cell);
-    case Day: return QDate::fromJulianDay(cell);
-    case Text: return column->texts[size_t(cell)];
-    case Other: return column->others[size_t(cell)];
+    case Null:
+        return {};
+    case Whole:
+        return QVariant::fromValue<qlonglong>(cell);
+    case Real:
+        return realOf(cell);
+    case Day:
+        return QDate::fromJulianDay(cell);
+    case Text:
+        return column->texts[size_t(cell)];
+    case Other:
+        return column->others[size_t(cell)];
     }
     return {};
 }
@@ -344,8 +355,10 @@ ListRows::SortKey ListRows::sortKey(int slot, int field) const
 {
     const QVariant cell = value(slot, field);
     switch (cell.isNull() ? QMetaType::UnknownType : cell.typeId()) {
-    case QMetaType::UnknownType: return {};
-    case QMetaType::QDate: return {1, double(cell.toDate().toJulianDay())};
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QDate:
+        return {1, double(cell.toDate().toJulianDay())};
     case QMetaType::QDateTime: {
         const QDateTime at = cell.toDateTime();
         return {1, double(at.date().toJulianDay()) + at.time().msecsSinceStartOfDay() / 86400000.0};
@@ -353,14 +366,17 @@ ListRows::SortKey ListRows::sortKey(int slot, int field) const
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
-    case QMetaType::LongLong: return {2, cell.toDouble()};
-    default: return {3, 0};
+    case QMetaType::LongLong:
+        return {2, cell.toDouble()};
+    default:
+        return {3, 0};
     }
 }
 
 int ListRows::put(const std::vector<QVariant>& values)
 {
-    const int known = m_keyField >= 0 && m_keyField < int(values.size()) ? slotOfKey(values[size_t(m_keyField)].toString()) : -1;
+    const int known =
+        m_keyField >= 0 && m_keyField < int(values.size()) ? slotOfKey(values[size_t(m_keyField)].toString()) : -1;
     const bool added = known < 0;
     const int slot = added ? m_slotCount : known;
     if (added) {
@@ -385,7 +401,8 @@ void ListRows::placeInOrder(int slot)
     m_order.erase(std::remove(m_order.begin(), m_order.end(), slot), m_order.end());
     auto at = m_order.end();
     if (m_less)
-        at = std::upper_bound(m_order.begin(), m_order.end(), slot, [this](int a, int b) { return m_less(*this, a, b); });
+        at = std::upper_bound(m_order.begin(), m_order.end(), slot,
+                              [this](int a, int b) { return m_less(*this, a, b); });
     m_order.insert(at, slot);
 }
 

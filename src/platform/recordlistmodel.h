@@ -21,7 +21,7 @@ class QTreeView;
 namespace platform {
 
 struct ListColumn {
-    QString field;    // column of the record set shown here
+    QString field;  // column of the record set shown here
     QString heading;
     int widthTwips = 1440;
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -235,7 +235,6 @@ signals:
     void shownRowLeaving(int row);
 
 public:
-
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -117,7 +117,8 @@ void appendDataFiles(QList<Protected>& files, const QString& data)
     for (const QString& database : databases) {
         files.append({database, QStringLiteral("the program's database")});
         for (const char* suffix : {"-journal", "-wal", "-shm"})
-            files.append({database + QLatin1String(suffix), QStringLiteral("a working file of the program's database")});
+            files.append(
+                {database + QLatin1String(suffix), QStringLiteral("a working file of the program's database")});
     }
 }
 
@@ -163,11 +164,13 @@ AtomicFile::AtomicFile(const QString& target, FileAccess access) : m_target(reso
     ignoreFileSizeSignal();
     struct stat existing {};
     if (::stat(native(m_target).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        throw Error(err::PathFileAccess,
-                    QStringLiteral("%1 is not a regular file; it was left as it is.").arg(QDir::toNativeSeparators(target)));
+        throw Error(
+            err::PathFileAccess,
+            QStringLiteral("%1 is not a regular file; it was left as it is.").arg(QDir::toNativeSeparators(target)));
 
     const QFileInfo info(m_target);
-    QByteArray pattern = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray pattern =
+        native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
         fail(QStringLiteral("A temporary file for %1 could not be created in its folder").arg(target), errno);
@@ -191,8 +194,9 @@ QString AtomicFile::temporaryPath() const
 
 void AtomicFile::fail(const QString& what, int error) const
 {
-    throw Error(err::PathFileAccess, QStringLiteral("%1: %2. %3 was left as it was.")
-                                         .arg(what, reason(error), QDir::toNativeSeparators(m_target)));
+    throw Error(
+        err::PathFileAccess,
+        QStringLiteral("%1: %2. %3 was left as it was.").arg(what, reason(error), QDir::toNativeSeparators(m_target)));
 }
 
 void AtomicFile::write(const QByteArray& bytes)
@@ -228,14 +232,16 @@ void AtomicFile::commit()
 
     // The rename itself lives in the folder; syncing it makes the new name survive a power cut.
     // Some file systems cannot sync a folder (EINVAL); the data is on disk all the same.
-    const int folder = ::open(native(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(native(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         const int synced = ::fsync(folder);
         const int error = errno;
         ::close(folder);
         if (synced != 0 && error != EINVAL)
-            throw Error(err::PathFileAccess, QStringLiteral("The folder of %1 could not be written to disk: %2")
-                                                 .arg(m_target, reason(error)));
+            throw Error(
+                err::PathFileAccess,
+                QStringLiteral("The folder of %1 could not be written to disk: %2").arg(m_target, reason(error)));
     }
 }
 
@@ -281,8 +287,9 @@ void refuseProtectedTarget(const QString& target, const QString& otherDataFolder
     const QString targetPath = canonicalPath(target);
     for (const Protected& file : protectedFiles(otherDataFolder)) {
         struct stat fileStat {};
-        const bool same = exists ? ::stat(native(file.path).constData(), &fileStat) == 0 && sameFile(targetStat, fileStat)
-                                 : canonicalPath(file.path) == targetPath;
+        const bool same = exists
+                              ? ::stat(native(file.path).constData(), &fileStat) == 0 && sameFile(targetStat, fileStat)
+                              : canonicalPath(file.path) == targetPath;
         if (same)
             throw Error(err::PathFileAccess, QStringLiteral("%1 is %2; nothing was written there.")
                                                  .arg(QDir::toNativeSeparators(target), file.what));

@@ -15,10 +15,10 @@ inline constexpr int ExpenseCount = 10;
 const std::array<QString, ExpenseCount>& expenseColumns();
 // The label the trip windows give expense k: "Lodging", "Meals", "Fuel Cost" .. "Rental Car".
 inline constexpr std::array<QLatin1StringView, ExpenseCount> expenseLabels{
-    QLatin1StringView("Lodging"),   QLatin1StringView("Meals"),   QLatin1StringView("Fuel Cost"),
-    QLatin1StringView("Telephone"), QLatin1StringView("Repairs"), QLatin1StringView("Towing"),
-    QLatin1StringView("Gratuties"), QLatin1StringView("Parking Expense"),
-    QLatin1StringView("Miscellaneous"), QLatin1StringView("Rental Car")};
+    QLatin1StringView("Lodging"),   QLatin1StringView("Meals"),           QLatin1StringView("Fuel Cost"),
+    QLatin1StringView("Telephone"), QLatin1StringView("Repairs"),         QLatin1StringView("Towing"),
+    QLatin1StringView("Gratuties"), QLatin1StringView("Parking Expense"), QLatin1StringView("Miscellaneous"),
+    QLatin1StringView("Rental Car")};
 // The receipts flag of expense k: "R0X" .. "R9X".
 const std::array<QString, ExpenseCount>& receiptColumns();
 

@@ -56,7 +56,8 @@ QString checkedPath(const QString& folder, const Setting& path)
     const QString file = QDir::cleanPath(base + p);
     const QString inside = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     if (p.contains(QChar(0)) || !file.startsWith(inside) || file.size() == inside.size())
-        refuseLine(path.line, QStringLiteral("Path must name a file below the folder %1.").arg(QDir::toNativeSeparators(base)));
+        refuseLine(path.line,
+                   QStringLiteral("Path must name a file below the folder %1.").arg(QDir::toNativeSeparators(base)));
     return p;
 }
 }  // namespace
@@ -93,7 +94,7 @@ DatabaseSettings readDatabaseSettings(const QString& folder, const QString& file
         const QString key = line.left(equals).trimmed();
         Setting* setting = key.compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0       ? &path
                            : key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ? &password
-                                                                                               : nullptr;
+                                                                                              : nullptr;
         if (!setting)
             continue;
         // Read anywhere else, a key meant for the database would be ignored and the shipped
@@ -101,7 +102,8 @@ DatabaseSettings readDatabaseSettings(const QString& folder, const QString& file
         if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0)
             refuseLine(n + 1, QStringLiteral("%1 belongs in the [Database] section.").arg(key));
         if (setting->line != 0)
-            refuseLine(n + 1, QStringLiteral("%1 is set a second time (first on line %2).").arg(key).arg(setting->line));
+            refuseLine(n + 1,
+                       QStringLiteral("%1 is set a second time (first on line %2).").arg(key).arg(setting->line));
         *setting = {line.mid(equals + 1), n + 1};
     }
     DatabaseSettings s;

@@ -9,7 +9,7 @@ namespace platform {
 // none; initdb gives each new database a key of its own in its place.
 inline constexpr const char* kShippedPassword = "kx7352";
 
-QString settingsFileName();          // "travel.ini"
+QString settingsFileName();  // "travel.ini"
 
 struct DatabaseSettings {
     QString path;      // below the data folder, starting with a separator
@@ -31,6 +31,6 @@ QString databaseFile(const QString& folder);
 // a device would be read as a database); nothing when it is a file or is missing.
 void refuseOddDatabaseFile(const QString& file);
 
-QString defaultDatabasePath();       // "/mdb/travel.mdb"
+QString defaultDatabasePath();  // "/mdb/travel.mdb"
 
 }  // namespace platform

@@ -16,8 +16,7 @@ constexpr int kKeyBytes = 32;
 
 bool fitsOnOneLine(const QString& value)
 {
-    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) &&
-           !value.contains(QChar(0));
+    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) && !value.contains(QChar(0));
 }
 }  // namespace
 
@@ -37,8 +36,7 @@ QString newDatabaseKey()
 QByteArray databaseSettingsText(const DatabaseSettings& settings)
 {
     if (!fitsOnOneLine(settings.path) || !fitsOnOneLine(settings.password))
-        throw Error(err::InvalidProcedureCall,
-                    QStringLiteral("a setting of travel.ini cannot hold a line break"));
+        throw Error(err::InvalidProcedureCall, QStringLiteral("a setting of travel.ini cannot hold a line break"));
     QByteArray text;
     text += "; Settings of the Travel component and the report data source.\n";
     text += "; Path is below the program folder. Password is the database key: a backup of the\n";

@@ -3,12 +3,12 @@
 
 #include "dataReport.h"
 #include "exportfile.h"
+#include "platform/connection.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/recordset.h"
 #include "platform/schema.h"
 #include "reportformat.h"
-#include "platform/connection.h"
 #include "travel/receipts.h"
 
 #include <QDate>
@@ -104,8 +104,10 @@ bool needsQuotes(QChar c)
     case '"':
     case '\t':
     case '\r':
-    case '\n': return true;
-    default: return false;
+    case '\n':
+        return true;
+    default:
+        return false;
     }
 }
 

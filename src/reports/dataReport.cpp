@@ -3,9 +3,9 @@
 #include "dataReport.h"
 
 #include "platform/appinfo.h"
-#include "platform/datafolder.h"
 #include "platform/connection.h"
 #include "platform/cursor.h"
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/readahead.h"
@@ -25,9 +25,9 @@ const QString kGroupColumn = QStringLiteral("UserName");
 // Every traveller's trips, traveller by traveller: only the names are sorted, and each one's
 // trips are read through the traveller index, in the table's own order, so nothing the size of
 // the log is held however long it grows.
-const QString kEveryTravellersTrips =
-    QStringLiteral("SELECT t.* FROM (SELECT DISTINCT UserName AS name FROM tblTrips ORDER BY name COLLATE NAMES "
-                   "LIMIT -1) AS n CROSS JOIN tblTrips AS t ON t.UserName IS n.name");
+const QString kEveryTravellersTrips = QStringLiteral(
+    "SELECT t.* FROM (SELECT DISTINCT UserName AS name FROM tblTrips ORDER BY name COLLATE NAMES "
+    "LIMIT -1) AS n CROSS JOIN tblTrips AS t ON t.UserName IS n.name");
 
 // The trips the filter chooses sorted by their keys alone, then read whole one at a time: the
 // sort holds each trip's key and ID, never its whole row. The LIMIT keeps SQLite from folding
@@ -56,8 +56,7 @@ QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariant
         if (byTraveller && !filter.user.isEmpty())
             order += QStringLiteral(", EndDate, ID");
     }
-    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM tblTrips") + where +
-           QStringLiteral(" ORDER BY ") + order +
+    return QStringLiteral("SELECT t.* FROM (SELECT ID FROM tblTrips") + where + QStringLiteral(" ORDER BY ") + order +
            QStringLiteral(" LIMIT -1) AS o CROSS JOIN tblTrips AS t ON t.ID = o.ID");
 }
 
@@ -67,9 +66,10 @@ QString sortedTrips(const report::TripFilter& filter, bool byTraveller, QVariant
 bool hasTravellerIndex(platform::Connection& connection)
 {
     return connection
-        .execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idxTripsUserName'"))
-        ->value(0, 0)
-        .toInt() > 0;
+               .execute(QStringLiteral(
+                   "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idxTripsUserName'"))
+               ->value(0, 0)
+               .toInt() > 0;
 }
 
 QString summarySql(platform::Connection& connection, const report::TripFilter& filter, bool byTraveller,
@@ -107,7 +107,8 @@ class CursorRows : public report::RowSource {
 public:
     CursorRows(std::shared_ptr<platform::Connection> connection, std::unique_ptr<platform::Cursor> cursor, bool grouped,
                bool ownConnection)
-        : m_connection(std::move(connection)), m_cursor(std::move(cursor)),
+        : m_connection(std::move(connection)),
+          m_cursor(std::move(cursor)),
           m_money(money::tripColumns(m_cursor->columns())),
           m_groupColumn(grouped ? m_cursor->columnIndex(kGroupColumn) : -1)
     {
@@ -211,7 +212,8 @@ std::unique_ptr<platform::Recordset> groupByUser(platform::Recordset& trips)
     }
     auto grouped = std::make_unique<platform::Recordset>(QStringList{QStringLiteral("UserName")}, std::move(parents));
     for (size_t g = 0; g < children.size(); ++g)
-        grouped->setChild(int(g), kChildName, std::make_unique<platform::Recordset>(trips.columns(), std::move(children[g])));
+        grouped->setChild(int(g), kChildName,
+                          std::make_unique<platform::Recordset>(trips.columns(), std::move(children[g])));
     return grouped;
 }
 
@@ -264,9 +266,10 @@ void ReportDataSource::choose(Summary& summary, const report::TripFilter& filter
 {
     QVariantList params;
     const QString where = filter.whereClause(params);
-    const bool found = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblTrips") + where + QStringLiteral(")"), params)
-                           ->value(0, 0)
-                           .toBool();
+    const bool found =
+        run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblTrips") + where + QStringLiteral(")"), params)
+            ->value(0, 0)
+            .toBool();
     summary = Summary{true, found, filter, nullptr};
 }
 

@@ -36,7 +36,8 @@ QString documentsFolder()
 
 QString askWithDialog(QWidget* parent, const QString& offered)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"), offered, QStringLiteral("PDF files (*.pdf)"));
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"), offered,
+                                        QStringLiteral("PDF files (*.pdf)"));
 }
 
 PdfFileChooser& pdfFileChooser()

@@ -3,10 +3,10 @@
 #include "exportfile.h"
 #include "exportfolder.h"
 
-#include "kit/host.h"
-#include "kit/changes.h"
-#include "kit/windowkit.h"
 #include "dataReport.h"
+#include "kit/changes.h"
+#include "kit/host.h"
+#include "kit/windowkit.h"
 #include "overviewchart.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
@@ -26,8 +26,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStyle>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -60,8 +60,8 @@ int LatestTripYear()
 {
     ReportDataSource source;
     // Ordered by the start-day index, so only its last entry is read.
-    const auto rows = source.run(QStringLiteral(
-        "SELECT substr(StartDate, 1, 10) FROM tblTrips ORDER BY substr(StartDate, 1, 10) DESC LIMIT 1"));
+    const auto rows = source.run(
+        QStringLiteral("SELECT substr(StartDate, 1, 10) FROM tblTrips ORDER BY substr(StartDate, 1, 10) DESC LIMIT 1"));
     const QString latest = rows->recordCount() ? rows->value(0, 0).toString() : QString();
     const int year = latest.left(4).toInt();
     return year > 0 ? year : QDate::currentDate().year();
@@ -180,8 +180,9 @@ void frmOverview::showFigures()
     replaceChart(m_months, report::buildMonthChart(m_data));
     replaceChart(m_travellers, report::buildTravellerChart(m_data));
     // Across, the pane is as wide as the chart needs; only a tall chart scrolls.
-    m_travellersArea->setMinimumWidth(m_travellers->minimumWidth() +
-                                      m_travellersArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_travellersArea));
+    m_travellersArea->setMinimumWidth(
+        m_travellers->minimumWidth() +
+        m_travellersArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_travellersArea));
     fillTable();
 }
 

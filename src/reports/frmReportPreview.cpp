@@ -1,14 +1,14 @@
 // The report preview window.
 #include "frmReportPreview.h"
 
+#include "exportfile.h"
+#include "exportfolder.h"
 #include "kit/host.h"
 #include "kit/windowkit.h"
-#include "platform/msgbox.h"
-#include "exportfolder.h"
-#include "exportfile.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "reportobjects.h"
 #include "reportprint.h"
 
@@ -99,7 +99,8 @@ frmReportPreview* frmReportPreview::open(const ReportObject& report)
     // The one further display setting: the arrow as the window's own pointer.
     window->setCursor(Qt::ArrowCursor);
     const double dpi = window->logicalDpiX();
-    const QSize size(twipsToPixels(report.windowTwips().width(), dpi), twipsToPixels(report.windowTwips().height(), dpi));
+    const QSize size(twipsToPixels(report.windowTwips().width(), dpi),
+                     twipsToPixels(report.windowTwips().height(), dpi));
     showInMainWindow(window, size);
     return window;
 }
@@ -129,11 +130,13 @@ void frmReportPreview::buildControls()
     m_zoomBox->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                          QStringLiteral("150%"), QStringLiteral("200%")});
     QPushButton* print = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral("Print the report (Ctrl+P)"));
-    QPushButton* exportPdf = button("cmdExportPdf", QStringLiteral("&Export PDF"), QStringLiteral("Save the report as a PDF file"));
+    QPushButton* exportPdf =
+        button("cmdExportPdf", QStringLiteral("&Export PDF"), QStringLiteral("Save the report as a PDF file"));
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_pageLabel),
-                       static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_pageLabel),
+          static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox)})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(print);
@@ -345,7 +348,8 @@ void frmReportPreview::offerPdfInsteadOfPrinting()
 void frmReportPreview::cmdExportPdf_Click()
 {
     try {
-        const QString file = report::askPdfFile(this, m_fileTitle.isEmpty() && m_report ? m_report->shell().name : m_fileTitle);
+        const QString file =
+            report::askPdfFile(this, m_fileTitle.isEmpty() && m_report ? m_report->shell().name : m_fileTitle);
         if (file.isEmpty())
             return;
         exportPdf(file);

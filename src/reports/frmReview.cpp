@@ -1,8 +1,10 @@
 // The Review / Print window.
 #include "frmReview.h"
 
+#include "kit/changes.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -10,8 +12,6 @@
 #include "reportflows.h"
 #include "trips/tripform.h"
 #include "trips/triplist.h"
-#include "kit/changes.h"
-#include "kit/windowkit.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -21,10 +21,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
+using kit::setTwipsGeometry;
 using platform::MsgBox;
 using platform::Pointer;
 using platform::setWindowPointer;
-using kit::setTwipsGeometry;
 namespace col = trips::col;
 
 namespace {
@@ -43,12 +43,9 @@ struct Slot {
     int column;
 };
 const Slot kSlots[6] = {
-    {"Label20", "CONTROL", 120, 1335, col::TripID},
-    {"Label18", "DATE", 1560, 1215, col::StartDate},
-    {"Label16", "DESTINATION", 2880, 4095, col::Destination},
-    {"Label14", "MILES", 7080, 1095, col::TotalMiles},
-    {"Label12", "EXPENSES", 8280, 1455, col::TotalExpense},
-    {"Label10", "TOTAL", 9840, 1455, col::GrandTotal},
+    {"Label20", "CONTROL", 120, 1335, col::TripID},           {"Label18", "DATE", 1560, 1215, col::StartDate},
+    {"Label16", "DESTINATION", 2880, 4095, col::Destination}, {"Label14", "MILES", 7080, 1095, col::TotalMiles},
+    {"Label12", "EXPENSES", 8280, 1455, col::TotalExpense},   {"Label10", "TOTAL", 9840, 1455, col::GrandTotal},
 };
 constexpr int kDestinationSlot = 2;
 

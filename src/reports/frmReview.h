@@ -2,8 +2,8 @@
 // its one-trip report opened.
 #pragma once
 
-#include <QWidget>
 #include <QPoint>
+#include <QWidget>
 #include <array>
 #include <utility>
 #include <vector>

@@ -11,13 +11,13 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStackedBarSeries>
 #include <QTextDocument>
-#include <QGraphicsLayout>
 #include <QValueAxis>
 
 namespace report {
@@ -169,7 +169,8 @@ QSizeF travellerChartRoom(QChart* chart, QBarCategoryAxis* names, QCategoryAxis*
     // The plot is kept wider than the names, whose axis the chart would narrow otherwise.
     const qreal plotWidth = std::max(ticks * (widestAmount.width() + 2 * padding + 4), 1.5 * widestName.width());
     const qreal width = std::max(widestName.width() + padding + plotWidth, title.width());
-    const qreal height = title.height() + bars * (widestName.height() + 2 * padding + 2) + widestAmount.height() + padding;
+    const qreal height =
+        title.height() + bars * (widestName.height() + 2 * padding + 2) + widestAmount.height() + padding;
     return QSizeF(width + frame.left() + frame.right(), height + frame.top() + frame.bottom());
 }
 
@@ -177,10 +178,10 @@ QSizeF travellerChartRoom(QChart* chart, QBarCategoryAxis* names, QCategoryAxis*
 
 QColor kindColour(int kind)
 {
-    static const QColor colours[kOverviewKinds] = {
-        QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),  QColor(214, 39, 40),
-        QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(127, 127, 127),
-        QColor(188, 189, 34),  QColor(23, 190, 207), QColor(0, 0, 128)};
+    static const QColor colours[kOverviewKinds] = {QColor(31, 119, 180),  QColor(255, 127, 14),  QColor(44, 160, 44),
+                                                   QColor(214, 39, 40),   QColor(148, 103, 189), QColor(140, 86, 75),
+                                                   QColor(227, 119, 194), QColor(127, 127, 127), QColor(188, 189, 34),
+                                                   QColor(23, 190, 207),  QColor(0, 0, 128)};
     return colours[kind % kOverviewKinds];
 }
 
@@ -257,8 +258,10 @@ QChart* buildTravellerChart(const OverviewData& data)
     QCategoryAxis* values = dollarAxis(dollars(largest), 4);
     chart->addAxis(values, Qt::AlignBottom);
     // The last amount is centred on the plot's right edge; half of it lies beyond.
-    chart->setMargins(chart->margins() + QMargins(0, 0, QFontMetrics(values->labelsFont()).horizontalAdvance(
-                                                          values->categoriesLabels().constLast()) / 2, 0));
+    chart->setMargins(
+        chart->margins() +
+        QMargins(0, 0, QFontMetrics(values->labelsFont()).horizontalAdvance(values->categoriesLabels().constLast()) / 2,
+                 0));
     series->attachAxis(values);
     chart->legend()->hide();
     chart->setMinimumSize(travellerChartRoom(chart, names, values));
@@ -340,14 +343,15 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
             const bool total = r == rowCount - 1 || c == columns.size();
             painter.setFont(total || c == 0 ? bold : font);
             const QString text = c == 0 ? rows[r - 1] : overviewCell(data, r - 1, c - 1);
-            painter.drawText(cell(r, c).adjusted(pad, 0, -pad, 0), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                             text);
+            painter.drawText(cell(r, c).adjusted(pad, 0, -pad, 0),
+                             (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
         }
     }
     const QPen thin(QColor(160, 160, 160), 0);
     for (int r = 1; r <= rowCount; ++r) {
         painter.setPen(r == 1 || r == rowCount - 1 || r == rowCount ? QPen(Qt::black, 0) : thin);
-        painter.drawLine(QPointF(area.left(), area.top() + r * rowHeight), QPointF(area.right(), area.top() + r * rowHeight));
+        painter.drawLine(QPointF(area.left(), area.top() + r * rowHeight),
+                         QPointF(area.right(), area.top() + r * rowHeight));
     }
     painter.setPen(QPen(Qt::black, 0));
     const double totalLeft = area.left() + firstWidth + (columns.size() - 1) * cellWidth;
@@ -378,14 +382,15 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
-                                         QPageLayout::Point));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                         QMarginsF(36, 36, 36, 36), QPageLayout::Point));
         writer.setResolution(600);
         writer.setTitle(QStringLiteral("Overview %1").arg(data.year));
         writer.setCreator(platform::appTitle());
         QPainter painter(&writer);
-        const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution()).translated(
-            -writer.pageLayout().paintRectPixels(writer.resolution()).topLeft());
+        const QRectF page = writer.pageLayout()
+                                .paintRectPixels(writer.resolution())
+                                .translated(-writer.pageLayout().paintRectPixels(writer.resolution()).topLeft());
         const double pointsPerPixel = 72.0 / writer.resolution();
         QFont heading(QStringLiteral("Arial"));
         heading.setBold(true);
@@ -397,20 +402,22 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
         QFont small(QStringLiteral("Arial"));
         small.setPixelSize(int(8 / pointsPerPixel));
         painter.setFont(small);
-        painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignRight | Qt::AlignTop,
-                         QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
+        painter.drawText(
+            QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignRight | Qt::AlignTop,
+            QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
         const double chartsHeight = page.height() * 0.55;
         const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
         // The charts are laid out as on a screen (96 dots an inch), then drawn to the paper's
         // size, so their texts keep the proportions the window shows.
         const double screenPixelsPerPixel = 96.0 / writer.resolution();
-        paintChart(painter, buildMonthChart(data), QRectF(charts.left(), charts.top(), charts.width() * 0.62, charts.height()),
-                   screenPixelsPerPixel);
+        paintChart(painter, buildMonthChart(data),
+                   QRectF(charts.left(), charts.top(), charts.width() * 0.62, charts.height()), screenPixelsPerPixel);
         paintChart(painter, buildTravellerChart(data),
                    QRectF(charts.left() + charts.width() * 0.63, charts.top(), charts.width() * 0.37, charts.height()),
                    screenPixelsPerPixel);
         const double gap = 10 / pointsPerPixel;
-        paintTable(painter, data, QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));
+        paintTable(painter, data,
+                   QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));
         if (!painter.end())
             throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
     }

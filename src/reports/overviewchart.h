@@ -27,7 +27,7 @@ QChart* buildTravellerChart(const OverviewData& data);
 // The table's texts: row m (0..11 months, 12 the totals) and column k (0..10 kinds, 11 the
 // row total). Every total is the sum of the cents shown beside or above it.
 QString overviewCell(const OverviewData& data, int row, int column, const QLocale& locale = QLocale());
-QStringList overviewColumnHeadings();  // the kinds and "Total"
+QStringList overviewColumnHeadings();                                // the kinds and "Total"
 QStringList overviewRowHeadings(const QLocale& locale = QLocale());  // month names and "Total"
 
 // One landscape page: heading, the two charts side by side, the table beneath. Error 75 when

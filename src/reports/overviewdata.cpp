@@ -105,8 +105,9 @@ std::unique_ptr<platform::Recordset> readYear(int year, const QString& tripID)
     // Each trip is read by the money module, as the reports read it, so an older row of any
     // shape counts here exactly as it prints there.
     ::ReportDataSource source;
-    return source.run(QStringLiteral("SELECT TripID, StartDate, UserName, ") + overviewColumns().join(QStringLiteral(", ")) +
-                          QStringLiteral(" FROM tblTrips") + where + QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
+    return source.run(QStringLiteral("SELECT TripID, StartDate, UserName, ") +
+                          overviewColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
+                          QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
                       params);
 }
 
@@ -131,10 +132,11 @@ void count(OverviewData& data, const OverviewTrip& trip, int sign)
     auto traveller = std::find_if(data.travellers.begin(), data.travellers.end(),
                                   [&trip](const TravellerTotal& t) { return t.name == trip.name; });
     if (traveller == data.travellers.end())
-        traveller = data.travellers.insert(
-            std::lower_bound(data.travellers.begin(), data.travellers.end(), trip.name,
-                             [](const TravellerTotal& t, const QString& name) { return platform::compareNames(t.name, name) < 0; }),
-            TravellerTotal{trip.name, 0});
+        traveller = data.travellers.insert(std::lower_bound(data.travellers.begin(), data.travellers.end(), trip.name,
+                                                            [](const TravellerTotal& t, const QString& name) {
+                                                                return platform::compareNames(t.name, name) < 0;
+                                                            }),
+                                           TravellerTotal{trip.name, 0});
     for (int k = 0; k < kOverviewKinds; ++k) {
         traveller->cents += sign * trip.cents[size_t(k)];
         data.cents[size_t(trip.month)][size_t(k)] += sign * trip.cents[size_t(k)];
@@ -174,7 +176,8 @@ bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
         const QString name = old->name;
         count(data, *old, -1);
         trips.erase(old);
-        const bool travels = std::any_of(trips.cbegin(), trips.cend(), [&name](const OverviewTrip& t) { return t.name == name; });
+        const bool travels =
+            std::any_of(trips.cbegin(), trips.cend(), [&name](const OverviewTrip& t) { return t.name == name; });
         if (!travels)
             std::erase_if(data.travellers, [&name](const TravellerTotal& t) { return t.name == name; });
     }

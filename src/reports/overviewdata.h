@@ -11,7 +11,6 @@
 
 namespace report {
 
-
 constexpr int kOverviewKinds = 11;  // the mileage amount, then the ten expense kinds
 constexpr int kMonths = 12;
 
@@ -30,7 +29,7 @@ struct OverviewData {
     int year = 0;
     int trips = 0;
     std::array<std::array<qint64, kOverviewKinds>, kMonths> cents{};  // [month 0..11][kind]
-    std::vector<TravellerTotal> travellers;                            // in name order
+    std::vector<TravellerTotal> travellers;                           // in name order
 
     qint64 monthTotal(int month) const;
     qint64 kindTotal(int kind) const;

@@ -31,7 +31,8 @@ kit::DateBox* dateBox(const char* name, const QString& caption, QWidget* parent)
 QStringList TravellersWithTrips()
 {
     ReportDataSource source;
-    const auto rows = source.run(QStringLiteral("SELECT DISTINCT UserName FROM tblTrips WHERE UserName IS NOT NULL ORDER BY UserName COLLATE NAMES"));
+    const auto rows = source.run(QStringLiteral(
+        "SELECT DISTINCT UserName FROM tblTrips WHERE UserName IS NOT NULL ORDER BY UserName COLLATE NAMES"));
     QStringList names;
     for (int r = 0; r < rows->recordCount(); ++r)
         names << rows->value(r, 0).toString();
@@ -42,9 +43,9 @@ std::pair<QDate, QDate> TripStartSpan()
 {
     ReportDataSource source;
     // The day part, as a period compares it; a text that is no real day belongs to no period.
-    const auto rows = source.run(QStringLiteral(
-        "SELECT min(substr(StartDate, 1, 10)), max(substr(StartDate, 1, 10)) FROM tblTrips "
-        "WHERE date(julianday(substr(StartDate, 1, 10))) IS substr(StartDate, 1, 10)"));
+    const auto rows =
+        source.run(QStringLiteral("SELECT min(substr(StartDate, 1, 10)), max(substr(StartDate, 1, 10)) FROM tblTrips "
+                                  "WHERE date(julianday(substr(StartDate, 1, 10))) IS substr(StartDate, 1, 10)"));
     if (rows->recordCount() == 0)
         return {};
     return {QDate::fromString(rows->value(0, 0).toString(), Qt::ISODate),
@@ -135,8 +136,9 @@ void PeriodBar::setFilter(const report::TripFilter& filter)
 void PeriodBar::setTripCount(int trips)
 {
     m_note->setStyleSheet(QString());
-    m_note->setText(trips == 0 ? QStringLiteral("No trips in this choice.")
-                               : trips == 1 ? QStringLiteral("1 trip") : QStringLiteral("%1 trips").arg(trips));
+    m_note->setText(trips == 0   ? QStringLiteral("No trips in this choice.")
+                    : trips == 1 ? QStringLiteral("1 trip")
+                                 : QStringLiteral("%1 trips").arg(trips));
 }
 
 void PeriodBar::showDates(QDate from, QDate to)

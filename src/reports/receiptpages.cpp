@@ -47,23 +47,25 @@ std::vector<Page> receiptPages(const QString& tripID, const Document& onPaperOf)
         const auto read = receipts::read(*db, receipt.id);
         if (!read)
             continue;
-        const QString caption = QStringLiteral("%1 · %2 · %3").arg(receipt.tripID, receipts::expenseName(receipt.expense),
-                                                                  receipt.fileName);
+        const QString caption = QStringLiteral("%1 · %2 · %3")
+                                    .arg(receipt.tripID, receipts::expenseName(receipt.expense), receipt.fileName);
         for (QImage& picture : receipts::pictures(receipt.mediaType, read->second, kPdfDpi))
             if (!picture.isNull())
                 pictures.emplace_back(caption, std::move(picture));
     }
     std::vector<Page> pages;
     for (size_t i = 0; i < pictures.size(); ++i)
-        pages.push_back(receiptPage(QStringLiteral("%1 · %2 of %3").arg(pictures[i].first).arg(i + 1).arg(pictures.size()),
-                                    pictures[i].second, onPaperOf.paper));
+        pages.push_back(
+            receiptPage(QStringLiteral("%1 · %2 of %3").arg(pictures[i].first).arg(i + 1).arg(pictures.size()),
+                        pictures[i].second, onPaperOf.paper));
     return pages;
 }
 
 Document withReceipts(Document document, const QString& tripID)
 {
     std::vector<Page> extra = receiptPages(tripID, document);
-    document.pages.insert(document.pages.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+    document.pages.insert(document.pages.end(), std::make_move_iterator(extra.begin()),
+                          std::make_move_iterator(extra.end()));
     return document;
 }
 

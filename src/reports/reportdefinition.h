@@ -27,22 +27,47 @@ enum class Aggregate { Sum, Count };
 struct Item {
     ItemKind kind = ItemKind::Text;
     int top = 0, left = 0, width = 0, height = 0;  // a rule: top/left is its start, width or height its length
-    QString text;     // fixed text (with %D %d %p %P) or the column of a field or total
-    QString format;   // empty: as stored
+    QString text;                                  // fixed text (with %D %d %p %P) or the column of a field or total
+    QString format;                                // empty: as stored
     Qt::Alignment align = Qt::AlignLeft;
     FontSpec font;
     bool hasFont = false;  // false: the report's font
     QColor color = Qt::black;
-    bool grows = false;    // the box grows downward to fit its text
-    QString continued;     // added to a field's text where its band is repeated on a new page
+    bool grows = false;  // the box grows downward to fit its text
+    QString continued;   // added to a field's text where its band is repeated on a new page
     Aggregate aggregate = Aggregate::Sum;
 
-    Item& in(const FontSpec& f) { font = f; hasFont = true; return *this; }
-    Item& aligned(Qt::Alignment a) { align = a; return *this; }
-    Item& formatted(const QString& f) { format = f; return *this; }
-    Item& coloured(const QColor& c) { color = c; return *this; }
-    Item& growing() { grows = true; return *this; }
-    Item& continuedAs(const QString& suffix) { continued = suffix; return *this; }
+    Item& in(const FontSpec& f)
+    {
+        font = f;
+        hasFont = true;
+        return *this;
+    }
+    Item& aligned(Qt::Alignment a)
+    {
+        align = a;
+        return *this;
+    }
+    Item& formatted(const QString& f)
+    {
+        format = f;
+        return *this;
+    }
+    Item& coloured(const QColor& c)
+    {
+        color = c;
+        return *this;
+    }
+    Item& growing()
+    {
+        grows = true;
+        return *this;
+    }
+    Item& continuedAs(const QString& suffix)
+    {
+        continued = suffix;
+        return *this;
+    }
 };
 
 // Builders in the order the layout tables give the values: top, left, width, height.
@@ -62,25 +87,29 @@ struct Band {
     bool pageBreakAfter = false;
     // A group header shown again at the top of every page its group continues on.
     bool repeatOnNewPage = false;
-    FontSpec font;           // the font of items that name none
-    bool hasFont = false;    // false: the report's font
+    FontSpec font;         // the font of items that name none
+    bool hasFont = false;  // false: the report's font
     std::vector<Item> items;
 
-    Band& add(Item item) { items.push_back(std::move(item)); return *this; }
+    Band& add(Item item)
+    {
+        items.push_back(std::move(item));
+        return *this;
+    }
 };
 
 struct Definition {
-    QString name;                      // the report object's name, e.g. rptTripReport
-    int width = 0;                     // report width in twips
+    QString name;   // the report object's name, e.g. rptTripReport
+    int width = 0;  // report width in twips
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins;                 // left, top, right, bottom in twips
-    FontSpec font;                     // the report font
+    QMarginsF margins;  // left, top, right, bottom in twips
+    FontSpec font;      // the report font
     // A grouped report reads its detail rows from this child set of each parent row; the
     // group header and footer read the parent row. Empty: every row is a detail row.
     QString groupChild;
     std::vector<Band> bands;
 
-    Band& band(BandKind kind);         // the band of that kind, added (height 0) when missing
+    Band& band(BandKind kind);  // the band of that kind, added (height 0) when missing
     const Band* find(BandKind kind) const;
 };
 

@@ -2,10 +2,10 @@
 // fresh page; a growing text box pushes down only what it would otherwise overlap.
 #include "reportengine.h"
 
+#include "exportfile.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/recordset.h"
-#include "exportfile.h"
 #include "reportformat.h"
 
 #include <QFontMetricsF>
@@ -56,8 +56,8 @@ int printedDecimals(const Definition& def, const Item& total)
 {
     if (const Band* detail = def.find(BandKind::Detail))
         for (const Item& item : detail->items)
-            if (item.kind == ItemKind::Field && item.text.compare(total.text, Qt::CaseInsensitive) == 0
-                && patternDecimals(item.format) >= 0)
+            if (item.kind == ItemKind::Field && item.text.compare(total.text, Qt::CaseInsensitive) == 0 &&
+                patternDecimals(item.format) >= 0)
                 return patternDecimals(item.format);
     return std::max(patternDecimals(total.format), 0);
 }
@@ -297,10 +297,7 @@ private:
         return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter ? m_groupTotals : m_reportTotals;
     }
 
-    QString pageCountText() const
-    {
-        return m_measured ? QString::number(m_measured->pages) : QStringLiteral("\u2026");
-    }
+    QString pageCountText() const { return m_measured ? QString::number(m_measured->pages) : QStringLiteral("\u2026"); }
 
     QString itemText(const Band& band, const Item& item, const Row* row, bool repeated) const
     {
@@ -318,8 +315,10 @@ private:
             const QString text = formatValue(fieldValue(row, item.text), item.format, m_setup.locale);
             return repeated ? text + item.continued : text;
         }
-        case ItemKind::Total: return totalText(m_def, item, totalsFor(band.kind), m_setup.locale);
-        default: return {};
+        case ItemKind::Total:
+            return totalText(m_def, item, totalsFor(band.kind), m_setup.locale);
+        default:
+            return {};
         }
     }
 
@@ -595,7 +594,7 @@ private:
         return m_metrics.emplace_back(font, TextMetrics(reportFont(font))).second;
     }
 
-    static constexpr int kFitMargin = 20;  // kerning never moves a text by more
+    static constexpr int kFitMargin = 20;    // kerning never moves a text by more
     static constexpr int kFigureInset = 40;  // between a figure and a rule on its cell's edge
 
     // Whether a text stands on one line inside a width by the widths of its characters, which
@@ -617,8 +616,8 @@ private:
     // The height a wrapping text needs; lists repeat their texts, so each is laid out once.
     int heightOf(const FontSpec& font, int width, const QString& text) const
     {
-        const QString key = font.family + QString::number(font.points) + QLatin1Char(font.bold ? 'b' : 'r')
-                            + QString::number(width) + QLatin1Char('|') + text;
+        const QString key = font.family + QString::number(font.points) + QLatin1Char(font.bold ? 'b' : 'r') +
+                            QString::number(width) + QLatin1Char('|') + text;
         const auto known = m_heights.constFind(key);
         if (known != m_heights.constEnd())
             return *known;
@@ -724,7 +723,10 @@ public:
         : m_records(std::move(records)), m_groupChild(groupChild)
     {
     }
-    std::unique_ptr<RowSource> walk() override { return std::make_unique<RecordsetRows>(m_records.get(), m_groupChild); }
+    std::unique_ptr<RowSource> walk() override
+    {
+        return std::make_unique<RecordsetRows>(m_records.get(), m_groupChild);
+    }
 
 private:
     std::shared_ptr<platform::Recordset> m_records;
@@ -900,8 +902,8 @@ void paintPage(QPainter& painter, const Page& page)
         }
         if (p.text.isEmpty())
             continue;
-        if (!current || current->family != p.font.family || current->points != p.font.points
-            || current->bold != p.font.bold) {
+        if (!current || current->family != p.font.family || current->points != p.font.points ||
+            current->bold != p.font.bold) {
             const QFont font = reportFont(p.font);
             painter.setFont(font);
             lineHeight = QFontMetricsF(font).height();

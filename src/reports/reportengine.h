@@ -7,15 +7,15 @@
 
 #include <QDate>
 #include <QHash>
+#include <QImage>
+#include <QLocale>
+#include <QPageSize>
+#include <QRect>
+#include <QSizeF>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <QImage>
-#include <QRect>
-#include <QLocale>
-#include <QPageSize>
-#include <QSizeF>
 #include <vector>
 
 class QFont;
@@ -30,7 +30,7 @@ namespace report {
 
 struct Primitive {
     enum Kind { Text, Line, Image } kind = Text;
-    QRect rect;   // a line runs from rect.topLeft() to rect.bottomRight(); one of them is 0 wide
+    QRect rect;  // a line runs from rect.topLeft() to rect.bottomRight(); one of them is 0 wide
     QString text;
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;
@@ -46,7 +46,7 @@ struct Page {
 
 struct Document {
     QString name;
-    QSize paper;               // twips, in the report's orientation
+    QSize paper;  // twips, in the report's orientation
     QPageSize pageSize;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::vector<Page> pages;
@@ -150,7 +150,8 @@ class Paginator;
 class StreamedReport : public PagedReport {
 public:
     // Error 380 when the report is wider than the paper between its margins.
-    StreamedReport(const Definition& definition, std::shared_ptr<RowFeed> feed, const PageSetup& setup = defaultSetup());
+    StreamedReport(const Definition& definition, std::shared_ptr<RowFeed> feed,
+                   const PageSetup& setup = defaultSetup());
     ~StreamedReport() override;
     const Document& shell() const override;
     int pageCount() override;

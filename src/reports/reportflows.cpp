@@ -1,8 +1,8 @@
 // The report flows.
 #include "reportflows.h"
 
-#include "kit/host.h"
 #include "dataReport.h"
+#include "kit/host.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -9,16 +9,16 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 namespace report {
 
 namespace {
 
 struct NumberPattern {
-    QString prefix;   // quoted text before the digits
-    QString suffix;   // quoted text after them
+    QString prefix;  // quoted text before the digits
+    QString suffix;  // quoted text after them
     bool grouping = false;
     int decimals = 0;
     bool valid = false;

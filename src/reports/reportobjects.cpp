@@ -3,15 +3,15 @@
 
 #include "dataReport.h"
 #include "frmReportPreview.h"
-#include "platform/appinfo.h"
 #include "periodbar.h"
+#include "platform/appinfo.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "receiptpages.h"
 #include "reportprint.h"
 #include "rptTripReport.h"
 #include "rptTrips.h"
 #include "rptUserTrips.h"
-#include "receiptpages.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,22 +25,26 @@ struct Settings {
     const char* caption;  // after the program title
     int width;            // report width, twips
     QPageLayout::Orientation orientation;
-    QSize window;         // twips
+    QSize window;  // twips
     report::Definition (*layout)();
 };
 
 const Settings& settingsOf(ReportId id)
 {
-    static const Settings trip{"rptTripReport", "  -  Travel Expense Report", 10620, QPageLayout::Portrait,
-                               QSize(12000, 10000), &rptTripReportLayout};
-    static const Settings trips{"rptTrips", "  -  Trip  Report  Summary", 14500, QPageLayout::Landscape,
-                                QSize(16000, 10000), &rptTripsLayout};
-    static const Settings users{"rptUserTrips", "  -  Travel  Summary  BY  Roadfarer", 14500, QPageLayout::Landscape,
-                                QSize(16000, 10000), &rptUserTripsLayout};
+    static const Settings trip{"rptTripReport",       "  -  Travel Expense Report", 10620,
+                               QPageLayout::Portrait, QSize(12000, 10000),          &rptTripReportLayout};
+    static const Settings trips{
+        "rptTrips", "  -  Trip  Report  Summary", 14500, QPageLayout::Landscape, QSize(16000, 10000), &rptTripsLayout};
+    static const Settings users{
+        "rptUserTrips",     "  -  Travel  Summary  BY  Roadfarer", 14500, QPageLayout::Landscape, QSize(16000, 10000),
+        &rptUserTripsLayout};
     switch (id) {
-    case ReportId::Trips: return trips;
-    case ReportId::UserTrips: return users;
-    default: return trip;
+    case ReportId::Trips:
+        return trips;
+    case ReportId::UserTrips:
+        return users;
+    default:
+        return trip;
     }
 }
 
@@ -133,7 +137,8 @@ QString ReportObject::fileTitle() const
             return QStringLiteral("Trip");
         return QStringLiteral("Trip ") + records->value(0, column).toString();
     }
-    const QString title = m_id == ReportId::Trips ? QStringLiteral("Trips summary") : QStringLiteral("Trips by traveller");
+    const QString title =
+        m_id == ReportId::Trips ? QStringLiteral("Trips summary") : QStringLiteral("Trips by traveller");
     const QString user = boundFilter(m_id).user;
     return user.isEmpty() ? title : title + QLatin1Char(' ') + user;
 }
@@ -161,7 +166,8 @@ void ReportObject::addReceiptsChoice()
     layout->setContentsMargins(0, 0, 0, 0);
     m_withReceipts = new QCheckBox(QStringLiteral("With &receipts"), bar);
     m_withReceipts->setObjectName(QStringLiteral("chkWithReceipts"));
-    m_withReceipts->setToolTip(QStringLiteral("Add the trip's receipts as pages after the report, for printing and PDF"));
+    m_withReceipts->setToolTip(
+        QStringLiteral("Add the trip's receipts as pages after the report, for printing and PDF"));
     layout->addWidget(m_withReceipts);
     layout->addStretch();
     m_window->addTopBar(bar);
@@ -256,9 +262,12 @@ void releaseAllReports()
 std::shared_ptr<platform::Recordset> boundRecords(ReportId id)
 {
     switch (id) {
-    case ReportId::Trips: return dataReport().rscmdTrips();
-    case ReportId::UserTrips: return dataReport().rscmdUserTrips_Grouping();
-    default: return dataReport().rscmdTrip();
+    case ReportId::Trips:
+        return dataReport().rscmdTrips();
+    case ReportId::UserTrips:
+        return dataReport().rscmdUserTrips_Grouping();
+    default:
+        return dataReport().rscmdTrip();
     }
 }
 
@@ -267,53 +276,77 @@ std::shared_ptr<report::RowFeed> boundFeed(ReportId id)
     if (!commandOpen(id))
         return report::recordsetFeed(nullptr);
     switch (id) {
-    case ReportId::Trips: return dataReport().tripsFeed();
-    case ReportId::UserTrips: return dataReport().userTripsFeed();
-    default: return report::recordsetFeed(dataReport().rscmdTrip());
+    case ReportId::Trips:
+        return dataReport().tripsFeed();
+    case ReportId::UserTrips:
+        return dataReport().userTripsFeed();
+    default:
+        return report::recordsetFeed(dataReport().rscmdTrip());
     }
 }
 
 bool commandOpen(ReportId id)
 {
     switch (id) {
-    case ReportId::Trips: return dataReport().summaryOpen(false);
-    case ReportId::UserTrips: return dataReport().summaryOpen(true);
-    default: return isOpen(dataReport().rscmdTrip());
+    case ReportId::Trips:
+        return dataReport().summaryOpen(false);
+    case ReportId::UserTrips:
+        return dataReport().summaryOpen(true);
+    default:
+        return isOpen(dataReport().rscmdTrip());
     }
 }
 
 void closeCommand(ReportId id)
 {
     switch (id) {
-    case ReportId::Trips: dataReport().closeSummary(false); break;
-    case ReportId::UserTrips: dataReport().closeSummary(true); break;
-    default: closeSet(dataReport().rscmdTrip()); break;
+    case ReportId::Trips:
+        dataReport().closeSummary(false);
+        break;
+    case ReportId::UserTrips:
+        dataReport().closeSummary(true);
+        break;
+    default:
+        closeSet(dataReport().rscmdTrip());
+        break;
     }
 }
 
 bool commandFound(ReportId id)
 {
     switch (id) {
-    case ReportId::Trips: return dataReport().tripsFound();
-    case ReportId::UserTrips: return dataReport().userTripsFound();
-    default: return isOpen(dataReport().rscmdTrip()) && dataReport().rscmdTrip()->recordCount() > 0;
+    case ReportId::Trips:
+        return dataReport().tripsFound();
+    case ReportId::UserTrips:
+        return dataReport().userTripsFound();
+    default:
+        return isOpen(dataReport().rscmdTrip()) && dataReport().rscmdTrip()->recordCount() > 0;
     }
 }
 
 void executeCommand(ReportId id, const QString& tripID, const report::TripFilter& filter)
 {
     switch (id) {
-    case ReportId::Trips: dataReport().cmdTrips(filter); break;
-    case ReportId::UserTrips: dataReport().cmdUserTrips_Grouping(filter); break;
-    default: dataReport().cmdTrip(tripID); break;
+    case ReportId::Trips:
+        dataReport().cmdTrips(filter);
+        break;
+    case ReportId::UserTrips:
+        dataReport().cmdUserTrips_Grouping(filter);
+        break;
+    default:
+        dataReport().cmdTrip(tripID);
+        break;
     }
 }
 
 report::TripFilter boundFilter(ReportId id)
 {
     switch (id) {
-    case ReportId::Trips: return dataReport().tripsFilter();
-    case ReportId::UserTrips: return dataReport().userTripsFilter();
-    default: return {};
+    case ReportId::Trips:
+        return dataReport().tripsFilter();
+    case ReportId::UserTrips:
+        return dataReport().userTripsFilter();
+    default:
+        return {};
     }
 }

@@ -6,10 +6,10 @@
 #include "platform/error.h"
 #include "platform/msgbox.h"
 
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QPageRanges>
 #include <algorithm>
 
 namespace report {
@@ -79,8 +79,8 @@ bool printReport(PagedReport& report, QWidget* parent)
     printer->setPageLayout(report.shell().pageLayout());
     printer->setDocName(report.shell().name);
     const int pageCount = report.pageCount();
-    const bool chosen = printChooser() ? printChooser()(*printer, pageCount, parent)
-                                       : showPrintDialog(*printer, pageCount, parent);
+    const bool chosen =
+        printChooser() ? printChooser()(*printer, pageCount, parent) : showPrintDialog(*printer, pageCount, parent);
     if (!chosen)
         return false;
     QPainter painter;

@@ -1,12 +1,12 @@
 // The Reports menu's commands, handed to the main window as its openers.
 #include "reportsmenu.h"
 
-#include "kit/host.h"
 #include "csvexport.h"
-#include "exportfolder.h"
 #include "exportfile.h"
+#include "exportfolder.h"
 #include "frmOverview.h"
 #include "frmReview.h"
+#include "kit/host.h"
 #include "periodbar.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
@@ -78,7 +78,8 @@ void ExportTripsToCsv(QWidget* parent)
     if (file.isEmpty())
         return;
     if (choice.filter.isBackwards()) {
-        platform::MsgBox(QStringLiteral("The period starts after it ends. Nothing was exported. "), QMessageBox::Warning);
+        platform::MsgBox(QStringLiteral("The period starts after it ends. Nothing was exported. "),
+                         QMessageBox::Warning);
         return;
     }
     setWindowPointer(parent, Pointer::Hourglass);
@@ -98,11 +99,13 @@ void ExportTripsToCsv(QWidget* parent)
     }
     setWindowPointer(parent, Pointer::Arrow);
     if (written == 0) {
-        platform::MsgBox(QStringLiteral("No Trip records were found for the chosen period and traveller. Nothing was exported. "),
-                         QMessageBox::Warning);
+        platform::MsgBox(
+            QStringLiteral("No Trip records were found for the chosen period and traveller. Nothing was exported. "),
+            QMessageBox::Warning);
         return;
     }
-    const QString count = written == 1 ? QStringLiteral("1 Trip record was") : QStringLiteral("%1 Trip records were").arg(written);
+    const QString count =
+        written == 1 ? QStringLiteral("1 Trip record was") : QStringLiteral("%1 Trip records were").arg(written);
     report::showExported(count, file);
 }
 
@@ -119,7 +122,9 @@ void setCsvFileChooser(CsvFileChooser chooser)
         setCsvExportChooser({});
         return;
     }
-    setCsvExportChooser([chooser = std::move(chooser)](QWidget* parent) { return CsvExportChoice{chooser(parent), {}}; });
+    setCsvExportChooser([chooser = std::move(chooser)](QWidget* parent) {
+        return CsvExportChoice{chooser(parent), {}};
+    });
 }
 
 void RegisterReportCommands()

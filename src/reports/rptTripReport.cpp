@@ -69,11 +69,16 @@ void expenseBlock(Band& band)
         const char* columnB;
     };
     const Row rows[] = {
-        {576, "LODGING", "Lodging", "REPAIRS", "Repairs"},  {864, "RECEIPT", "R0X", "RECEIPT", "R4X"},
-        {1296, "MEALS", "Meals", "TOWING", "Towing"},       {1584, "RECEIPT", "R1X", "RECEIPT", "R5X"},
-        {2016, "FUEL", "Fuel", "TIPS", "Tips"},             {2304, "RECEIPT", "R2X", "RECEIPT", "R6X"},
-        {2736, "TELEPHONE", "Phone", "PARKING", "Parking"}, {3024, "RECEIPT", "R3X", "RECEIPT", "R7X"},
-        {3456, "RENTAL CAR", "Rental", "MISC EXP", "Misc"}, {3744, "RECEIPT", "R9X", "RECEIPT", "R8X"},
+        {576, "LODGING", "Lodging", "REPAIRS", "Repairs"},
+        {864, "RECEIPT", "R0X", "RECEIPT", "R4X"},
+        {1296, "MEALS", "Meals", "TOWING", "Towing"},
+        {1584, "RECEIPT", "R1X", "RECEIPT", "R5X"},
+        {2016, "FUEL", "Fuel", "TIPS", "Tips"},
+        {2304, "RECEIPT", "R2X", "RECEIPT", "R6X"},
+        {2736, "TELEPHONE", "Phone", "PARKING", "Parking"},
+        {3024, "RECEIPT", "R3X", "RECEIPT", "R7X"},
+        {3456, "RENTAL CAR", "Rental", "MISC EXP", "Misc"},
+        {3744, "RECEIPT", "R9X", "RECEIPT", "R8X"},
     };
     bool amountRow = true;
     for (const Row& r : rows) {
@@ -138,7 +143,9 @@ void pageFooter(Band& band)
 {
     band.height = 435;
     band.add(hrule(0, 144, 10359));
-    band.add(text(144, 4539, 1575, 288, s("ROADFARER  ") + platform::appVersion()).aligned(Qt::AlignHCenter).in(arial(6.75)));
+    band.add(text(144, 4539, 1575, 288, s("ROADFARER  ") + platform::appVersion())
+                 .aligned(Qt::AlignHCenter)
+                 .in(arial(6.75)));
 }
 
 }  // namespace

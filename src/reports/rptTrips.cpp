@@ -73,7 +73,8 @@ void detail(Band& band)
     band.height = 807;
     band.keepTogether = true;
     for (const Column& c : kColumns) {
-        Item value = field(144, c.fieldLeft, c.fieldWidth, c.fieldHeight, s(c.field)).aligned(c.align).formatted(s(c.format));
+        Item value =
+            field(144, c.fieldLeft, c.fieldWidth, c.fieldHeight, s(c.field)).aligned(c.align).formatted(s(c.format));
         if (c.bold)
             value.in(kBold);
         // A destination too long for two lines lengthens its row rather than losing words.
@@ -128,12 +129,18 @@ void reportFooter(Band& band)
         Cell cells[3];
     };
     const Row rows[] = {
-        {576, {{"TOTAL FUEL:", 285, "Fuel", 1290, 300}, {"TOTAL PARKING:", 288, "Parking", 1440, 285},
-               {"TOTAL MISC:", 285, "Misc", 1440, 285}}},
-        {1008, {{"TOTAL MEALS:", 285, "Meals", 1290, 285}, {"TOTAL REPAIRS:", 288, "Repairs", 1440, 285},
-                {"TOTAL PHONE:", 285, "Phone", 1440, 285}}},
-        {1440, {{"TOTAL LODGING:", 285, "Lodging", 1296, 285}, {"TOTAL TOWING:", 285, "Towing", 1440, 285},
-                {"TOTAL RENTAL:", 285, "Rental", 1440, 285}}},
+        {576,
+         {{"TOTAL FUEL:", 285, "Fuel", 1290, 300},
+          {"TOTAL PARKING:", 288, "Parking", 1440, 285},
+          {"TOTAL MISC:", 285, "Misc", 1440, 285}}},
+        {1008,
+         {{"TOTAL MEALS:", 285, "Meals", 1290, 285},
+          {"TOTAL REPAIRS:", 288, "Repairs", 1440, 285},
+          {"TOTAL PHONE:", 285, "Phone", 1440, 285}}},
+        {1440,
+         {{"TOTAL LODGING:", 285, "Lodging", 1296, 285},
+          {"TOTAL TOWING:", 285, "Towing", 1440, 285},
+          {"TOTAL RENTAL:", 285, "Rental", 1440, 285}}},
     };
     const int labelLefts[] = {144, 3312, 6624};
     const int sumLefts[] = {1584, 4752, 8064};

@@ -56,7 +56,9 @@ void addTotals(Band& band, int top, const std::initializer_list<Total>& totals)
 void pageHeader(Band& band)
 {
     band.height = 870;
-    band.add(text(144, 3710, 7080, 435, s("TRAVEL  SUMMARY  BY  ROADFARER")).aligned(Qt::AlignHCenter).in(arialBlack(14.25)));
+    band.add(text(144, 3710, 7080, 435, s("TRAVEL  SUMMARY  BY  ROADFARER"))
+                 .aligned(Qt::AlignHCenter)
+                 .in(arialBlack(14.25)));
     band.add(text(576, 144, 285, 285, s("%p")).aligned(Qt::AlignHCenter).in(kBold));
     band.add(text(576, 432, 285, 285, s("of")).aligned(Qt::AlignHCenter).in(kBold));
     band.add(text(576, 720, 720, 285, s("%P")).in(kBold));
@@ -85,7 +87,8 @@ void detail(Band& band)
     band.height = 800;
     band.keepTogether = true;
     for (const Column& c : kColumns) {
-        Item value = field(144, c.fieldLeft, c.fieldWidth, c.fieldHeight, s(c.field)).aligned(c.align).formatted(s(c.format));
+        Item value =
+            field(144, c.fieldLeft, c.fieldWidth, c.fieldHeight, s(c.field)).aligned(c.align).formatted(s(c.format));
         // A destination too long for its two lines lengthens its row rather than losing words.
         if (QLatin1String(c.field) == QLatin1String("Destination"))
             value.growing();

@@ -65,13 +65,20 @@ std::pair<QDate, QDate> quickPeriod(QuickPeriod choice, QDate today)
     const QDate thisQuarter(year, quarterStart, 1);
     const QDate thisMonth(year, today.month(), 1);
     switch (choice) {
-    case QuickPeriod::ThisYear: return {QDate(year, 1, 1), QDate(year, 12, 31)};
-    case QuickPeriod::LastYear: return {QDate(year - 1, 1, 1), QDate(year - 1, 12, 31)};
-    case QuickPeriod::ThisQuarter: return {thisQuarter, thisQuarter.addMonths(3).addDays(-1)};
-    case QuickPeriod::LastQuarter: return {thisQuarter.addMonths(-3), thisQuarter.addDays(-1)};
-    case QuickPeriod::ThisMonth: return {thisMonth, thisMonth.addMonths(1).addDays(-1)};
-    case QuickPeriod::LastMonth: return {thisMonth.addMonths(-1), thisMonth.addDays(-1)};
-    case QuickPeriod::AllTrips: break;
+    case QuickPeriod::ThisYear:
+        return {QDate(year, 1, 1), QDate(year, 12, 31)};
+    case QuickPeriod::LastYear:
+        return {QDate(year - 1, 1, 1), QDate(year - 1, 12, 31)};
+    case QuickPeriod::ThisQuarter:
+        return {thisQuarter, thisQuarter.addMonths(3).addDays(-1)};
+    case QuickPeriod::LastQuarter:
+        return {thisQuarter.addMonths(-3), thisQuarter.addDays(-1)};
+    case QuickPeriod::ThisMonth:
+        return {thisMonth, thisMonth.addMonths(1).addDays(-1)};
+    case QuickPeriod::LastMonth:
+        return {thisMonth.addMonths(-1), thisMonth.addDays(-1)};
+    case QuickPeriod::AllTrips:
+        break;
     }
     return {};
 }
@@ -79,13 +86,20 @@ std::pair<QDate, QDate> quickPeriod(QuickPeriod choice, QDate today)
 QString quickPeriodName(QuickPeriod choice)
 {
     switch (choice) {
-    case QuickPeriod::ThisYear: return QStringLiteral("This year");
-    case QuickPeriod::LastYear: return QStringLiteral("Last year");
-    case QuickPeriod::ThisQuarter: return QStringLiteral("This quarter");
-    case QuickPeriod::LastQuarter: return QStringLiteral("Last quarter");
-    case QuickPeriod::ThisMonth: return QStringLiteral("This month");
-    case QuickPeriod::LastMonth: return QStringLiteral("Last month");
-    case QuickPeriod::AllTrips: break;
+    case QuickPeriod::ThisYear:
+        return QStringLiteral("This year");
+    case QuickPeriod::LastYear:
+        return QStringLiteral("Last year");
+    case QuickPeriod::ThisQuarter:
+        return QStringLiteral("This quarter");
+    case QuickPeriod::LastQuarter:
+        return QStringLiteral("Last quarter");
+    case QuickPeriod::ThisMonth:
+        return QStringLiteral("This month");
+    case QuickPeriod::LastMonth:
+        return QStringLiteral("Last month");
+    case QuickPeriod::AllTrips:
+        break;
     }
     return QStringLiteral("All trips");
 }

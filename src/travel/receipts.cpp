@@ -7,8 +7,8 @@
 #include "platform/connection.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/settings.h"
 #include "platform/schema.h"
+#include "platform/settings.h"
 #include "platform/sha256.h"
 
 #include <QBuffer>
@@ -96,7 +96,8 @@ Examined examineImage(const QByteArray& bytes)
     const int pages = std::max(1, reader.imageCount());
     // Read through to the end at the size the thumbnail needs: a JPEG decoder then skips most of
     // the work, and a file the decoder cannot read is still refused.
-    reader.setScaledSize(size.scaled(2 * kThumbnailSide, 2 * kThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    reader.setScaledSize(
+        size.scaled(2 * kThumbnailSide, 2 * kThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         refuse(QStringLiteral("the picture cannot be read: %1").arg(reader.errorString()));
@@ -137,8 +138,9 @@ bool exists(platform::Connection& db, qint64 id)
                .toInt() > 0;
 }
 
-const QString kColumns = QStringLiteral("ID, TripID, Expense, FileName, MediaType, length(Bytes) AS Size, Sha256, "
-                                        "Pages, Added, Thumbnail");
+const QString kColumns = QStringLiteral(
+    "ID, TripID, Expense, FileName, MediaType, length(Bytes) AS Size, Sha256, "
+    "Pages, Added, Thumbnail");
 
 }  // namespace
 
@@ -183,7 +185,8 @@ Examined examine(const QByteArray& bytes)
 
 bool available(platform::Connection& db)
 {
-    return db.execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblReceipts';"))
+    return db.execute(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblReceipts';"))
                ->field(QStringLiteral("count(*)"))
                .toInt() > 0;
 }
@@ -204,18 +207,19 @@ qint64 add(platform::Connection& db, const QString& tripID, Expense expense, con
     // Room for the whole file in the page cache: no page is written out, and the journal synced
     // for it, before the commit.
     db.exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(2048 + bytes.size() / 512) + ";").constData());
-    db.execute(QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256, Thumbnail, "
-                              "Pages, Added) VALUES (?,?,?,?,?,?,?,?,?);"),
-               {trip, expense ? QVariant(*expense) : QVariant(), name, examined.mediaType, bytes, sha,
-                examined.thumbnail, examined.pages, now.toString(Qt::ISODate)});
+    db.execute(
+        QStringLiteral("INSERT INTO tblReceipts (TripID, Expense, FileName, MediaType, Bytes, Sha256, Thumbnail, "
+                       "Pages, Added) VALUES (?,?,?,?,?,?,?,?,?);"),
+        {trip, expense ? QVariant(*expense) : QVariant(), name, examined.mediaType, bytes, sha, examined.thumbnail,
+         examined.pages, now.toString(Qt::ISODate)});
     return db.execute(QStringLiteral("SELECT last_insert_rowid() AS id;"))->field(QStringLiteral("id")).toLongLong();
 }
 
 std::vector<Receipt> list(platform::Connection& db, const QString& tripID)
 {
-    auto rs = db.execute(QStringLiteral("SELECT %1 FROM tblReceipts WHERE TripID = ? ORDER BY coalesce(Expense, 10), ID;")
-                             .arg(kColumns),
-                         {checkedTripID(tripID)});
+    auto rs = db.execute(
+        QStringLiteral("SELECT %1 FROM tblReceipts WHERE TripID = ? ORDER BY coalesce(Expense, 10), ID;").arg(kColumns),
+        {checkedTripID(tripID)});
     std::vector<Receipt> found;
     for (; !rs->eof(); rs->moveNext())
         found.push_back(receiptFrom(*rs));
@@ -269,7 +273,8 @@ bool move(platform::Connection& db, qint64 id, Expense expense)
         throw Error(platform::err::InvalidProcedureCall, QStringLiteral("there is no expense %1").arg(*expense));
     if (!exists(db, id))
         return false;
-    db.execute(QStringLiteral("UPDATE tblReceipts SET Expense = ? WHERE ID = ?;"), {expense ? QVariant(*expense) : QVariant(), id});
+    db.execute(QStringLiteral("UPDATE tblReceipts SET Expense = ? WHERE ID = ?;"),
+               {expense ? QVariant(*expense) : QVariant(), id});
     return true;
 }
 
@@ -294,10 +299,12 @@ std::vector<int> countsByExpense(platform::Connection& db, const QString& tripID
 {
     std::vector<int> counts(kWholeTrip + 1, 0);
     auto rs = db.execute(
-        QStringLiteral("SELECT coalesce(Expense, 10) AS k, count(*) AS n FROM tblReceipts WHERE TripID = ? GROUP BY k;"),
+        QStringLiteral(
+            "SELECT coalesce(Expense, 10) AS k, count(*) AS n FROM tblReceipts WHERE TripID = ? GROUP BY k;"),
         {checkedTripID(tripID)});
     for (; !rs->eof(); rs->moveNext())
-        counts[size_t(std::clamp(rs->field(QStringLiteral("k")).toInt(), 0, kWholeTrip))] = rs->field(QStringLiteral("n")).toInt();
+        counts[size_t(std::clamp(rs->field(QStringLiteral("k")).toInt(), 0, kWholeTrip))] =
+            rs->field(QStringLiteral("n")).toInt();
     return counts;
 }
 

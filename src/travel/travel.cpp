@@ -25,8 +25,8 @@ constexpr int kLocked = 6;  // SQLITE_LOCKED
 
 QString writeErrorText(const Error& e, const QString& method, bool oneLineTail)
 {
-    QString text = QStringLiteral("ERROR # ") + QString::number(e.number()) + kCRLF + kCRLF +
-                   e.description() + kCRLF + QStringLiteral("In the Dynamic Link Library");
+    QString text = QStringLiteral("ERROR # ") + QString::number(e.number()) + kCRLF + kCRLF + e.description() + kCRLF +
+                   QStringLiteral("In the Dynamic Link Library");
     text += oneLineTail ? QStringLiteral(" ") : kCRLF;
     return text + QStringLiteral("Function: ") + method;
 }
@@ -45,8 +45,8 @@ void ignoring(F&& step)
 // it; No (the other button of a plain question) or Cancel undoes it.
 bool confirmed(const QString& question, QMessageBox::StandardButton other)
 {
-    return MsgBox(question, QMessageBox::Question, QMessageBox::Yes | other, other,
-                  QStringLiteral("** WARNING **")) == QMessageBox::Yes;
+    return MsgBox(question, QMessageBox::Question, QMessageBox::Yes | other, other, QStringLiteral("** WARNING **")) ==
+           QMessageBox::Yes;
 }
 
 const QString kDeleteUserQuestion =
@@ -71,8 +71,9 @@ QString cleanText(const QString& text)
 // covers a sequence row that was lost. Null only when no row was ever stored.
 QString largestIssuedId(const QString& table, const QString& column)
 {
-    return QStringLiteral("SELECT NULLIF(MAX(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
-                          "IFNULL((SELECT MAX(ID) FROM %1), 0)), 0) AS [%2];")
+    return QStringLiteral(
+               "SELECT NULLIF(MAX(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
+               "IFNULL((SELECT MAX(ID) FROM %1), 0)), 0) AS [%2];")
         .arg(table, column);
 }
 
@@ -91,8 +92,8 @@ Travel::Travel()
             throw Error(platform::err::FileNotFound);
         const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
         // The password stays out of the connection string, which anyone may print.
-        m_strConnect = QStringLiteral("Provider=SQLCipher;") + QStringLiteral("Data Source=") + folder +
-                       settings.path + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
+        m_strConnect = QStringLiteral("Provider=SQLCipher;") + QStringLiteral("Data Source=") + folder + settings.path +
+                       QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
         m_conDataBase = std::make_shared<platform::Connection>();
         m_conDataBase->setConnectionString(m_strConnect);
         m_conDataBase->setDatabaseFile(platform::databaseFile(folder));
@@ -193,8 +194,8 @@ bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
             throw;
         }
         m_strFunction = QString::fromLatin1(method);
-        MsgBox(writeErrorText(e, m_strFunction, tail == Tail::OneLine), QMessageBox::Critical,
-               QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        MsgBox(writeErrorText(e, m_strFunction, tail == Tail::OneLine), QMessageBox::Critical, QMessageBox::Ok,
+               QMessageBox::NoButton, componentTitle());
         return false;
     }
 }
@@ -220,9 +221,8 @@ std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Statemen
             failTowardsCaller();
             throw;
         }
-        MsgBox(QStringLiteral("DLL Error ") + QString::number(e.number()) + QStringLiteral("  -  ") +
-                   e.description() + QStringLiteral("  In ") + QString::fromLatin1(method) +
-                   QStringLiteral(" Function"),
+        MsgBox(QStringLiteral("DLL Error ") + QString::number(e.number()) + QStringLiteral("  -  ") + e.description() +
+                   QStringLiteral("  In ") + QString::fromLatin1(method) + QStringLiteral(" Function"),
                QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
         return rs;
     }
@@ -239,10 +239,13 @@ void Travel::cleanTexts(std::vector<QString>& strText, size_t count)
 std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
 {
     switch (bytType) {
-    case 0: return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
+    case 0:
+        return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
     // Whether any trip exists: one row answers it, however long the log.
-    case 1: return runQuery({QStringLiteral("SELECT TripID FROM tblTrips LIMIT 1;"), {}});
-    default: return nullptr;
+    case 1:
+        return runQuery({QStringLiteral("SELECT TripID FROM tblTrips LIMIT 1;"), {}});
+    default:
+        return nullptr;
     }
 }
 
@@ -278,8 +281,9 @@ bool Travel::AddUser(std::vector<QString>& strText)
 }
 
 namespace {
-const QString kUpdateUserSql = QStringLiteral("UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
-                                               "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;");
+const QString kUpdateUserSql = QStringLiteral(
+    "UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
+    "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;");
 
 QVariantList updateUserParams(const std::vector<QString>& strText)
 {
@@ -289,9 +293,10 @@ QVariantList updateUserParams(const std::vector<QString>& strText)
 // The question for a user whose name trips carry: they stay, under that name.
 QString keptTripsQuestion(const QString& userName, qint32 trips)
 {
-    return QStringLiteral("%1 has %2.\r\n\r\nDelete the User record and keep %3 listed under the name %1, in the "
-                          "trip lists, the reports and the choice of traveller.\r\n\r\nOnce deleted the User "
-                          "record can't be recovered!")
+    return QStringLiteral(
+               "%1 has %2.\r\n\r\nDelete the User record and keep %3 listed under the name %1, in the "
+               "trip lists, the reports and the choice of traveller.\r\n\r\nOnce deleted the User "
+               "record can't be recovered!")
         .arg(userName, trips == 1 ? QStringLiteral("1 trip") : QStringLiteral("%1 trips").arg(trips),
              trips == 1 ? QStringLiteral("the trip? It stays") : QStringLiteral("the trips? They stay"));
 }
@@ -320,7 +325,8 @@ bool Travel::UpdateUserAndTrips(std::vector<QString>& strText)
 bool Travel::DeleteUser(QString& strID)
 {
     return runWrite("DeleteUser", Tail::OneLine,
-                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}}, kDeleteUserQuestion);
+                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}},
+                    kDeleteUserQuestion);
 }
 
 bool Travel::DeleteUserKeepingTrips(QString& strID)
@@ -343,8 +349,8 @@ bool Travel::DeleteUserKeepingTrips(QString& strID)
 
 qint32 Travel::CountUserTrips(const QString& strUserName)
 {
-    const auto rs = runQuery({QStringLiteral("SELECT count(*) AS TripCount FROM tblTrips WHERE UserName = ?;"),
-                              {cleanText(strUserName)}});
+    const auto rs = runQuery(
+        {QStringLiteral("SELECT count(*) AS TripCount FROM tblTrips WHERE UserName = ?;"), {cleanText(strUserName)}});
     if (!rs || rs->eof())
         return -1;
     return rs->field(QStringLiteral("TripCount")).toInt();
@@ -378,15 +384,14 @@ namespace {
 // The values of a trip in the order of the insert's column list; the update uses the same
 // order with the identifier moved to its WHERE clause.
 QVariantList tripParams(const std::vector<QString>& strText, const std::vector<float>& sngCosts,
-                        const std::vector<QDate>& datDate, const std::vector<qint32>& lngMiles,
-                        bool withTripID)
+                        const std::vector<QDate>& datDate, const std::vector<qint32>& lngMiles, bool withTripID)
 {
     QVariantList p;
     p << element(strText, 0) << element(strText, 1);
     if (withTripID)
         p << element(strText, 3);
-    p << element(datDate, 0) << element(datDate, 1) << element(lngMiles, 0) << element(lngMiles, 1) << element(lngMiles, 2)
-      << element(sngCosts, 0) << element(sngCosts, 1);
+    p << element(datDate, 0) << element(datDate, 1) << element(lngMiles, 0) << element(lngMiles, 1)
+      << element(lngMiles, 2) << element(sngCosts, 0) << element(sngCosts, 1);
     for (size_t k = 0; k < 10; ++k)
         p << element(sngCosts, 2 + k) << element(strText, 4 + k);
     p << element(sngCosts, 12) << element(sngCosts, 13) << element(strText, 2);
@@ -404,8 +409,8 @@ QStringList writtenColumns(bool withTripID)
 }
 }  // namespace
 
-bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
-                     std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
+bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
+                     std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
     const QStringList columns = writtenColumns(true);
@@ -414,8 +419,8 @@ bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts
     return runWrite("AddTrip", Tail::TwoLine, {sql, tripParams(strText, sngCosts, datDate, lngMiles, true)});
 }
 
-bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
-                        std::vector<QDate>& datDate, std::vector<qint32>& lngMiles)
+bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
+                        std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
     const QStringList columns = writtenColumns(false);
@@ -452,7 +457,7 @@ const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY En
 constexpr qint64 kMostTripsToSizeFor = 16'000'000;
 // As stored: no sort, so the first row comes as soon as it is read.
 const QString kTripsAsStored = QStringLiteral("SELECT * FROM tblTrips ORDER BY ID;");
-}
+}  // namespace
 
 std::unique_ptr<Recordset> Travel::LoadTrips()
 {
@@ -469,7 +474,8 @@ void Travel::ReadTrips(const std::function<void(platform::Cursor& trips, int atM
             // the end of the table; a reader sizes its store by it.
             qint64 largest = 0;
             {
-                const std::unique_ptr<platform::Cursor> last = connection().query(QStringLiteral("SELECT max(ID) FROM tblTrips;"));
+                const std::unique_ptr<platform::Cursor> last =
+                    connection().query(QStringLiteral("SELECT max(ID) FROM tblTrips;"));
                 if (last->next())
                     largest = last->value(0).toLongLong();
             }

@@ -32,10 +32,10 @@ public:
     std::unique_ptr<Recordset> LoadOneUse();
     bool AddUser(std::vector<QString>& strText);
     bool UpdateUser(std::vector<QString>& strText);
-    bool AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
-                 std::vector<QDate>& datDate, std::vector<qint32>& lngMiles);
-    bool UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts,
-                    std::vector<QDate>& datDate, std::vector<qint32>& lngMiles);
+    bool AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
+                 std::vector<qint32>& lngMiles);
+    bool UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
+                    std::vector<qint32>& lngMiles);
     bool DeleteTrip(QString& strID);
     bool DeleteUser(QString& strID);
     std::unique_ptr<Recordset> LoadUsers();
@@ -86,7 +86,7 @@ private:
     bool runTransaction(const char* method, Tail tail, const Work& work);
     std::unique_ptr<Recordset> runIdQuery(const char* method, const Statement& statement);
     platform::Connection& connection();  // error 91 without a connection object
-    void openConnection();  // also tells the user when another program holds the database
+    void openConnection();               // also tells the user when another program holds the database
     void failTowardsCaller();
     static void cleanTexts(std::vector<QString>& strText, size_t count);
 

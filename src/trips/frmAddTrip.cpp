@@ -1,18 +1,18 @@
 // The Add Trip window.
 #include "frmAddTrip.h"
 
-#include "tripform.h"
-#include "trips/receiptbasket.h"
-#include "userpicker.h"
+#include "kit/changes.h"
+#include "kit/host.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
+#include "kit/unsaved.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "kit/host.h"
-#include "kit/changes.h"
-#include "kit/unsaved.h"
-#include "kit/windowkit.h"
+#include "tripform.h"
+#include "trips/receiptbasket.h"
+#include "userpicker.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -120,7 +120,8 @@ void frmAddTrip::storeWaitingReceipts(const QString& tripID)
     try {
         m_form->receiptBasket()->storeWaiting(tripID);
     } catch (const platform::Error& e) {
-        MsgBox(QStringLiteral("Trip %1 was saved, but its receipts could not be kept with it: %2").arg(tripID, e.description()),
+        MsgBox(QStringLiteral("Trip %1 was saved, but its receipts could not be kept with it: %2")
+                   .arg(tripID, e.description()),
                QMessageBox::Critical);
     }
 }

@@ -42,10 +42,22 @@ frmReceiptViewer::frmReceiptViewer(int count, int index, Loader load, QWidget* p
     };
     on("cmdPrevious", [this] { step(-1); });
     on("cmdNext", [this] { step(1); });
-    on("cmdFit", [this] { m_zoom = 0; showPage(); });
-    on("cmdZoomIn", [this] { m_zoom = (m_zoom > 0 ? m_zoom : 1.0) * 1.25; showPage(); });
-    on("cmdZoomOut", [this] { m_zoom = (m_zoom > 0 ? m_zoom : 1.0) / 1.25; showPage(); });
-    on("cmdRotate", [this] { m_turns = (m_turns + 1) % 4; showPage(); });
+    on("cmdFit", [this] {
+        m_zoom = 0;
+        showPage();
+    });
+    on("cmdZoomIn", [this] {
+        m_zoom = (m_zoom > 0 ? m_zoom : 1.0) * 1.25;
+        showPage();
+    });
+    on("cmdZoomOut", [this] {
+        m_zoom = (m_zoom > 0 ? m_zoom : 1.0) / 1.25;
+        showPage();
+    });
+    on("cmdRotate", [this] {
+        m_turns = (m_turns + 1) % 4;
+        showPage();
+    });
     on("cmdClose", [this] { accept(); });
 
     auto* layout = new QVBoxLayout(this);

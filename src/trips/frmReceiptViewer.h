@@ -34,8 +34,8 @@ private:
     Loader m_load;
     std::vector<QImage> m_pages;
     int m_page = 0;
-    int m_turns = 0;     // quarter turns clockwise
-    double m_zoom = 0;   // 0: fit the window
+    int m_turns = 0;    // quarter turns clockwise
+    double m_zoom = 0;  // 0: fit the window
     QLabel* m_caption = nullptr;
     QLabel* m_picture = nullptr;
     QScrollArea* m_scroll = nullptr;

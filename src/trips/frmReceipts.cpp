@@ -130,8 +130,9 @@ void frmReceipts::refill()
         const receipts::Receipt& r = item.receipt;
         QPixmap thumbnail;
         thumbnail.loadFromData(r.thumbnail);
-        auto* entry = new QListWidgetItem(QIcon(thumbnail), QStringLiteral("%1\n%2 · %3")
-                                                                .arg(r.fileName, receipts::expenseName(r.expense), sizeText(r.size)));
+        auto* entry = new QListWidgetItem(
+            QIcon(thumbnail),
+            QStringLiteral("%1\n%2 · %3").arg(r.fileName, receipts::expenseName(r.expense), sizeText(r.size)));
         entry->setSizeHint(QSize(receipts::kThumbnailSide + 40, receipts::kThumbnailSide + 56));
         m_list->addItem(entry);
     }
@@ -225,11 +226,14 @@ void frmReceipts::cmdView_Click()
     const int row = m_list->currentRow();
     if (row < 0 || row >= int(items.size()))
         return;
-    frmReceiptViewer viewer(int(items.size()), row, [this, items](int i) {
-        const receipts::Receipt& r = items[size_t(i)].receipt;
-        return std::make_pair(QStringLiteral("%1 · %2").arg(receipts::expenseName(r.expense), r.fileName),
-                              m_basket->bytes(items[size_t(i)]));
-    }, this);
+    frmReceiptViewer viewer(
+        int(items.size()), row,
+        [this, items](int i) {
+            const receipts::Receipt& r = items[size_t(i)].receipt;
+            return std::make_pair(QStringLiteral("%1 · %2").arg(receipts::expenseName(r.expense), r.fileName),
+                                  m_basket->bytes(items[size_t(i)]));
+        },
+        this);
     viewer.exec();
 }
 
@@ -258,7 +262,8 @@ void frmReceipts::cmdSaveAs_Click()
     if (!selected)
         return;
     const ReceiptBasket::Item& item = *selected;
-    const QString out = QFileDialog::getSaveFileName(this, QStringLiteral("Save Receipt As"), item.receipt.fileName, kFilter);
+    const QString out =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Receipt As"), item.receipt.fileName, kFilter);
     if (out.isEmpty())
         return;
     try {
@@ -277,7 +282,8 @@ void frmReceipts::cmdRemove_Click()
     const ReceiptBasket::Item& item = *selected;
     if (platform::MsgBox(QStringLiteral("Remove the receipt %1 (%2)?\r\n\r\nOnce removed it can't be recovered!")
                              .arg(item.receipt.fileName, receipts::expenseName(item.receipt.expense)),
-                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
         m_basket->remove(item);

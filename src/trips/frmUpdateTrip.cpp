@@ -1,19 +1,19 @@
 // The Update Trip window.
 #include "frmUpdateTrip.h"
 
-#include "tripform.h"
-#include "userpicker.h"
+#include "kit/changes.h"
+#include "kit/host.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
+#include "kit/unsaved.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
-#include "kit/host.h"
+#include "tripform.h"
 #include "trips/triplist.h"
-#include "kit/changes.h"
-#include "kit/unsaved.h"
-#include "kit/windowkit.h"
+#include "userpicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QTreeView>
 
 using platform::MsgBox;
@@ -84,7 +84,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     });
     m_form = new TripForm(this, kFormTop, 9.75);
     m_form->txtBox(box::FirstExpense + 9)->setMaxLength(32767);  // Rental Car has no limit here
-    m_form->showReceiptsOf(QString());  // no trip shown yet: no receipts
+    m_form->showReceiptsOf(QString());                           // no trip shown yet: no receipts
     m_lblID = new QLabel(this);
     m_lblID->setObjectName(QStringLiteral("lblID"));
     m_lblID->setFont(look::arial(8.25, false));
@@ -207,8 +207,8 @@ void frmUpdateTrip::highlightShownTrip()
     if (row < 0)
         m_lvTrips->selectionModel()->clear();
     else
-        m_lvTrips->selectionModel()->setCurrentIndex(m_trips->index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                                  QItemSelectionModel::Rows);
+        m_lvTrips->selectionModel()->setCurrentIndex(m_trips->index(row, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_lvTrips->viewport()->update();
 }
 
@@ -306,8 +306,7 @@ bool frmUpdateTrip::saveTrip(QString& savedTripID)
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
         m_form->showStoredTotals(record);
         savedTripID = tripID;
-        const bool updated =
-            kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        const bool updated = kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
@@ -339,7 +338,7 @@ void frmUpdateTrip::cmdDelete_Click()
         m_unsaved->markSaved();  // what was typed into a deleted trip has nowhere to go
         emit kit::changes().tripsChanged(this, {kit::TripChange::Deleted, strID});
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
-                              QStringLiteral("record? "))) {
+                            QStringLiteral("record? "))) {
             cmdClear_Click();
             trips::ShowTripList(this, m_trips);  // already without the trip; says so when none is left
             m_lvTrips->setFocus();

@@ -17,7 +17,9 @@ int slotOf(receipts::Expense expense)
 
 }  // namespace
 
-ReceiptBasket::ReceiptBasket(QObject* parent) : QObject(parent) {}
+ReceiptBasket::ReceiptBasket(QObject* parent) : QObject(parent)
+{
+}
 
 void ReceiptBasket::showTrip(const QString& tripID)
 {
@@ -83,7 +85,8 @@ void ReceiptBasket::add(receipts::Expense expense, const QString& fileName, cons
             m_waiting.push_back({r, bytes});
         }
     } catch (const platform::Error& e) {
-        throw platform::Error(e.number(), QStringLiteral("%1 was not added: %2").arg(QFileInfo(fileName).fileName(), e.description()));
+        throw platform::Error(
+            e.number(), QStringLiteral("%1 was not added: %2").arg(QFileInfo(fileName).fileName(), e.description()));
     }
     announce(expense, before);
 }
@@ -118,7 +121,7 @@ QByteArray ReceiptBasket::bytes(const Item& item) const
 {
     if (!item.id)
         return item.waiting >= 0 && size_t(item.waiting) < m_waiting.size() ? m_waiting[size_t(item.waiting)].bytes
-                                                                              : QByteArray();
+                                                                            : QByteArray();
     auto db = receipts::openLog(true);
     const auto read = receipts::read(*db, item.id);
     return read ? read->second : QByteArray();

@@ -19,8 +19,8 @@ public:
     QString tripID() const { return m_tripID; }
 
     struct Item {
-        qint64 id = 0;       // the stored receipt; 0 while it waits for its trip's Save
-        int waiting = -1;    // its place among the waiting ones
+        qint64 id = 0;     // the stored receipt; 0 while it waits for its trip's Save
+        int waiting = -1;  // its place among the waiting ones
         receipts::Receipt receipt;
     };
     // The trip's receipts by expense (the trip's own last), then as added.

@@ -8,8 +8,8 @@
 
 #include <QLocale>
 #include <QStringView>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <locale.h>
@@ -164,9 +164,12 @@ float unitsToSingle(qint64 units, int decimals)
 QString receiptFlag(Qt::CheckState state)
 {
     switch (state) {
-    case Qt::Checked: return QStringLiteral("YES");
-    case Qt::Unchecked: return QStringLiteral("NO");
-    default: return {};
+    case Qt::Checked:
+        return QStringLiteral("YES");
+    case Qt::Unchecked:
+        return QStringLiteral("NO");
+    default:
+        return {};
     }
 }
 
@@ -251,7 +254,8 @@ Outcome CheckOdometerReadings(const TripEntry& entry)
 {
     const QString& start = entry.txtBox[box::OdometerStart];
     const QString& end = entry.txtBox[box::OdometerEnd];
-    if (money::IsNumberText(start) && money::IsNumberText(end) && money::regionalNumber(start) > money::regionalNumber(end))
+    if (money::IsNumberText(start) && money::IsNumberText(end) &&
+        money::regionalNumber(start) > money::regionalNumber(end))
         return odometerWarning(SaveOdometerWarning, true);
     return {};
 }
@@ -262,7 +266,8 @@ Outcome CheckReadingsGiven(const TripEntry& entry)
         if (!entry.txtBox[size_t(index)].trimmed().isEmpty())
             continue;
         Outcome outcome{QStringLiteral("%1 is empty. Type the reading, or 0 in both odometer boxes for a trip "
-                                       "without a vehicle. ").arg(BoxName(index)),
+                                       "without a vehicle. ")
+                            .arg(BoxName(index)),
                         index};
         outcome.arrowPointer = true;
         return outcome;
@@ -348,7 +353,8 @@ void ShowStoredTotals(TripEntry& entry, const TripRecord& record)
     entry.txtBox[box::RatePerMile] = money::ApplyNumberPattern(record.sngCosts[0], money::RatePattern);
     entry.txtBox[box::TotalMileage] = money::ApplyNumberPattern(record.sngCosts[1], money::AmountPattern);
     for (int k = 0; k < ExpenseCount; ++k)
-        entry.txtBox[size_t(box::FirstExpense + k)] = money::ApplyNumberPattern(record.sngCosts[size_t(2 + k)], money::AmountPattern);
+        entry.txtBox[size_t(box::FirstExpense + k)] =
+            money::ApplyNumberPattern(record.sngCosts[size_t(2 + k)], money::AmountPattern);
     entry.txtBox[box::TotalExpense] = money::ApplyNumberPattern(record.sngCosts[12], money::AmountPattern);
     entry.txtBox[box::GrandTotal] = money::ApplyNumberPattern(record.sngCosts[13], money::AmountPattern);
 }
@@ -358,14 +364,22 @@ QString BoxName(int index)
     if (index >= box::FirstExpense && index < box::FirstExpense + ExpenseCount)
         return QString(ExpenseLabels[size_t(index - box::FirstExpense)]);
     switch (index) {
-    case box::OdometerStart: return QStringLiteral("Odometer Start");
-    case box::OdometerEnd: return QStringLiteral("Odometer End");
-    case box::TotalMiles: return QString(TotalMilesButton.caption);
-    case box::RatePerMile: return QStringLiteral("Rate Per Mile");
-    case box::TotalMileage: return QString(TotalMileageButton.caption);
-    case box::TotalExpense: return QString(TotalExpenseButton.caption);
-    case box::GrandTotal: return QString(GrandTotalButton.caption);
-    default: return QStringLiteral("Destination");
+    case box::OdometerStart:
+        return QStringLiteral("Odometer Start");
+    case box::OdometerEnd:
+        return QStringLiteral("Odometer End");
+    case box::TotalMiles:
+        return QString(TotalMilesButton.caption);
+    case box::RatePerMile:
+        return QStringLiteral("Rate Per Mile");
+    case box::TotalMileage:
+        return QString(TotalMileageButton.caption);
+    case box::TotalExpense:
+        return QString(TotalExpenseButton.caption);
+    case box::GrandTotal:
+        return QString(GrandTotalButton.caption);
+    default:
+        return QStringLiteral("Destination");
     }
 }
 

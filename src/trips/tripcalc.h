@@ -74,9 +74,9 @@ inline constexpr TotalButton TotalMilesButton{
 inline constexpr TotalButton TotalMileageButton{
     QLatin1StringView("cmdTotalMileage"), QLatin1StringView("Total Mileage"),
     QLatin1StringView(" Click to calculate the total mileage based on the Rate Per Mile  ")};
-inline constexpr TotalButton TotalExpenseButton{
-    QLatin1StringView("cmdTotalExpense"), QLatin1StringView("Total Expense"),
-    QLatin1StringView(" Click to calculate the total Expense amount  ")};
+inline constexpr TotalButton TotalExpenseButton{QLatin1StringView("cmdTotalExpense"),
+                                                QLatin1StringView("Total Expense"),
+                                                QLatin1StringView(" Click to calculate the total Expense amount  ")};
 inline constexpr TotalButton GrandTotalButton{
     QLatin1StringView("cmdTotal"), QLatin1StringView("TOTAL"),
     QLatin1StringView(" Click to calculate the total amount of this expense record  ")};

@@ -1,10 +1,10 @@
 // The shared trip form and the frame of the trip windows.
 #include "tripform.h"
 
-#include "kit/look.h"
 #include "kit/changes.h"
-#include "kit/windowkit.h"
+#include "kit/look.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -15,26 +15,26 @@
 #include "trips/userpicker.h"
 
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QTimer>
-#include <QToolButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 
+using kit::setTwipsGeometry;
 using platform::Pointer;
 using platform::setWindowPointer;
-using kit::setTwipsGeometry;
 namespace box = trips::box;
 
 namespace {
@@ -144,7 +144,8 @@ void TripForm::buildLeftHalf(qreal textPoints)
     m_destination->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_destination->setTabChangesFocus(true);
     setTwipsGeometry(m_destination, kLeftBox, destinationTop, kWideBoxWidth, 735);
-    connect(m_destination, &QPlainTextEdit::textChanged, this, [this] { limitLength(m_destination, DestinationLength); });
+    connect(m_destination, &QPlainTextEdit::textChanged, this,
+            [this] { limitLength(m_destination, DestinationLength); });
 
     const int odometerTop = destinationTop + 840;
     addLabel(this, QStringLiteral("Odometer Start"), kLeftLabel, odometerTop, kLeftLabelWidth);
@@ -341,7 +342,8 @@ void TripForm::offerToUntick(receipts::Expense expense)
         return;
     const QString label = trips::ExpenseLabels[static_cast<size_t>(*expense)];
     if (platform::MsgBox(QStringLiteral("%1 holds no receipts any more. Clear its Receipts box?").arg(label),
-                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes) == QMessageBox::Yes)
         m_chkBox[static_cast<size_t>(*expense)]->setChecked(false);
 }
 
@@ -453,4 +455,3 @@ void TripForm::cmdTotal_Click()
 {
     runTotal(trips::CalcGrandTotal);
 }
-

@@ -3,6 +3,7 @@
 
 #include "kit/datebox.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/money.h"
@@ -11,17 +12,16 @@
 #include "platform/preferences.h"
 #include "platform/readahead.h"
 #include "trips/tripcalc.h"
-#include "kit/windowkit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTimer>
 #include <QLocale>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeView>
 
 using platform::Pointer;
@@ -44,22 +44,38 @@ constexpr Qt::Alignment Centre = Qt::AlignHCenter;
 
 // In the order of trips::col.
 const ColumnSpec kColumns[col::Count] = {
-    {"TripID", "CTL", 1200, Left},           {"UserName", "USER NAME", 2000, Left},
-    {"StartDate", "START DATE", 1500, Left}, {"EndDate", "END DATE", 1500, Left},
-    {"Destination", "DESTINATION", 3000, Left}, {"OdometerStart", "ODOMETER", 1500, Left},
-    {"OdometerEnd", "ODOMETER", 1500, Left}, {"TotalMiles", "MILES", 1000, Left},
-    {"MileageRate", "RATE", 1000, Right},    {"TotalMileage", "MILEAGE", 1200, Right},
-    {"Lodging", "LODGING", 1200, Right},     {"R0X", "R0", 800, Centre},
-    {"Meals", "MEALS", 1100, Right},         {"R1X", "R1", 800, Centre},
-    {"Fuel", "FUEL", 900, Right},            {"R2X", "R2", 800, Centre},
-    {"Phone", "PHONE", 1100, Right},         {"R3X", "R3", 800, Centre},
-    {"Repairs", "REPAIRS", 1200, Right},     {"R4X", "R4", 800, Centre},
-    {"Towing", "TOWING", 1200, Right},       {"R5X", "R5", 800, Centre},
-    {"Tips", "TIPS", 800, Right},            {"R6X", "R6", 800, Centre},
-    {"Parking", "PARKING", 1200, Right},     {"R7X", "R7", 800, Centre},
-    {"Misc", "MISC", 1000, Right},           {"R8X", "R8", 800, Centre},
-    {"Rental", "RENTAL", 1100, Right},       {"R9X", "R9", 800, Centre},
-    {"TotalExpense", "EXPENSE", 1200, Right}, {"GrandTotal", "TOTAL", 1200, Right},
+    {"TripID", "CTL", 1200, Left},
+    {"UserName", "USER NAME", 2000, Left},
+    {"StartDate", "START DATE", 1500, Left},
+    {"EndDate", "END DATE", 1500, Left},
+    {"Destination", "DESTINATION", 3000, Left},
+    {"OdometerStart", "ODOMETER", 1500, Left},
+    {"OdometerEnd", "ODOMETER", 1500, Left},
+    {"TotalMiles", "MILES", 1000, Left},
+    {"MileageRate", "RATE", 1000, Right},
+    {"TotalMileage", "MILEAGE", 1200, Right},
+    {"Lodging", "LODGING", 1200, Right},
+    {"R0X", "R0", 800, Centre},
+    {"Meals", "MEALS", 1100, Right},
+    {"R1X", "R1", 800, Centre},
+    {"Fuel", "FUEL", 900, Right},
+    {"R2X", "R2", 800, Centre},
+    {"Phone", "PHONE", 1100, Right},
+    {"R3X", "R3", 800, Centre},
+    {"Repairs", "REPAIRS", 1200, Right},
+    {"R4X", "R4", 800, Centre},
+    {"Towing", "TOWING", 1200, Right},
+    {"R5X", "R5", 800, Centre},
+    {"Tips", "TIPS", 800, Right},
+    {"R6X", "R6", 800, Centre},
+    {"Parking", "PARKING", 1200, Right},
+    {"R7X", "R7", 800, Centre},
+    {"Misc", "MISC", 1000, Right},
+    {"R8X", "R8", 800, Centre},
+    {"Rental", "RENTAL", 1100, Right},
+    {"R9X", "R9", 800, Centre},
+    {"TotalExpense", "EXPENSE", 1200, Right},
+    {"GrandTotal", "TOTAL", 1200, Right},
     {"Notes", "NOTES", 2500, Left},
 };
 
@@ -82,8 +98,8 @@ std::vector<platform::ListColumn> TripListColumns(bool patternedTotals)
     std::vector<platform::ListColumn> columns;
     columns.reserve(col::Count);
     for (const ColumnSpec& c : kColumns)
-        columns.push_back({QString::fromLatin1(c.field), QString::fromLatin1(c.heading), c.widthTwips, c.alignment,
-                           PlainText});
+        columns.push_back(
+            {QString::fromLatin1(c.field), QString::fromLatin1(c.heading), c.widthTwips, c.alignment, PlainText});
     if (patternedTotals) {
         columns[col::TotalExpense].format = patternedTotal;
         columns[col::GrandTotal].format = patternedTotal;
@@ -187,15 +203,16 @@ void keepPlace(QTreeView* list, platform::RecordListModel* model)
         place->current = model->key(list->currentIndex().row());
         place->scrolled = list->verticalScrollBar()->value();
     });
-    QObject::connect(rows, &TripRows::followed, list, [list, model, place](const QObject*, const kit::TripChange& change) {
-        if (change.kind != kit::TripChange::Several)
-            return;
-        const int row = place->current.isEmpty() ? -1 : model->rowOfKey(place->current);
-        if (row >= 0)
-            list->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        list->verticalScrollBar()->setValue(place->scrolled);
-    });
+    QObject::connect(rows, &TripRows::followed, list,
+                     [list, model, place](const QObject*, const kit::TripChange& change) {
+                         if (change.kind != kit::TripChange::Several)
+                             return;
+                         const int row = place->current.isEmpty() ? -1 : model->rowOfKey(place->current);
+                         if (row >= 0)
+                             list->selectionModel()->setCurrentIndex(
+                                 model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                         list->verticalScrollBar()->setValue(place->scrolled);
+                     });
 }
 }  // namespace
 
@@ -203,7 +220,8 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
 {
     auto* box = new QLineEdit(list->parentWidget());
     box->setPlaceholderText(QStringLiteral("Find a trip by its number, traveller, date, destination, amount or notes"));
-    box->setToolTip(QStringLiteral(" Type to show only the trips that contain the text; click a column heading to sort  "));
+    box->setToolTip(
+        QStringLiteral(" Type to show only the trips that contain the text; click a column heading to sort  "));
     box->setFont(list->font());
     const QRect area = list->geometry();
     const int room = box->sizeHint().height() + 4;
@@ -221,8 +239,8 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
             QWidget::setTabOrder(list, after);
     });
     // The amounts are found as the list shows them: "45.5" finds a trip with 45.50 for meals.
-    std::vector<int> searched = {col::TripID, col::UserName, col::StartDate, col::EndDate, col::Destination,
-                                 col::Rate, col::Mileage};
+    std::vector<int> searched = {col::TripID,      col::UserName, col::StartDate, col::EndDate,
+                                 col::Destination, col::Rate,     col::Mileage};
     for (int k = 0; k < ExpenseCount; ++k)
         searched.push_back(col::FirstExpense + 2 * k);
     searched.insert(searched.end(), {col::TotalExpense, col::GrandTotal, col::Notes});
@@ -297,7 +315,8 @@ bool loadedBefore(const platform::ListRows& rows, int a, int b)
     const TripOrder order(rows);
     if (const int byEnd = compareEnds(EndKey(rows.value(a, order.end)), EndKey(rows.value(b, order.end))))
         return byEnd < 0;
-    if (const int byName = platform::compareNames(rows.value(a, order.user).toString(), rows.value(b, order.user).toString()))
+    if (const int byName =
+            platform::compareNames(rows.value(a, order.user).toString(), rows.value(b, order.user).toString()))
         return byName < 0;
     return rows.value(a, order.id).toLongLong() < rows.value(b, order.id).toLongLong();
 }
@@ -335,7 +354,8 @@ public:
     void sort(std::vector<int>& loaded) override
     {
         QStringList names = m_travellers.keys();
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return platform::compareNames(a, b) < 0; });
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return platform::compareNames(a, b) < 0; });
         std::vector<int> rankOf(size_t(names.size()));
         for (int rank = 0; rank < names.size(); ++rank)
             rankOf[size_t(m_travellers.value(names[rank]))] = rank;
@@ -425,20 +445,23 @@ void TripRows::loadAll()
                 isAmount[size_t(c)] = true;
             std::vector<QVariant> row(static_cast<size_t>(count));
             platform::ReadAhead trips(cursor);
-            loadCells(columns, [&](RowCells& cells) {
-                if (!trips.next())
-                    return false;
-                for (int c = 0; c < count; ++c) {
-                    if (isAmount[size_t(c)])
-                        row[size_t(c)] = trips.value(c);
-                    else
-                        cells.setCell(c, trips.cell(c), trips.isDateColumn(c));
-                }
-                money::readTrip(row, money);
-                for (const int c : amounts)
-                    cells.setValue(c, row[size_t(c)]);
-                return true;
-            }, atMost);
+            loadCells(
+                columns,
+                [&](RowCells& cells) {
+                    if (!trips.next())
+                        return false;
+                    for (int c = 0; c < count; ++c) {
+                        if (isAmount[size_t(c)])
+                            row[size_t(c)] = trips.value(c);
+                        else
+                            cells.setCell(c, trips.cell(c), trips.isDateColumn(c));
+                    }
+                    money::readTrip(row, money);
+                    for (const int c : amounts)
+                        cells.setValue(c, row[size_t(c)]);
+                    return true;
+                },
+                atMost);
         });
     } catch (const platform::Error&) {
         // As LoadTrips, which hands on no set when the log cannot be read.

@@ -57,8 +57,8 @@ QDate DateFromText(const QString& text);
 void ReportListError(const QString& context, const std::exception& e);
 
 // The filter box above a trip list (at the list's left and top; the list moves down to make
-// room) and sorting by its headers. The list shows the shared trips from now on. It looks in the trip number, traveller, dates, destination
-// and notes as the list shows them.
+// room) and sorting by its headers. The list shows the shared trips from now on. It looks in the trip number,
+// traveller, dates, destination and notes as the list shows them.
 platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model);
 
 // The trips that every open trip list shows: one copy, read by the first list that opens and

@@ -1,14 +1,14 @@
 // The Add User window.
 #include "frmAddUser.h"
 
-#include "userform.h"
 #include "kit/changes.h"
+#include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
-#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "userform.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -35,14 +35,15 @@ frmAddUser::frmAddUser(QWidget* parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, &frmAddUser::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmAddUser::cmdExit_Click);
     Form_Load();
-    m_unsaved = new kit::UnsavedWork(this, QStringLiteral("the new user"), [this] { return m_form->fieldTexts(); },
-                                     [this] { return saveUser(); });
+    m_unsaved = new kit::UnsavedWork(
+        this, QStringLiteral("the new user"), [this] { return m_form->fieldTexts(); }, [this] { return saveUser(); });
 }
 
 void frmAddUser::Form_Load()
 {
     try {
-        users::loadWindow(this, m_lblHeader, QStringLiteral("Add New User  "), QStringLiteral("ADD  NEW  USER  RECORD"));
+        users::loadWindow(this, m_lblHeader, QStringLiteral("Add New User  "),
+                          QStringLiteral("ADD  NEW  USER  RECORD"));
         setWindowPointer(this, Pointer::Arrow);
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);

@@ -1,15 +1,15 @@
 // The Update User window.
 #include "frmUpdateUser.h"
 
-#include "userform.h"
 #include "kit/changes.h"
+#include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
-#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
+#include "userform.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -50,14 +50,17 @@ constexpr int kNotesColumn = 8;
 QString carryQuestion(const QString& oldName, const QString& newName, qint32 trips, bool shared)
 {
     const bool one = trips == 1;
-    QString text = QStringLiteral("%1 is now named %2.\r\n\r\nCarry the new name to %3 stored under %1?")
-                       .arg(oldName, newName, one ? QStringLiteral("the trip") : QStringLiteral("the %1 trips").arg(trips));
+    QString text =
+        QStringLiteral("%1 is now named %2.\r\n\r\nCarry the new name to %3 stored under %1?")
+            .arg(oldName, newName, one ? QStringLiteral("the trip") : QStringLiteral("the %1 trips").arg(trips));
     if (shared)
-        text += QStringLiteral(" Another traveller is also named %1, and trips know their traveller by name only: "
-                               "Yes renames that traveller's trips too.")
+        text += QStringLiteral(
+                    " Another traveller is also named %1, and trips know their traveller by name only: "
+                    "Yes renames that traveller's trips too.")
                     .arg(oldName);
-    return text + QStringLiteral("\r\n\r\nYes: %1 listed under %2.\r\nNo: %3 the name %4.\r\n"
-                                 "Cancel: nothing is saved.")
+    return text + QStringLiteral(
+                      "\r\n\r\nYes: %1 listed under %2.\r\nNo: %3 the name %4.\r\n"
+                      "Cancel: nothing is saved.")
                       .arg(one ? QStringLiteral("the trip is") : QStringLiteral("the trips are"), newName,
                            one ? QStringLiteral("the trip keeps") : QStringLiteral("the trips keep"), oldName);
 }
@@ -264,10 +267,14 @@ frmUpdateUser::TripsOfUser frmUpdateUser::askAboutTrips(const QString& newName)
     setWindowPointer(this, Pointer::Arrow);
     // With the name shared, carrying is not the safe answer.
     switch (MsgBox(carryQuestion(oldName, newName, trips, shared), QMessageBox::Question,
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, shared ? QMessageBox::No : QMessageBox::Yes)) {
-    case QMessageBox::Yes: return TripsOfUser::Carried;
-    case QMessageBox::No: return TripsOfUser::Kept;
-    default: return TripsOfUser::Cancelled;
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                   shared ? QMessageBox::No : QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return TripsOfUser::Carried;
+    case QMessageBox::No:
+        return TripsOfUser::Kept;
+    default:
+        return TripsOfUser::Cancelled;
     }
 }
 
@@ -286,7 +293,7 @@ void frmUpdateUser::cmdDelete_Click()
         m_unsaved->markSaved();  // what was typed into a deleted user has nowhere to go
         emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
-                              QStringLiteral("record? "))) {
+                            QStringLiteral("record? "))) {
             cmdClear_Click();
             FillUserList();
             m_lvUsers->setFocus();

@@ -2,8 +2,8 @@
 #include "userform.h"
 
 #include "kit/look.h"
-#include "kit/windowkit.h"
 #include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

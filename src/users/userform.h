@@ -20,7 +20,7 @@ class Error;
 class UserForm : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 7;      // txtBox_0 .. txtBox_6
+    static constexpr int FieldCount = 7;     // txtBox_0 .. txtBox_6
     static constexpr int NotesLength = 255;  // what the Notes column holds
 
     // Places the captions, fields and notes inside `window`, the first field at `topTwips`.

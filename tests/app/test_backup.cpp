@@ -3,13 +3,13 @@
 #include "app/backupcommands.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "common/programrun.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/testfolder.h"
 #include "dbcare/backup.h"
+#include "kit/modGlobal.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"
@@ -25,9 +25,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/stat.h>
 
 void PrintTo(const QString& text, std::ostream* os)
@@ -154,11 +154,13 @@ TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
             EXPECT_EQ(users(folder.databaseFile()), 3);
         } else {
             ASSERT_EQ(responder.asked().size(), 2u);
-            EXPECT_TRUE(responder.asked()[1].text.contains(QStringLiteral("before-restore"))) << responder.asked()[1].text.toStdString();
+            EXPECT_TRUE(responder.asked()[1].text.contains(QStringLiteral("before-restore")))
+                << responder.asked()[1].text.toStdString();
             EXPECT_EQ(users(folder.databaseFile()), 1);
         }
     }
-    const QStringList kept = QDir(folder.path() + QStringLiteral("/mdb")).entryList({QStringLiteral("travel.mdb.before-restore-*")});
+    const QStringList kept =
+        QDir(folder.path() + QStringLiteral("/mdb")).entryList({QStringLiteral("travel.mdb.before-restore-*")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(users(folder.path() + QStringLiteral("/mdb/") + kept[0]), 3);
     // The program reads the restored data from now on.
@@ -176,9 +178,17 @@ TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
     for (const bool saves : {true, false}) {
         startProgram();
         if (saves) {
-            std::vector<QString> user{QStringLiteral("U-9"), QStringLiteral("Lee"), QStringLiteral("Ray"),
-                                      QString(), QString(), QString(), QString(), QString(), QStringLiteral("Lee Ray"),
-                                      QString(), QString()};
+            std::vector<QString> user{QStringLiteral("U-9"),
+                                      QStringLiteral("Lee"),
+                                      QStringLiteral("Ray"),
+                                      QString(),
+                                      QString(),
+                                      QString(),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("Lee Ray"),
+                                      QString(),
+                                      QString()};
             ASSERT_TRUE(objTravel->AddUser(user));
         }
         QTimer::singleShot(0, [] { trigger(QStringLiteral("mnuFileExit")); });
@@ -198,9 +208,17 @@ TEST(SessionBackup, ASessionEndedBySigtermOrSighupLeavesItsBackup)
     int expected = 0;
     for (const int signal : {SIGTERM, SIGHUP}) {
         startProgram();
-        std::vector<QString> user{QStringLiteral("U-%1").arg(signal), QStringLiteral("Lee"), QStringLiteral("Ray"),
-                                  QString(), QString(), QString(), QString(), QString(), QStringLiteral("Lee Ray"),
-                                  QString(), QString()};
+        std::vector<QString> user{QStringLiteral("U-%1").arg(signal),
+                                  QStringLiteral("Lee"),
+                                  QStringLiteral("Ray"),
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("Lee Ray"),
+                                  QString(),
+                                  QString()};
         ASSERT_TRUE(objTravel->AddUser(user));
         QTimer::singleShot(0, [signal] { ::raise(signal); });
         QApplication::exec();
@@ -224,8 +242,8 @@ TEST(StartUp, FinishesANewPasswordThatAKilledToolLeft)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ROADFARER_KILL_AT"), QStringLiteral("rekey:database-rekeyed"));
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(ROADFARER_DB_TOOL),
-               {QStringLiteral("--folder"), folder.path(), QStringLiteral("rekey"), QStringLiteral("--password-stdin")});
+    tool.start(QStringLiteral(ROADFARER_DB_TOOL), {QStringLiteral("--folder"), folder.path(), QStringLiteral("rekey"),
+                                                   QStringLiteral("--password-stdin")});
     tool.write("fresh words\n");
     tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(60000));
@@ -233,7 +251,8 @@ TEST(StartUp, FinishesANewPasswordThatAKilledToolLeft)
 
     Responder responder;
     startProgram();
-    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("The new password of an unfinished rekey was put into travel.ini.")});
+    EXPECT_EQ(responder.texts(),
+              std::vector<QString>{QStringLiteral("The new password of an unfinished rekey was put into travel.ini.")});
     EXPECT_EQ(platform::readDatabaseSettings(folder.path()).password, QStringLiteral("fresh words"));
     closeProgram();
 }
@@ -242,7 +261,8 @@ TEST(StartUp, UndoesASaveCutOffAtItsCommitAndStartsAsUsual)
 {
     Installed folder;
     for (int i = 0; i < 300; ++i)
-        insertTripColumns(folder, {{"TripID", QStringLiteral("T-%1").arg(i)}, {"Notes", QString(150, QLatin1Char('n'))}});
+        insertTripColumns(folder,
+                          {{"TripID", QStringLiteral("T-%1").arg(i)}, {"Notes", QString(150, QLatin1Char('n'))}});
     leaveUnfinishedSave(folder);
     Responder responder;
     startProgram();
@@ -265,7 +285,8 @@ TEST(StartUp, ALockFromAnotherMachineIsNamedAndRemovedOnlyWhenTheOwnerSaysSo)
         ASSERT_GE(responder.asked().size(), 1u);
         EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Question);
         EXPECT_EQ(responder.asked()[0].defaultButton, QMessageBox::No);
-        EXPECT_TRUE(responder.asked()[0].text.contains(QLatin1String("the-laptop"))) << responder.asked()[0].text.toStdString();
+        EXPECT_TRUE(responder.asked()[0].text.contains(QLatin1String("the-laptop")))
+            << responder.asked()[0].text.toStdString();
         EXPECT_EQ(started, answer == QMessageBox::Yes);
         closeProgram();
     }

@@ -69,7 +69,8 @@ QString shownDate(const QDate& date)
 }
 
 // Runs `act` on the file dialog named `name` while `open` runs.
-void withFileDialog(const QString& name, const std::function<void()>& open, const std::function<void(QFileDialog*)>& act)
+void withFileDialog(const QString& name, const std::function<void()>& open,
+                    const std::function<void(QFileDialog*)>& act)
 {
     drive::whileModal(name, open, [&act](QWidget* window) { act(static_cast<QFileDialog*>(window)); });
 }
@@ -89,8 +90,8 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os)
 {
-    *os << '{' << row.name.toStdString() << " | " << row.kind.toStdString() << " | " << row.trips.toStdString()
-        << " | " << row.newest.toStdString() << '}';
+    *os << '{' << row.name.toStdString() << " | " << row.kind.toStdString() << " | " << row.trips.toStdString() << " | "
+        << row.newest.toStdString() << '}';
 }
 
 std::vector<Row> rowsOf(QWidget* window)
@@ -114,7 +115,8 @@ void selectCopy(QWidget* window, const QString& file)
 
 void inRestoreWindow(const std::function<void(QWidget*)>& act)
 {
-    drive::whileModal(QStringLiteral("frmRestore"), [] { trigger(QStringLiteral("mnuFileRestore")); }, act);
+    drive::whileModal(
+        QStringLiteral("frmRestore"), [] { trigger(QStringLiteral("mnuFileRestore")); }, act);
 }
 
 }  // namespace
@@ -139,12 +141,13 @@ TEST(BackUpMenu, SuggestsTodaysNameInTheLastBackupFolderButNeverTheDataFolder)
     for (const Step& step : steps) {
         Responder responder;
         QString suggested;
-        withFileDialog(QStringLiteral("dlgBackUpFile"), [] { trigger(QStringLiteral("mnuFileBackUp")); },
-                       [&](QFileDialog* dialog) {
-                           suggested = dialog->selectedFiles().value(0);
-                           if (!step.writeTo.isEmpty())
-                               chooseFile(dialog, step.writeTo + QLatin1Char('/') + name);
-                       });
+        withFileDialog(
+            QStringLiteral("dlgBackUpFile"), [] { trigger(QStringLiteral("mnuFileBackUp")); },
+            [&](QFileDialog* dialog) {
+                suggested = dialog->selectedFiles().value(0);
+                if (!step.writeTo.isEmpty())
+                    chooseFile(dialog, step.writeTo + QLatin1Char('/') + name);
+            });
         EXPECT_EQ(suggested, QDir(step.expectedFolder).absolutePath() + QLatin1Char('/') + name);
         if (step.writeTo.isEmpty())
             continue;
@@ -180,8 +183,9 @@ TEST(SaveKey, WritesAPrivateFileWhoseKeyOpensTheDatabase)
         std::vector<QMessageBox::StandardButton> answers;
     };
     const auto backUp = [&log] {
-        withFileDialog(QStringLiteral("dlgBackUpFile"), [] { trigger(QStringLiteral("mnuFileBackUp")); },
-                       [&log](QFileDialog* dialog) { chooseFile(dialog, log.file(QStringLiteral("copy.mdb"))); });
+        withFileDialog(
+            QStringLiteral("dlgBackUpFile"), [] { trigger(QStringLiteral("mnuFileBackUp")); },
+            [&log](QFileDialog* dialog) { chooseFile(dialog, log.file(QStringLiteral("copy.mdb"))); });
     };
     const Route routes[] = {{"menu", [] { trigger(QStringLiteral("mnuFileSaveKey")); }, {QMessageBox::Yes}},
                             {"backup message", backUp, {QMessageBox::Save}}};
@@ -190,7 +194,8 @@ TEST(SaveKey, WritesAPrivateFileWhoseKeyOpensTheDatabase)
         Responder responder;
         for (const auto answer : route.answers)
             responder.answer(answer);
-        const QString out = log.file(QStringLiteral("key-%1.txt").arg(QString::fromLatin1(route.name).section(' ', 0, 0)));
+        const QString out =
+            log.file(QStringLiteral("key-%1.txt").arg(QString::fromLatin1(route.name).section(' ', 0, 0)));
         // The key's dialog opens while the backup's is still being driven; both wait their turn.
         withFileDialog(QStringLiteral("dlgSaveKeyFile"), route.open,
                        [&out](QFileDialog* dialog) { chooseFile(dialog, out); });
@@ -230,8 +235,9 @@ TEST(SaveKey, WritesNothingWithoutYesAndNeverOverTheProgramsOwnFiles)
         const QByteArray before = QFileInfo::exists(target) ? fileChecksum(target) : QByteArray();
         Responder responder;
         responder.answer(QMessageBox::Yes);
-        withFileDialog(QStringLiteral("dlgSaveKeyFile"), [] { trigger(QStringLiteral("mnuFileSaveKey")); },
-                       [&target](QFileDialog* dialog) { chooseFile(dialog, target); });
+        withFileDialog(
+            QStringLiteral("dlgSaveKeyFile"), [] { trigger(QStringLiteral("mnuFileSaveKey")); },
+            [&target](QFileDialog* dialog) { chooseFile(dialog, target); });
         ASSERT_EQ(responder.asked().size(), 2u);
         EXPECT_EQ(responder.asked()[1].icon, QMessageBox::Critical);
         EXPECT_EQ(QFileInfo::exists(target) ? fileChecksum(target) : QByteArray(), before);
@@ -298,14 +304,14 @@ TEST(RestoreWindow, ListsEveryCopyNewestFirstWithItsTripsAndAnUnreadableOneWitho
 TEST(RestoreWindow, AsksNamingBothLogsWithTheirFiguresBeforeReplacingAnything)
 {
     Log log({QDate(2024, 4, 2)});
-    const Copies c = makeCopies(log);  // the log holds 1 trip, the kept copy 4
+    const Copies c = makeCopies(log);                       // the log holds 1 trip, the kept copy 4
     log.addTrips({QDate(2024, 10, 5), QDate(2024, 9, 9)});  // now 3, the newest of 10/5
     ASSERT_TRUE(programrun::startProgram());
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
         const QByteArray before = fileChecksum(log.databaseFile());
-        const QString logSize = QLocale().formattedDataSize(QFileInfo(log.databaseFile()).size(), 1,
-                                                            QLocale::DataSizeTraditionalFormat);
+        const QString logSize =
+            QLocale().formattedDataSize(QFileInfo(log.databaseFile()).size(), 1, QLocale::DataSizeTraditionalFormat);
         Responder responder;
         responder.answer(answer);
         inRestoreWindow([&](QWidget* window) {
@@ -342,12 +348,13 @@ TEST(RestoreWindow, BrowseAddsAnyOtherFileToTheListAndRestoresIt)
     Responder responder;
     responder.answer(QMessageBox::Yes);
     inRestoreWindow([&](QWidget* window) {
-        withFileDialog(QStringLiteral("dlgRestoreFile"), [window] { drive::click(window, QStringLiteral("cmdBrowse")); },
-                       [&other](QFileDialog* dialog) { chooseFile(dialog, other); });
+        withFileDialog(
+            QStringLiteral("dlgRestoreFile"), [window] { drive::click(window, QStringLiteral("cmdBrowse")); },
+            [&other](QFileDialog* dialog) { chooseFile(dialog, other); });
         const std::vector<Row> rows = rowsOf(window);
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0], (Row{QStringLiteral("elsewhere.mdb"), QStringLiteral("chosen file"), QStringLiteral("2 trips"),
-                                shownDate(QDate(2024, 4, 3))}));
+        EXPECT_EQ(rows[0], (Row{QStringLiteral("elsewhere.mdb"), QStringLiteral("chosen file"),
+                                QStringLiteral("2 trips"), shownDate(QDate(2024, 4, 3))}));
         drive::click(window, QStringLiteral("cmdRestore"));
     });
     EXPECT_EQ(log.tripCount(), 2);

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -34,7 +34,8 @@ protected:
     // Shows the window modally and runs `drive` on it.
     void run(const std::function<void(QWidget*)>& drive)
     {
-        whileModal(QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(); }, drive);
+        whileModal(
+            QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(); }, drive);
     }
 
     // Types a complete owner, each text with blanks around it.
@@ -47,7 +48,8 @@ protected:
 
     QVariant stored(const char* column) const
     {
-        return folder.scalar(QStringLiteral("SELECT %1 FROM tblConfig WHERE ConfigID = 'C-0';").arg(QString::fromLatin1(column)));
+        return folder.scalar(
+            QStringLiteral("SELECT %1 FROM tblConfig WHERE ConfigID = 'C-0';").arg(QString::fromLatin1(column)));
     }
 
     TestFolder folder;
@@ -92,15 +94,16 @@ TEST_F(OwnerWindow, MessagesStandCentredOverTheWindow)
     });
     platform::setMessageResponder(previous);
     EXPECT_EQ(shown, QStringLiteral("First Name is missing! "));
-    EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 2) << "box at " << boxCentre.x() << "," << boxCentre.y()
-                                                               << ", window at " << windowCentre.x() << ","
-                                                               << windowCentre.y();
+    EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 2)
+        << "box at " << boxCentre.x() << "," << boxCentre.y() << ", window at " << windowCentre.x() << ","
+        << windowCentre.y();
 }
 
 TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
 {
-    folder.exec(QStringLiteral("UPDATE tblConfig SET FName = 'Jo', LName = 'Roe', City = 'Ames', "
-                               "Notes = 'Pays by card';"));
+    folder.exec(
+        QStringLiteral("UPDATE tblConfig SET FName = 'Jo', LName = 'Roe', City = 'Ames', "
+                       "Notes = 'Pays by card';"));
     run([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Update Owner    Roadfarer  1.0.0"));
         EXPECT_EQ(find<QLabel>(w, QStringLiteral("lblHeader"))->text(), QStringLiteral("UPDATE  OWNER  INFORMATION"));
@@ -125,25 +128,26 @@ TEST_F(OwnerWindow, ShowsTheStoredOwnerWithItsLimits)
 // its background, and Escape asks about typed work as eXit does.
 TEST_F(OwnerWindow, FirstUseExplainsItselfMovesAndEscapeAsksAsExitDoes)
 {
-    whileModal(QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(frmConfig::Opening::FirstUse); },
-               [&](QWidget* w) {
-                   auto* purpose = find<QLabel>(w, QStringLiteral("lblPurpose"));
-                   EXPECT_TRUE(purpose->isVisible());
-                   EXPECT_TRUE(purpose->text().startsWith(QStringLiteral("Welcome to Roadfarer.")));
+    whileModal(
+        QStringLiteral("frmConfig"), [] { frmConfig::ShowModal(frmConfig::Opening::FirstUse); },
+        [&](QWidget* w) {
+            auto* purpose = find<QLabel>(w, QStringLiteral("lblPurpose"));
+            EXPECT_TRUE(purpose->isVisible());
+            EXPECT_TRUE(purpose->text().startsWith(QStringLiteral("Welcome to Roadfarer.")));
 
-                   const QPoint before = w->pos();
-                   QWidget* background = find<QWidget>(w, QStringLiteral("form"));
-                   const QPoint grip = find<QLabel>(w, QStringLiteral("lblHeader"))->geometry().bottomLeft() + QPoint(0, 2);
-                   QTest::mousePress(background, Qt::LeftButton, {}, grip);
-                   QTest::mouseMove(background, grip + QPoint(50, 40));
-                   QTest::mouseRelease(background, Qt::LeftButton, {}, grip + QPoint(50, 40));
-                   EXPECT_EQ(w->pos() - before, QPoint(50, 40));
+            const QPoint before = w->pos();
+            QWidget* background = find<QWidget>(w, QStringLiteral("form"));
+            const QPoint grip = find<QLabel>(w, QStringLiteral("lblHeader"))->geometry().bottomLeft() + QPoint(0, 2);
+            QTest::mousePress(background, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(background, grip + QPoint(50, 40));
+            QTest::mouseRelease(background, Qt::LeftButton, {}, grip + QPoint(50, 40));
+            EXPECT_EQ(w->pos() - before, QPoint(50, 40));
 
-                   type(w, 0, QStringLiteral("Ann"));
-                   responder.answer(QMessageBox::Cancel);
-                   QTest::keyClick(textBox(w, 0), Qt::Key_Escape);
-                   EXPECT_TRUE(w->isVisible()) << "Cancel keeps the typed owner";
-               });
+            type(w, 0, QStringLiteral("Ann"));
+            responder.answer(QMessageBox::Cancel);
+            QTest::keyClick(textBox(w, 0), Qt::Key_Escape);
+            EXPECT_TRUE(w->isVisible()) << "Cancel keeps the typed owner";
+        });
     ASSERT_EQ(responder.asked().size(), 1u);
     EXPECT_TRUE(responder.asked()[0].buttons & QMessageBox::Cancel);
 }
@@ -171,7 +175,7 @@ TEST_F(OwnerWindow, SaveStoresTrimmedOwnerAndRaisesOneUse)
 TEST_F(OwnerWindow, SaveNamesTheFirstMissingFieldAndStoresNothing)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "First Name is missing! "}, {1, "Last Name is missing! "},   {2, "Address is missing! "},
+        {0, "First Name is missing! "}, {1, "Last Name is missing! "},    {2, "Address is missing! "},
         {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
     };
     for (const auto& [index, message] : cases) {
@@ -220,7 +224,8 @@ TEST_F(OwnerWindow, LoadFailuresAreReported)
         const char* title;  // a Load that stops at the icon sets no caption
     };
     const Case cases[] = {
-        {"DELETE FROM tblConfig;", false, "No records found! ", QMessageBox::Critical, "Update Owner    Roadfarer  1.0.0"},
+        {"DELETE FROM tblConfig;", false, "No records found! ", QMessageBox::Critical,
+         "Update Owner    Roadfarer  1.0.0"},
         {"UPDATE tblConfig SET FName = 'Jo';", true, "ERROR: 53   File not found", QMessageBox::NoIcon, ""},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 // The main window: its menus, the record guards in front of the commands, the child windows
 // and their arrangements, help, and the end of the program.
-#include "kit/host.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
-#include "kit/modGlobal.h"
 #include "app/openers.h"
 #include "common/programrun.h"
 #include "common/seed.h"
+#include "kit/host.h"
+#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "shell_fixture.h"
 
@@ -24,11 +24,13 @@ namespace {
 using namespace drive;
 using programrun::trigger;
 
-const QStringList kCommands = {
-    QStringLiteral("mnuFileAddTrip"),           QStringLiteral("mnuFileAddUser"),
-    QStringLiteral("mnuUtilsUpdateTripRecord"), QStringLiteral("mnuUtilsUpdateUserRecord"),
-    QStringLiteral("mnuReportsReviewReports"),  QStringLiteral("mnuReportsTripSummary"),
-    QStringLiteral("mnuReportsTripSummaryByRoadfarer")};
+const QStringList kCommands = {QStringLiteral("mnuFileAddTrip"),
+                               QStringLiteral("mnuFileAddUser"),
+                               QStringLiteral("mnuUtilsUpdateTripRecord"),
+                               QStringLiteral("mnuUtilsUpdateUserRecord"),
+                               QStringLiteral("mnuReportsReviewReports"),
+                               QStringLiteral("mnuReportsTripSummary"),
+                               QStringLiteral("mnuReportsTripSummaryByRoadfarer")};
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -90,16 +92,20 @@ TEST_F(MainWindow, MenusCarryEveryItemInOrder)
 {
     frmMain* main = load();
     const std::vector<std::pair<QString, QStringList>> menus = {
-        {"&File", {"mnuFileAddTrip=Add Trip", "F0", "mnuFileAddUser=Add User", "F1", "mnuFileBackUp=Back Up Database...",
-                   "mnuFileRestore=Restore Database...", "mnuFileSaveKey=Save Key...", "F2", "mnuFileExit=eXit"}},
-        {"&Utilities", {"mnuUtilsUpdateTripRecord=Update Trip Record", "U0", "mnuUtilsUpdateUserRecord=Update User Record",
-                        "U1", "mnuUtilsUpdateOwner=Update Owner Information"}},
-        {"&Reports", {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary",
-                      "R1", "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
-                      "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
-        {"&Windows", {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
-                      "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons", "W3",
-                      "mnuWindowsResetLayout=Reset Window Layout"}},
+        {"&File",
+         {"mnuFileAddTrip=Add Trip", "F0", "mnuFileAddUser=Add User", "F1", "mnuFileBackUp=Back Up Database...",
+          "mnuFileRestore=Restore Database...", "mnuFileSaveKey=Save Key...", "F2", "mnuFileExit=eXit"}},
+        {"&Utilities",
+         {"mnuUtilsUpdateTripRecord=Update Trip Record", "U0", "mnuUtilsUpdateUserRecord=Update User Record", "U1",
+          "mnuUtilsUpdateOwner=Update Owner Information"}},
+        {"&Reports",
+         {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary", "R1",
+          "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
+          "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
+        {"&Windows",
+         {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
+          "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons", "W3",
+          "mnuWindowsResetLayout=Reset Window Layout"}},
         {"&Help", {"MnuHelpUserInstructions=User Instructions", "H0", "mnuHelpAbout=About Roadfarer"}},
     };
     const QList<QAction*> titles = main->menuBar()->actions();
@@ -200,7 +206,8 @@ TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
     for (const auto& [action, message] : cases) {
         responder.clear();
         trigger(QString::fromLatin1(action));
-        EXPECT_EQ(responder.texts(), message ? std::vector<QString>{QString::fromLatin1(message)} : std::vector<QString>{})
+        EXPECT_EQ(responder.texts(),
+                  message ? std::vector<QString>{QString::fromLatin1(message)} : std::vector<QString>{})
             << action;
     }
     EXPECT_TRUE(childTitles().isEmpty());
@@ -211,8 +218,8 @@ TEST_F(MainWindow, OpenerFailuresAreReportedInEachCommandsWords)
 TEST_F(MainWindow, EachCommandKeepsOneWindowOfItsKind)
 {
     insertUser(folder, {.userID = "U-1", .firstName = "Jo", .lastName = "Roe", .userName = "Jo Roe"});
-    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Jo Roe"}, {"StartDate", "2024-03-01"},
-                               {"EndDate", "2024-03-04"}});
+    insertTripColumns(
+        folder, {{"TripID", "T-1"}, {"UserName", "Jo Roe"}, {"StartDate", "2024-03-01"}, {"EndDate", "2024-03-04"}});
     frmMain* main = load();
     RegisterChildWindows();
     const QStringList commands{"mnuFileAddTrip", "mnuFileAddUser", "mnuUtilsUpdateTripRecord",
@@ -317,8 +324,9 @@ TEST_F(MainWindow, UpdateOwnerWaitsForTheOwnerWindow)
 {
     load();
     bool ownerShown = false;
-    whileModal(QStringLiteral("frmConfig"), [] { trigger(QStringLiteral("mnuUtilsUpdateOwner")); },
-               [&](QWidget*) { ownerShown = true; });
+    whileModal(
+        QStringLiteral("frmConfig"), [] { trigger(QStringLiteral("mnuUtilsUpdateOwner")); },
+        [&](QWidget*) { ownerShown = true; });
     EXPECT_TRUE(ownerShown);
 }
 

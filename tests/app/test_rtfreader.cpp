@@ -38,7 +38,8 @@ TEST_P(RtfText, ReadsTheTextItShouldAndNothingElse)
 const TextCase kTextCases[] = {
     {"Paragraphs", R"({\rtf1 One\par Two\par})", true, "One\nTwo"},
     {"ParagraphWithoutClosingPar", R"({\rtf1 One\par Two})", true, "One\nTwo"},
-    {"Tables", R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}}Hi})", true, "Hi"},
+    {"Tables", R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}}Hi})", true,
+     "Hi"},
     {"IgnorableDestination", R"({\rtf1{\*\generator Writer 1.0;}{\*\unknownthing junk}Hi})", true, "Hi"},
     {"UnknownWordsSkipped", R"({\rtf1\viewkind4\wibble42 Hi})", true, "Hi"},
     {"EscapedSymbols", R"({\rtf1 a\\b\{c\}})", true, "a\\b{c}"},

@@ -4,8 +4,8 @@
 #include "kit/modGlobal.h"
 #include "shell_fixture.h"
 
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -34,7 +34,8 @@ SplashSeen runSplash()
         auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("proBar"));
         if (seen.values.empty()) {
             seen.visible = true;
-            for (const char* name : {"lblLicenseTo", "lblCompany", "lblCity", "lblProductName", "lblVersion", "lblWarning"})
+            for (const char* name :
+                 {"lblLicenseTo", "lblCompany", "lblCity", "lblProductName", "lblVersion", "lblWarning"})
                 seen.labels << splash->findChild<QLabel*>(QString::fromLatin1(name))->text();
             auto* logo = splash->findChild<QLabel*>(QStringLiteral("imgLogo"));
             seen.picture = !logo->pixmap().isNull();

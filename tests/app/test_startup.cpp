@@ -1,9 +1,9 @@
 // Start-up and the shared procedures: the database check, the owner profile, the error log,
 // the pacing wait, trimming and releasing the shared record set.
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "common/responder.h"
 #include "common/testfolder.h"
+#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 
 #include <QApplication>
@@ -115,7 +115,8 @@ TEST(Main, UnreadableSettingsAreNamedWithTheirLine)
 {
     const std::pair<QByteArray, QString> cases[] = {
         {"[Database]\nPassword=kx7352\ngarbage\n", QStringLiteral("travel.ini, line 3: ")},
-        {"[Database]\nPassword=kx7352\nPassword=other\n", QStringLiteral("travel.ini, line 3: Password is set a second time")},
+        {"[Database]\nPassword=kx7352\nPassword=other\n",
+         QStringLiteral("travel.ini, line 3: Password is set a second time")},
         {"[Database]\nPath=/../travel.mdb\n", QStringLiteral("travel.ini, line 2: Path must name a file below")},
         {"[Database]\r\nPath=..\\..\\x.mdb\r\n", QStringLiteral("travel.ini, line 2: Path must name a file below")},
         {QByteArray(), QStringLiteral("travel.ini could not be read")},
@@ -140,8 +141,9 @@ TEST(Main, UnreadableSettingsAreNamedWithTheirLine)
 TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
 {
     TestFolder folder;
-    folder.exec(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', State = 'IA', Zip = '50010', "
-                               "OneUse = 3;"));
+    folder.exec(
+        QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', State = 'IA', Zip = '50010', "
+                       "OneUse = 3;"));
     RenewTravel();
     ModalCloser closer;
     LoadOwnerProfile();
@@ -154,7 +156,8 @@ TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
 
 TEST(LoadOwnerProfile, AsksForTheOwnerWhenNeverSavedOrUnreadable)
 {
-    for (const char* setup : {"UPDATE tblConfig SET OneUse = 0;", "DELETE FROM tblConfig;", "UPDATE tblConfig SET OneUse = 256;"}) {
+    for (const char* setup :
+         {"UPDATE tblConfig SET OneUse = 0;", "DELETE FROM tblConfig;", "UPDATE tblConfig SET OneUse = 256;"}) {
         TestFolder folder;
         folder.installResources();
         folder.exec(QString::fromLatin1(setup));

@@ -1,7 +1,7 @@
 // The child windows on screens of every size: forms that scroll when the frame is smaller than
 // they are, tiling that keeps forms whole, and the sizes the owner leaves them at.
-#include "app/frmMain.h"
 #include "app/frmAbout.h"
+#include "app/frmMain.h"
 #include "app/openers.h"
 #include "common/programrun.h"
 #include "common/seed.h"
@@ -29,8 +29,9 @@ protected:
     {
         installResources(folder);
         insertUser(folder, {.userID = "U-1", .firstName = "Jo", .lastName = "Roe", .userName = "Jo Roe"});
-        insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Jo Roe"}, {"StartDate", "2024-03-01"},
-                                   {"EndDate", "2024-03-04"}});
+        insertTripColumns(
+            folder,
+            {{"TripID", "T-1"}, {"UserName", "Jo Roe"}, {"StartDate", "2024-03-01"}, {"EndDate", "2024-03-04"}});
     }
 
     void TearDown() override
@@ -94,7 +95,8 @@ TEST_F(WindowLayout, EveryWindowFitsTheFrameAndScrollsToEachButton)
                 scroll->ensureWidgetVisible(button, 0, 0);
                 const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
                 EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
-                    << where << ": " << button->objectName().toStdString() << " out of reach " << shown.x() << "," << shown.y() << " in " << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+                    << where << ": " << button->objectName().toStdString() << " out of reach " << shown.x() << ","
+                    << shown.y() << " in " << scroll->viewport()->width() << "x" << scroll->viewport()->height();
             }
         }
         closeProgram();

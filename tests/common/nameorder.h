@@ -11,15 +11,10 @@
 inline QStringList NamesInReadingOrder()
 {
     return {
-        QStringLiteral("Ångström"),
-        QStringLiteral("Bob Stone"),
+        QStringLiteral("Ångström"),  QStringLiteral("Bob Stone"),
         QStringLiteral("bob stone"),  // the same reading, told apart by its exact text
-        QStringLiteral("de Vries"),
-        QStringLiteral("Émile Dubois"),
-        QStringLiteral("Eve Dubois"),
-        QStringLiteral("O'Brien"),
-        QStringLiteral("Oakes"),
-        QStringLiteral("Zed Quint"),
+        QStringLiteral("de Vries"),  QStringLiteral("Émile Dubois"), QStringLiteral("Eve Dubois"),
+        QStringLiteral("O'Brien"),   QStringLiteral("Oakes"),        QStringLiteral("Zed Quint"),
     };
 }
 
@@ -27,9 +22,9 @@ inline QStringList NamesInReadingOrder()
 inline QStringList NamesAsEntered()
 {
     return {
-        QStringLiteral("Zed Quint"), QStringLiteral("bob stone"), QStringLiteral("Oakes"),
-        QStringLiteral("Émile Dubois"), QStringLiteral("Ångström"), QStringLiteral("O'Brien"),
-        QStringLiteral("Eve Dubois"), QStringLiteral("de Vries"), QStringLiteral("Bob Stone"),
+        QStringLiteral("Zed Quint"),    QStringLiteral("bob stone"), QStringLiteral("Oakes"),
+        QStringLiteral("Émile Dubois"), QStringLiteral("Ångström"),  QStringLiteral("O'Brien"),
+        QStringLiteral("Eve Dubois"),   QStringLiteral("de Vries"),  QStringLiteral("Bob Stone"),
     };
 }
 
@@ -49,9 +44,9 @@ inline std::vector<std::pair<QString, QString>> UsersAsEntered()
 inline QStringList UserNamesInListOrder()
 {
     return {
-        QStringLiteral("Al Adams"),     QStringLiteral("Bob adams"),   QStringLiteral("Anders Ångström"),
+        QStringLiteral("Al Adams"),       QStringLiteral("Bob adams"),    QStringLiteral("Anders Ångström"),
         QStringLiteral("Sanne de Vries"), QStringLiteral("Émile Dubois"), QStringLiteral("Eve Dubois"),
-        QStringLiteral("Tom O'Brien"),  QStringLiteral("Ann Oakes"),   QStringLiteral("ann Zeller"),
+        QStringLiteral("Tom O'Brien"),    QStringLiteral("Ann Oakes"),    QStringLiteral("ann Zeller"),
         QStringLiteral("Zed Zeller"),
     };
 }

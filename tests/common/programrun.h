@@ -5,9 +5,9 @@
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "common/windowdriver.h"
+#include "kit/modGlobal.h"
 #include "reports/reportobjects.h"
 
 #include <QApplication>

@@ -18,9 +18,9 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -133,13 +133,15 @@ TEST_P(OwnKey, NewInstallationsGetARandomKeyAndAnOwnPasswordIsKept)
             folder.writeFile(QStringLiteral("travel.ini"), c.ini);
         const QString ini = folder.path() + QStringLiteral("/travel.ini");
         QString message;
-        ASSERT_EQ(initdb::createProgramDatabase(folder.path(), &message), initdb::Result::Created) << message.toStdString();
+        ASSERT_EQ(initdb::createProgramDatabase(folder.path(), &message), initdb::Result::Created)
+            << message.toStdString();
         key = platform::readDatabaseSettings(folder.path()).password;
         EXPECT_TRUE(opensWith(folder.databaseFile(), key));
         if (c.keptAsIs) {
             EXPECT_EQ(readAll(ini), c.ini);
         } else {
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch()) << key.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch())
+                << key.toStdString();
             EXPECT_EQ(modeOf(ini), 0600);
             EXPECT_FALSE(opensWith(folder.databaseFile(), kPassword));
         }
@@ -171,7 +173,8 @@ TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
         for (int batch = 0; !stop && batch < 2000; ++batch) {
             con->beginTrans();
             for (int i = 0; i < 10; ++i)
-                insertUser(*con, {.userID = QStringLiteral("U-%1").arg(batch * 10 + i), .notes = QString(200, QLatin1Char('x'))});
+                insertUser(*con, {.userID = QStringLiteral("U-%1").arg(batch * 10 + i),
+                                  .notes = QString(200, QLatin1Char('x'))});
             con->commitTrans();
             ++batches;
         }
@@ -187,8 +190,10 @@ TEST(Backup, IsAConsistentCopyWhileAnotherConnectionWrites)
         copy.setConnectionString(QStringLiteral("Data Source=%1;").arg(out));
         copy.setPassword(kPassword);
         copy.open();
-        EXPECT_EQ(copy.execute(QStringLiteral("PRAGMA integrity_check;"))->value(0, 0).toString(), QStringLiteral("ok"));
-        const qlonglong users = copy.execute(QStringLiteral("SELECT count(*) FROM tblUsers;"))->value(0, 0).toLongLong();
+        EXPECT_EQ(copy.execute(QStringLiteral("PRAGMA integrity_check;"))->value(0, 0).toString(),
+                  QStringLiteral("ok"));
+        const qlonglong users =
+            copy.execute(QStringLiteral("SELECT count(*) FROM tblUsers;"))->value(0, 0).toLongLong();
         copy.close();
         EXPECT_GT(users, 0);
         EXPECT_EQ(users % 10, 0) << users;
@@ -210,8 +215,8 @@ TEST(Backup, RefusesToWriteOverTheDatabaseOrItsSettings)
     const QString lock = platform::programLockFile(folder.path());
     const QString intoRotation = dbcare::backupFolder(folder.path()) + QStringLiteral("/travel-20990101-000000.mdb");
     QDir().mkpath(dbcare::backupFolder(folder.path()));
-    for (const QString& target : {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink, lock,
-                                  intoRotation}) {
+    for (const QString& target :
+         {folder.databaseFile(), folder.path() + QStringLiteral("/travel.ini"), hardLink, lock, intoRotation}) {
         EXPECT_THROW(dbcare::backupDatabase(folder.path(), target), platform::Error) << target.toStdString();
     }
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
@@ -247,48 +252,49 @@ TEST_P(RestoreRefuses, LeavingTheDatabaseUnchanged)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
-    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/mdb")).entryList(QDir::Files), QStringList{QStringLiteral("travel.mdb")});
+    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/mdb")).entryList(QDir::Files),
+              QStringList{QStringLiteral("travel.mdb")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RestoreRefuses,
-    ::testing::Values(
-        BadFile{"WrongKey",
-                [](const TestFolder&, const QString& in) {
-                    auto con = platform::Connection::createDatabase(in, QStringLiteral("another key"));
-                    con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
-                    con->close();
-                },
-                "does not open with this installation's key"},
-        BadFile{"Damaged",
-                [](const TestFolder& folder, const QString& in) {
-                    dbcare::backupDatabase(folder.path(), in);
-                    QFile f(in);
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                    f.seek(4096 + 100);  // inside the second page
-                    f.write(QByteArray(64, '\x5a'));
-                },
-                "cannot be restored"},
-        BadFile{"NoTables",
-                [](const TestFolder&, const QString& in) {
-                    auto con = platform::Connection::createDatabase(in, kPassword);
-                    con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
-                    con->close();
-                },
-                "lacks the table(s) tblTrips, tblConfig"},
-        // Run inside the program's own saves, a trigger could delete every trip.
-        BadFile{"ForeignTrigger",
-                [](const TestFolder& folder, const QString& in) {
-                    folder.exec(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON tblTrips BEGIN DELETE FROM tblTrips; END;"));
-                    dbcare::backupDatabase(folder.path(), in);
-                    folder.exec(QStringLiteral("DROP TRIGGER wipe;"));
-                },
-                "it holds trigger wipe, which the program does not make"},
-        BadFile{"NoDatabase",
-                [](const TestFolder& folder, const QString& in) {
-                    folder.writeFile(QFileInfo(in).fileName(), QByteArray(8192, 'a'));
-                },
-                "does not open with this installation's key"}),
+    ::testing::Values(BadFile{"WrongKey",
+                              [](const TestFolder&, const QString& in) {
+                                  auto con = platform::Connection::createDatabase(in, QStringLiteral("another key"));
+                                  con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
+                                  con->close();
+                              },
+                              "does not open with this installation's key"},
+                      BadFile{"Damaged",
+                              [](const TestFolder& folder, const QString& in) {
+                                  dbcare::backupDatabase(folder.path(), in);
+                                  QFile f(in);
+                                  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                                  f.seek(4096 + 100);  // inside the second page
+                                  f.write(QByteArray(64, '\x5a'));
+                              },
+                              "cannot be restored"},
+                      BadFile{"NoTables",
+                              [](const TestFolder&, const QString& in) {
+                                  auto con = platform::Connection::createDatabase(in, kPassword);
+                                  con->execute(QStringLiteral("CREATE TABLE tblUsers (ID INTEGER);"));
+                                  con->close();
+                              },
+                              "lacks the table(s) tblTrips, tblConfig"},
+                      // Run inside the program's own saves, a trigger could delete every trip.
+                      BadFile{"ForeignTrigger",
+                              [](const TestFolder& folder, const QString& in) {
+                                  folder.exec(QStringLiteral(
+                                      "CREATE TRIGGER wipe AFTER INSERT ON tblTrips BEGIN DELETE FROM tblTrips; END;"));
+                                  dbcare::backupDatabase(folder.path(), in);
+                                  folder.exec(QStringLiteral("DROP TRIGGER wipe;"));
+                              },
+                              "it holds trigger wipe, which the program does not make"},
+                      BadFile{"NoDatabase",
+                              [](const TestFolder& folder, const QString& in) {
+                                  folder.writeFile(QFileInfo(in).fileName(), QByteArray(8192, 'a'));
+                              },
+                              "does not open with this installation's key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Restore, PutsAGoodBackupInPlaceAndKeepsThePreviousDatabase)
@@ -305,7 +311,8 @@ TEST(Restore, PutsAGoodBackupInPlaceAndKeepsThePreviousDatabase)
     const QStringList kept = QDir(folder.path() + QStringLiteral("/mdb"))
                                  .entryList({QStringLiteral("travel.mdb.before-restore-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^travel\\.mdb\\.before-restore-\\d{8}-\\d{6}$")).match(kept[0]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^travel\\.mdb\\.before-restore-\\d{8}-\\d{6}$")).match(kept[0]).hasMatch());
     EXPECT_TRUE(run.out.contains(kept[0])) << run.out.toStdString();
     const QString keptFile = folder.path() + QStringLiteral("/mdb/") + kept[0];
     EXPECT_EQ(fileChecksum(keptFile), previous);
@@ -345,12 +352,16 @@ TEST_P(CheckFinds, OneLineNamingTheTrip)
 INSTANTIATE_TEST_SUITE_P(
     Trips, CheckFinds,
     ::testing::Values(
-        Fault{"Miles", "TotalMiles = 120, TotalMileage = 60, GrandTotal = 79.75", "Trip T-2: total miles 120 differ from the odometer readings 1000 to 1100 (100 miles)."},
+        Fault{"Miles", "TotalMiles = 120, TotalMileage = 60, GrandTotal = 79.75",
+              "Trip T-2: total miles 120 differ from the odometer readings 1000 to 1100 (100 miles)."},
         Fault{"Mileage", "TotalMileage = 55, GrandTotal = 74.75",
               "Trip T-2: total mileage 55.00 differs from 100 miles at 0.5 a mile (50.00)."},
         Fault{"Expense", "Meals = 8.25", "Trip T-2: total expense 19.75 differs from the sum of its expenses (20.75)."},
-        Fault{"GrandTotal", "GrandTotal = 70", "Trip T-2: grand total 70.00 differs from total mileage plus total expense (69.75)."},
-        Fault{"SubCent", "Lodging = 12.501, Meals = 7.249", "Trip T-2: Lodging 12.501 has more than two decimals.\nTrip T-2: Meals 7.249 has more than two decimals."},
+        Fault{"GrandTotal", "GrandTotal = 70",
+              "Trip T-2: grand total 70.00 differs from total mileage plus total expense (69.75)."},
+        Fault{
+            "SubCent", "Lodging = 12.501, Meals = 7.249",
+            "Trip T-2: Lodging 12.501 has more than two decimals.\nTrip T-2: Meals 7.249 has more than two decimals."},
         Fault{"NotADate", "EndDate = '2024-02-30'", "Trip T-2: end date '2024-02-30' is not a date."},
         Fault{"NotANumber", "Fuel = 'lots'", "Trip T-2: Fuel 'lots' is not a number."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -375,7 +386,8 @@ TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=not-the-key\n");
     const ToolRun wrongKey = runTool(folder.path(), {QStringLiteral("check")});
     EXPECT_EQ(wrongKey.exitCode, 1);
-    EXPECT_TRUE(wrongKey.out.startsWith(QStringLiteral("The key in travel.ini does not open"))) << wrongKey.out.toStdString();
+    EXPECT_TRUE(wrongKey.out.startsWith(QStringLiteral("The key in travel.ini does not open")))
+        << wrongKey.out.toStdString();
 }
 
 // ---- rekey ----
@@ -392,7 +404,9 @@ TEST(Rekey, ChangesTheFileAndTravelIni)
     EXPECT_EQ(platform::readDatabaseSettings(folder.path()).path, QStringLiteral("/mdb/travel.mdb"));
     EXPECT_EQ(modeOf(folder.path() + QStringLiteral("/travel.ini")), 0600);
     EXPECT_FALSE(opensWith(folder.databaseFile(), kPassword));
-    EXPECT_EQ(count(folder.databaseFile(), QStringLiteral("SELECT count(*) FROM tblTrips;"), QStringLiteral("a new secret")), 1);
+    EXPECT_EQ(
+        count(folder.databaseFile(), QStringLiteral("SELECT count(*) FROM tblTrips;"), QStringLiteral("a new secret")),
+        1);
 }
 
 struct RekeyFailure {
@@ -432,22 +446,24 @@ TEST_P(RekeyFails, LeavesBothAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RekeyFails,
-    ::testing::Values(
-        RekeyFailure{"EmptyPassword", "\n", [](const TestFolder&) { return std::function<void()>(); }},
-        // Another connection in the middle of a write holds the database.
-        RekeyFailure{"DatabaseBusy", "new one\n",
-                     [](const TestFolder& folder) {
-                         auto con = std::shared_ptr<platform::Connection>(folder.open().release());
-                         con->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
-                         return std::function<void()>([con] { con->execute(QStringLiteral("ROLLBACK;")); con->close(); });
-                     }},
-        // travel.ini cannot be replaced: something that is no file stands in its place.
-        RekeyFailure{"SettingsNotAFile", "new one\n",
-                     [](const TestFolder& folder) {
-                         QFile::remove(folder.path() + QStringLiteral("/travel.ini"));
-                         QDir().mkdir(folder.path() + QStringLiteral("/travel.ini"));
-                         return std::function<void()>();
-                     }}),
+    ::testing::Values(RekeyFailure{"EmptyPassword", "\n", [](const TestFolder&) { return std::function<void()>(); }},
+                      // Another connection in the middle of a write holds the database.
+                      RekeyFailure{"DatabaseBusy", "new one\n",
+                                   [](const TestFolder& folder) {
+                                       auto con = std::shared_ptr<platform::Connection>(folder.open().release());
+                                       con->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+                                       return std::function<void()>([con] {
+                                           con->execute(QStringLiteral("ROLLBACK;"));
+                                           con->close();
+                                       });
+                                   }},
+                      // travel.ini cannot be replaced: something that is no file stands in its place.
+                      RekeyFailure{"SettingsNotAFile", "new one\n",
+                                   [](const TestFolder& folder) {
+                                       QFile::remove(folder.path() + QStringLiteral("/travel.ini"));
+                                       QDir().mkdir(folder.path() + QStringLiteral("/travel.ini"));
+                                       return std::function<void()>();
+                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- automatic backups ----
@@ -528,7 +544,8 @@ TEST(Tool, RestoreAndRekeyWaitForTheProgramToClose)
         EXPECT_EQ(fileChecksum(folder.databaseFile()), database);
         EXPECT_EQ(readAll(ini), settings);
         EXPECT_EQ(runTool(folder.path(), {QStringLiteral("check")}).exitCode, 0);
-        EXPECT_EQ(runTool(folder.path(), {QStringLiteral("backup"), folder.path() + QStringLiteral("/b.mdb")}).exitCode, 0);
+        EXPECT_EQ(runTool(folder.path(), {QStringLiteral("backup"), folder.path() + QStringLiteral("/b.mdb")}).exitCode,
+                  0);
     }
     const ToolRun restored = runTool(folder.path(), {QStringLiteral("restore"), backup});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();

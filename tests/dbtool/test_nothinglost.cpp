@@ -5,9 +5,9 @@
 #include "common/seed.h"
 #include "common/testfolder.h"
 #include "common/toolrun.h"
-#include "dbcare/keyedfile.h"
-#include "dbcare/initdb.h"
 #include "dbcare/backup.h"
+#include "dbcare/initdb.h"
+#include "dbcare/keyedfile.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -38,8 +38,8 @@ QString toolPath()
 
 // The tool on `folder`, through `sh -c` so that a test can set limits first (`prefix`), and with
 // ROADFARER_KILL_AT set to `killAt` when it is given.
-ToolRun runTool(const QString& folder, const QStringList& args, const QByteArray& input = {}, const QString& prefix = {},
-                const QString& killAt = {})
+ToolRun runTool(const QString& folder, const QStringList& args, const QByteArray& input = {},
+                const QString& prefix = {}, const QString& killAt = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!killAt.isEmpty())
@@ -87,10 +87,14 @@ void addTrips(const TestFolder& folder, int count, const QString& prefix = QStri
     auto con = folder.open();
     con->beginTrans();
     insertTrips(*con, count, [&](int i) {
-        return Columns{{"UserName", "Ann Lee"},     {"TripID", prefix + QString::number(i)},
-                       {"Destination", "Oslo"},     {"StartDate", "2026-03-01"},
-                       {"EndDate", "2026-03-02"},   {"Lodging", 12.5},
-                       {"TotalExpense", 12.5},      {"GrandTotal", 12.5},
+        return Columns{{"UserName", "Ann Lee"},
+                       {"TripID", prefix + QString::number(i)},
+                       {"Destination", "Oslo"},
+                       {"StartDate", "2026-03-01"},
+                       {"EndDate", "2026-03-02"},
+                       {"Lodging", 12.5},
+                       {"TotalExpense", 12.5},
+                       {"GrandTotal", 12.5},
                        {"Notes", QString(120, QLatin1Char('n'))}};
     });
     con->commitTrans();
@@ -157,7 +161,8 @@ public:
     explicit ReadOnlyFolder(const QString& folder) : m_folder(QFile::encodeName(folder))
     {
         m_mounted = ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0;
-        m_readOnly = m_mounted && ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        m_readOnly = m_mounted &&
+                     ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
     ~ReadOnlyFolder()
     {
@@ -205,7 +210,8 @@ TEST_P(RekeyUnderFault, KeepsTheOldKeyInTheFileAndInTravelIni)
     const QByteArray settings = readAll(iniOf(at.folder));
     ASSERT_FALSE(before.isEmpty());
 
-    const ToolRun run = runTool(at.folder, {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, "brand new\n", at.prefix);
+    const ToolRun run =
+        runTool(at.folder, {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, "brand new\n", at.prefix);
 
     EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String("keeps its old password"))) << run.err.toStdString();
@@ -217,34 +223,39 @@ TEST_P(RekeyUnderFault, KeepsTheOldKeyInTheFileAndInTravelIni)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RekeyUnderFault,
-    ::testing::Values(
-        RekeyFault{"FileSizeLimit", [](const TestFolder& f) { return Arranged{f.path(), QStringLiteral("ulimit -f 64;"), {}}; }},
-        RekeyFault{"FullDisk",
-                   [](const TestFolder& f) {
-                       auto disk = std::make_shared<SmallDisk>(1024);
-                       if (!disk->mounted())
-                           return Arranged{};
-                       copyData(f, disk->path());
-                       fill(disk->path(), 16 * 1024);
-                       return Arranged{disk->path(), {}, disk};
-                   }},
-        RekeyFault{"DatabaseFolderReadOnly",
-                   [](const TestFolder& f) {
-                       auto folder = std::make_shared<ReadOnlyFolder>(f.path() + QStringLiteral("/mdb"));
-                       return folder->readOnly() ? Arranged{f.path(), {}, folder} : Arranged{};
-                   }},
-        // A reader (a backup, a report) keeps its read open longer than the tool waits.
-        RekeyFault{"ReaderHoldsTheFile",
-                   [](const TestFolder& f) {
-                       auto reader = std::make_shared<QProcess>();
-                       reader->start(QStringLiteral("sqlcipher"), {f.databaseFile()});
-                       reader->write("PRAGMA key = 'kx7352';\nBEGIN;\nSELECT count(*) FROM tblTrips;\n");
-                       reader->waitForReadyRead(10000);
-                       return Arranged{f.path(), {}, std::shared_ptr<void>(static_cast<void*>(reader.get()), [reader](void*) {
-                                           reader->write("ROLLBACK;\n.quit\n");
-                                           reader->waitForFinished(10000);
-                                       })};
-                   }}),
+    ::testing::Values(RekeyFault{"FileSizeLimit",
+                                 [](const TestFolder& f) {
+                                     return Arranged{f.path(), QStringLiteral("ulimit -f 64;"), {}};
+                                 }},
+                      RekeyFault{"FullDisk",
+                                 [](const TestFolder& f) {
+                                     auto disk = std::make_shared<SmallDisk>(1024);
+                                     if (!disk->mounted())
+                                         return Arranged{};
+                                     copyData(f, disk->path());
+                                     fill(disk->path(), 16 * 1024);
+                                     return Arranged{disk->path(), {}, disk};
+                                 }},
+                      RekeyFault{"DatabaseFolderReadOnly",
+                                 [](const TestFolder& f) {
+                                     auto folder = std::make_shared<ReadOnlyFolder>(f.path() + QStringLiteral("/mdb"));
+                                     return folder->readOnly() ? Arranged{f.path(), {}, folder} : Arranged{};
+                                 }},
+                      // A reader (a backup, a report) keeps its read open longer than the tool waits.
+                      RekeyFault{"ReaderHoldsTheFile",
+                                 [](const TestFolder& f) {
+                                     auto reader = std::make_shared<QProcess>();
+                                     reader->start(QStringLiteral("sqlcipher"), {f.databaseFile()});
+                                     reader->write("PRAGMA key = 'kx7352';\nBEGIN;\nSELECT count(*) FROM tblTrips;\n");
+                                     reader->waitForReadyRead(10000);
+                                     return Arranged{
+                                         f.path(),
+                                         {},
+                                         std::shared_ptr<void>(static_cast<void*>(reader.get()), [reader](void*) {
+                                             reader->write("ROLLBACK;\n.quit\n");
+                                             reader->waitForFinished(10000);
+                                         })};
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- rekey and restore killed at each step ----
@@ -257,7 +268,7 @@ TEST_P(RekeyKilled, TheNextRunLeavesTravelIniWithTheKeyThatOpensTheFile)
     addTrips(folder, 50);
     const QByteArray before = digestWithIni(folder.path());
     const ToolRun killed = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")},
-                               "brand new\n", {}, QString::fromLatin1(GetParam()));
+                                   "brand new\n", {}, QString::fromLatin1(GetParam()));
     ASSERT_EQ(killed.exitCode, -1) << "the tool was not killed: " << killed.err.toStdString();
 
     const ToolRun check = runTool(folder.path(), {QStringLiteral("check")});
@@ -288,14 +299,16 @@ TEST_P(RestoreKilled, LeavesEitherDatabaseWholeAndThePreviousOneKept)
     addTrips(folder, 5, QStringLiteral("U-"));
     const QByteArray previous = digestWithIni(folder.path());
 
-    const ToolRun killed = runTool(folder.path(), {QStringLiteral("restore"), backup}, {}, {}, QString::fromLatin1(GetParam()));
+    const ToolRun killed =
+        runTool(folder.path(), {QStringLiteral("restore"), backup}, {}, {}, QString::fromLatin1(GetParam()));
     ASSERT_EQ(killed.exitCode, -1);
 
     const QByteArray now = digestWithIni(folder.path());
     const bool swapped = QByteArray(GetParam()) == "restore:swapped";
     EXPECT_EQ(now, swapped ? restored : previous);
     if (swapped) {
-        const QStringList kept = QDir(folder.path() + QStringLiteral("/mdb")).entryList({QStringLiteral("travel.mdb.before-restore-*")});
+        const QStringList kept =
+            QDir(folder.path() + QStringLiteral("/mdb")).entryList({QStringLiteral("travel.mdb.before-restore-*")});
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(digestOf(folder.path() + QStringLiteral("/mdb/") + kept[0]), previous);
     }
@@ -331,8 +344,9 @@ TEST(UnfinishedSave, IsRolledBackByCheckAndBackupAndTheRecordsAreWhole)
 
     leaveUnfinishedSave(folder);
     QProcess report;
-    report.start(QStringLiteral(ROADFARER_REPORT_TOOL),
-                 {QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"), folder.path() + QStringLiteral("/t.csv")});
+    report.start(
+        QStringLiteral(ROADFARER_REPORT_TOOL),
+        {QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"), folder.path() + QStringLiteral("/t.csv")});
     ASSERT_TRUE(report.waitForFinished(60000));
     EXPECT_EQ(report.exitCode(), 0) << report.readAllStandardError().toStdString();
     EXPECT_EQ(readAll(folder.path() + QStringLiteral("/t.csv")).count("Oslo"), 400);
@@ -430,7 +444,8 @@ TEST(Initdb, TwoAtOnceOnAFreshFolderMakeOneDatabaseThatTheKeyOpens)
         for (QProcess* p : {&first, &second})
             ASSERT_TRUE(p->waitForFinished(60000));
         const QList<int> codes{first.exitCode(), second.exitCode()};
-        EXPECT_TRUE(codes.contains(0) && codes.contains(1)) << "round " << round << ": " << codes[0] << ", " << codes[1];
+        EXPECT_TRUE(codes.contains(0) && codes.contains(1))
+            << "round " << round << ": " << codes[0] << ", " << codes[1];
         EXPECT_FALSE(digestWithIni(folder.path()).isEmpty()) << "round " << round;
         EXPECT_EQ(leftovers(folder.path()), QStringList()) << "round " << round;
     }
@@ -510,10 +525,12 @@ TEST(Leftovers, OldTemporaryFilesOfOursGoAndNothingElse)
 TEST(Rekey, KeepsThePasswordByteForByteAndEveryOtherLineOfTravelIni)
 {
     TestFolder folder;
-    const QByteArray ini = "; my notes\r\n[Database]\r\nPath=/mdb/travel.mdb\r\nPassword=kx7352\r\n[Printing]\r\nCopies=2\r\n";
+    const QByteArray ini =
+        "; my notes\r\n[Database]\r\nPath=/mdb/travel.mdb\r\nPassword=kx7352\r\n[Printing]\r\nCopies=2\r\n";
     folder.writeFile(QStringLiteral("travel.ini"), ini);
     const QByteArray password = "\xEF\xBB\xBFp\xC3\xA4ss word";
-    const ToolRun run = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, password + "\n");
+    const ToolRun run =
+        runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, password + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QByteArray expected = ini;
     expected.replace("Password=kx7352", "Password=" + password);
@@ -521,7 +538,9 @@ TEST(Rekey, KeepsThePasswordByteForByteAndEveryOtherLineOfTravelIni)
     EXPECT_FALSE(digestWithIni(folder.path()).isEmpty());
 
     const QByteArray now = readAll(iniOf(folder.path()));
-    const ToolRun notText = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}, "\xFF\xFE" "ab\n");
+    const ToolRun notText = runTool(folder.path(), {QStringLiteral("rekey"), QStringLiteral("--password-stdin")},
+                                    "\xFF\xFE"
+                                    "ab\n");
     EXPECT_EQ(notText.exitCode, 2);
     EXPECT_TRUE(notText.err.contains(QLatin1String("not UTF-8"))) << notText.err.toStdString();
     EXPECT_EQ(readAll(iniOf(folder.path())), now);

@@ -19,7 +19,8 @@ namespace {
 
 ToolRun receipt(const TestFolder& folder, const QStringList& args)
 {
-    return runProcess(QStringLiteral(ROADFARER_RECEIPT_TOOL), QStringList{QStringLiteral("--folder"), folder.path()} + args);
+    return runProcess(QStringLiteral(ROADFARER_RECEIPT_TOOL),
+                      QStringList{QStringLiteral("--folder"), folder.path()} + args);
 }
 
 QString writePicture(const QString& file, const char* format)
@@ -82,7 +83,8 @@ TEST_F(ReceiptTool, RefusalsStoreNothingAndNameTheFile)
     const ToolRun refused = receipt(folder, {"add", "T-1", "Meals", hotel, fake});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.contains(fake)) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("not a JPEG, PNG, WebP, TIFF or PDF"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("not a JPEG, PNG, WebP, TIFF or PDF")))
+        << refused.err.toStdString();
 
     EXPECT_EQ(receipt(folder, {"add", "T-1", "Breakfast", hotel}).exitCode, 2);
     EXPECT_EQ(receipt(folder, {"add", "T-9", "Meals", hotel}).exitCode, 2);
@@ -104,7 +106,8 @@ TEST_F(ReceiptTool, AnOlderLogGainsReceiptsAfterABackup)
     EXPECT_TRUE(added.err.contains(QStringLiteral("brought up to date for this version"))) << added.err.toStdString();
     EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
-    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty()) << dbcare::checkDatabase(folder.path()).join('\n').toStdString();
+    EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty())
+        << dbcare::checkDatabase(folder.path()).join('\n').toStdString();
 
     const QStringList backups = dbcare::automaticBackups(folder.path());
     ASSERT_EQ(backups.size(), 1);
@@ -124,9 +127,9 @@ TEST_F(ReceiptTool, AnUpgradeKilledAfterItsBackupLeavesTheLogAsItWas)
     folder.exec(QStringLiteral("PRAGMA user_version = 0;"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ROADFARER_KILL_AT"), QStringLiteral("upgrade:backed-up"));
-    const ToolRun killed = runProcess(QStringLiteral(ROADFARER_RECEIPT_TOOL),
-                                      {QStringLiteral("--folder"), folder.path(), QStringLiteral("list"), QStringLiteral("T-1")},
-                                      {}, env);
+    const ToolRun killed =
+        runProcess(QStringLiteral(ROADFARER_RECEIPT_TOOL),
+                   {QStringLiteral("--folder"), folder.path(), QStringLiteral("list"), QStringLiteral("T-1")}, {}, env);
     EXPECT_EQ(killed.exitCode, -1) << "ended by the kill";
     EXPECT_EQ(dbcare::schemaVersion(folder.path()), 0);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
@@ -151,7 +154,8 @@ TEST_F(ReceiptTool, TheCheckVerifiesReceiptsAndBackupsCarryThem)
     folder.exec(QStringLiteral("UPDATE tblReceipts SET Bytes = zeroblob(10) WHERE ID = 1;"));
     folder.exec(QStringLiteral("UPDATE tblReceipts SET TripID = 'T-77' WHERE ID = 2;"));
     EXPECT_EQ(dbcare::checkDatabase(folder.path()),
-              (QStringList{QStringLiteral("Receipt 1 (hotel.jpg): its bytes do not match their SHA-256; the receipt is damaged."),
+              (QStringList{QStringLiteral(
+                               "Receipt 1 (hotel.jpg): its bytes do not match their SHA-256; the receipt is damaged."),
                            QStringLiteral("Receipt 2 (fuel.png): its trip T-77 does not exist.")}));
 }
 

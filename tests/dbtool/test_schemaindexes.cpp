@@ -30,8 +30,9 @@ TEST(SchemaIndexes, ALogWithoutTheTravellerAndStartDateIndexesGainsThemAfterABac
 
     EXPECT_FALSE(dbcare::upgradeSchema(folder.path()).isEmpty()) << "the backup written first";
     EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
-                                           "('idxTripsUserName', 'idxTripsStartDate');"))
+    EXPECT_EQ(folder
+                  .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                         "('idxTripsUserName', 'idxTripsStartDate');"))
                   .toInt(),
               2);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
@@ -45,8 +46,9 @@ TEST(SchemaIndexes, OneTravellersTripsAndOnePeriodAreFoundThroughIndexes)
     EXPECT_TRUE(queryPlan(folder, QStringLiteral("SELECT * FROM tblTrips WHERE UserName = ? ORDER BY StartDate;"),
                           {QStringLiteral("Ann Lee")})
                     .contains(QLatin1String("idxTripsUserName")));
-    EXPECT_TRUE(queryPlan(folder, QStringLiteral("SELECT * FROM tblTrips WHERE substr(StartDate, 1, 10) >= ? AND "
-                                                 "substr(StartDate, 1, 10) <= ?;"),
+    EXPECT_TRUE(queryPlan(folder,
+                          QStringLiteral("SELECT * FROM tblTrips WHERE substr(StartDate, 1, 10) >= ? AND "
+                                         "substr(StartDate, 1, 10) <= ?;"),
                           {QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")})
                     .contains(QLatin1String("idxTripsStartDay")));
 }

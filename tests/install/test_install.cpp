@@ -40,8 +40,9 @@ protected:
     {
         s_root = new QTemporaryDir;
         QProcess install;
-        install.start(QStringLiteral(ROADFARER_CMAKE),
-                      {QStringLiteral("--install"), QStringLiteral(ROADFARER_BUILD_DIR), QStringLiteral("--prefix"), prefix()});
+        install.start(
+            QStringLiteral(ROADFARER_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(ROADFARER_BUILD_DIR), QStringLiteral("--prefix"), prefix()});
         install.waitForFinished(120000);
         s_installed = install.exitCode() == 0;
         if (!s_installed)
@@ -65,19 +66,29 @@ bool Installed::s_installed = false;
 
 TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
 {
-    QStringList expected = {
-        "bin/roadfarer", "bin/roadfarer-initdb", "bin/roadfarer-report", "bin/roadfarer-receipt",
-        "lib/roadfarer/libplatform.so", "lib/roadfarer/libtravel.so",
-        "share/roadfarer/travel.ini", "share/roadfarer/images/mossferry.ico", "share/roadfarer/text/About.rtf",
-        "share/roadfarer/help/index.html",
-        "share/applications/com.mossferry.roadfarer.desktop", "share/metainfo/com.mossferry.roadfarer.metainfo.xml",
-        "share/roadfarer/screenshots/main-window.png",
-        "share/icons/hicolor/48x48/apps/roadfarer.png", "share/icons/hicolor/128x128/apps/roadfarer.png",
-        "share/icons/hicolor/256x256/apps/roadfarer.png",
-        "share/man/man1/roadfarer.1", "share/man/man1/roadfarer-initdb.1", "share/man/man1/roadfarer-report.1",
-        "share/man/man1/roadfarer-receipt.1"};
+    QStringList expected = {"bin/roadfarer",
+                            "bin/roadfarer-initdb",
+                            "bin/roadfarer-report",
+                            "bin/roadfarer-receipt",
+                            "lib/roadfarer/libplatform.so",
+                            "lib/roadfarer/libtravel.so",
+                            "share/roadfarer/travel.ini",
+                            "share/roadfarer/images/mossferry.ico",
+                            "share/roadfarer/text/About.rtf",
+                            "share/roadfarer/help/index.html",
+                            "share/applications/com.mossferry.roadfarer.desktop",
+                            "share/metainfo/com.mossferry.roadfarer.metainfo.xml",
+                            "share/roadfarer/screenshots/main-window.png",
+                            "share/icons/hicolor/48x48/apps/roadfarer.png",
+                            "share/icons/hicolor/128x128/apps/roadfarer.png",
+                            "share/icons/hicolor/256x256/apps/roadfarer.png",
+                            "share/man/man1/roadfarer.1",
+                            "share/man/man1/roadfarer-initdb.1",
+                            "share/man/man1/roadfarer-report.1",
+                            "share/man/man1/roadfarer-receipt.1"};
     if (haveRoadfarerDb())
-        expected << "bin/roadfarer-db" << "share/man/man1/roadfarer-db.1";
+        expected << "bin/roadfarer-db"
+                 << "share/man/man1/roadfarer-db.1";
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(prefix() + QLatin1Char('/') + file).isFile()) << file.toStdString();
     // Nothing of a data folder is installed: no database, no log, no settings beside the programs.
@@ -127,8 +138,9 @@ TEST_F(Installed, DesktopEntryAndMetadataValidate)
         QStringList args;
     } checks[] = {
         {desktopValidate, {prefix() + QStringLiteral("/share/applications/com.mossferry.roadfarer.desktop")}},
-        {appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                     prefix() + QStringLiteral("/share/metainfo/com.mossferry.roadfarer.metainfo.xml")}},
+        {appstream,
+         {QStringLiteral("validate"), QStringLiteral("--no-net"),
+          prefix() + QStringLiteral("/share/metainfo/com.mossferry.roadfarer.metainfo.xml")}},
     };
     for (const auto& check : checks) {
         QProcess p;
@@ -212,8 +224,10 @@ protected:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home);
         if (m_asRoot)
-            p.start(m_setpriv, QStringList{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                                           QStringLiteral("--clear-groups"), QStringLiteral("--"), program} + args);
+            p.start(m_setpriv,
+                    QStringList{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
+                        args);
         else
             p.start(program, args);
     }
@@ -242,18 +256,25 @@ protected:
         QDir().mkpath(top + QStringLiteral("/lib"));
         QDir().mkpath(bin);
         // initdb is all these cases start; the big programs need not be copied.
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/bin/roadfarer-initdb"), bin});
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/lib/roadfarer"), top + QStringLiteral("/lib")});
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-a"), prefix() + QStringLiteral("/bin/roadfarer-initdb"), bin});
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/lib/roadfarer"),
+                                                 top + QStringLiteral("/lib")});
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -a \"$0\"/* \"$1\""),
                                                  prefix() + QStringLiteral("/share/roadfarer"), bin});
         if (m_asRoot && writableForUser)
-            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kNobody), bin});
+            QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kNobody), bin});
         if (!m_asRoot)
-            QProcess::execute(QStringLiteral("chmod"), {writableForUser ? QStringLiteral("u+w") : QStringLiteral("a-w"), bin});
+            QProcess::execute(QStringLiteral("chmod"),
+                              {writableForUser ? QStringLiteral("u+w") : QStringLiteral("a-w"), bin});
         return bin;
     }
 
-    void expectPrefixUntouched() const { EXPECT_EQ(snapshot(prefix()), m_before) << "something changed under the prefix"; }
+    void expectPrefixUntouched() const
+    {
+        EXPECT_EQ(snapshot(prefix()), m_before) << "something changed under the prefix";
+    }
 
     QString m_home;
     bool m_asRoot = false;

@@ -72,10 +72,8 @@ TEST(ManualPages, NameEveryOptionAndCommandTheirToolOffers)
         int exitCode;       // --help is the program's own option; the tools answer it with their usage
         int fewestOffered;  // what the usage must at least yield, so a reworded usage is noticed
     } tools[] = {
-        {QStringLiteral("roadfarer"), 0, 2},
-        {QStringLiteral("roadfarer-initdb"), 2, 0},
-        {QStringLiteral("roadfarer-report"), 2, 9},
-        {QStringLiteral("roadfarer-db"), 2, 8},
+        {QStringLiteral("roadfarer"), 0, 2},         {QStringLiteral("roadfarer-initdb"), 2, 0},
+        {QStringLiteral("roadfarer-report"), 2, 9},  {QStringLiteral("roadfarer-db"), 2, 8},
         {QStringLiteral("roadfarer-receipt"), 2, 5},
     };
     for (const auto& t : tools) {

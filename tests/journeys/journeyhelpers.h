@@ -19,4 +19,3 @@ std::optional<QString> pdfText(const QString& file);
 
 // Whether `phrase` stands in `text` as whole words; runs of white space count as one blank.
 bool showsPhrase(const QString& text, const QString& phrase);
-

@@ -3,13 +3,13 @@
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "common/programrun.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "kit/modGlobal.h"
 #include "platform/keycache.h"
 #include "reports/reportobjects.h"
 
@@ -118,8 +118,8 @@ void cutTo(const QString& file, qint64 size)
 // The temporary folder is private to root; another user must at least reach the program in it.
 void letOthersIn(const QString& folder)
 {
-    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                      QFile::ExeGroup);
+    QFile::setPermissions(
+        folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
     // travel.ini is the owner's alone; "nobody" stands in for the owner here, so it may read it.
     const QString settings = folder + QStringLiteral("/travel.ini");
     if (QFile::exists(settings))
@@ -244,10 +244,11 @@ TEST_P(UnopenableDatabase, StartUpAndTheToolSayWhyAndChangeNothing)
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnopenableDatabase,
     ::testing::Values(
-        UnopenableCase{"WrongPassword",
-                       [](const TestFolder& f) { f.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=guess\n"); },
-                       QStringLiteral("The database could not be opened with the configured password."),
-                       QStringLiteral("The database could not be opened with the configured password.")},
+        UnopenableCase{
+            "WrongPassword",
+            [](const TestFolder& f) { f.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=guess\n"); },
+            QStringLiteral("The database could not be opened with the configured password."),
+            QStringLiteral("The database could not be opened with the configured password.")},
         UnopenableCase{"NotADatabase",
                        [](const TestFolder& f) {
                            QByteArray text;
@@ -261,14 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TestFolder& f) { cutTo(f.databaseFile(), QFileInfo(f.databaseFile()).size() / 2); },
                        QStringLiteral("The database could not be opened: database disk image is malformed"),
                        QStringLiteral("Print Error: 11 - database disk image is malformed")},
-        UnopenableCase{"TruncatedInsideItsFirstPage",
-                       [](const TestFolder& f) { cutTo(f.databaseFile(), 3000); },
+        UnopenableCase{"TruncatedInsideItsFirstPage", [](const TestFolder& f) { cutTo(f.databaseFile(), 3000); },
                        QStringLiteral("The database could not be opened: database disk image is malformed"),
                        QStringLiteral("Print Error: 11 - database disk image is malformed")},
-        UnopenableCase{"PathSettingNamesAFolder",
-                       [](const TestFolder& f) { f.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/mdb\n"); },
-                       QStringLiteral("The database could not be opened: unable to open database file"),
-                       QStringLiteral("Print Error: 14 - unable to open database file")}),
+        UnopenableCase{
+            "PathSettingNamesAFolder",
+            [](const TestFolder& f) { f.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/mdb\n"); },
+            QStringLiteral("The database could not be opened: unable to open database file"),
+            QStringLiteral("Print Error: 14 - unable to open database file")}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
 
 TEST(DatabaseIsAFolder, StartUpSaysNotFoundAndTheToolRefuses)
@@ -381,8 +382,9 @@ TEST_P(UnwritableDatabase, ListsAndReportsWorkAndSavesAreRefusedPlainly)
                 .arg(GetParam().refusal == QLatin1String("unable to open database file") ? 14 : 8)
                 .arg(GetParam().refusal, QLatin1String(method));
         };
-        EXPECT_EQ(responder.texts(), (std::vector<QString>{refused("AddUser"), QStringLiteral("User Record was NOT saved! "),
-                                                           refused("AddTrip"), QStringLiteral("Trip Record was NOT saved! ")}));
+        EXPECT_EQ(responder.texts(),
+                  (std::vector<QString>{refused("AddUser"), QStringLiteral("User Record was NOT saved! "),
+                                        refused("AddTrip"), QStringLiteral("Trip Record was NOT saved! ")}));
         closeProgram();
     }
     {
@@ -390,7 +392,8 @@ TEST_P(UnwritableDatabase, ListsAndReportsWorkAndSavesAreRefusedPlainly)
         QTemporaryDir out;
         setMode(out.path(), kOpenFolder);
         letOthersIn(folder.path());
-        const ToolRun tool = runTool(folder.path(), {QStringLiteral("csv"), out.path() + QStringLiteral("/trips.csv")}, true);
+        const ToolRun tool =
+            runTool(folder.path(), {QStringLiteral("csv"), out.path() + QStringLiteral("/trips.csv")}, true);
         EXPECT_EQ(tool.exitCode, 0) << tool.said.toStdString();
         EXPECT_TRUE(QFile::exists(out.path() + QStringLiteral("/trips.csv")));
     }
@@ -401,23 +404,24 @@ TEST_P(UnwritableDatabase, ListsAndReportsWorkAndSavesAreRefusedPlainly)
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips;")).toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UnwritableDatabase,
-    ::testing::Values(
-        UnwritableCase{"ReadOnlyDatabaseFile",
-                       [](const TestFolder& f) {
-                           setMode(f.path() + QStringLiteral("/mdb"), kOpenFolder);
-                           setMode(f.databaseFile(), kReadOnlyFile);
-                       },
-                       QStringLiteral("attempt to write a readonly database")},
-        UnwritableCase{"ReadOnlyProgramFolder",
-                       [](const TestFolder& f) {
-                           setMode(f.databaseFile(), kReadWriteFile);
-                           setMode(f.path() + QStringLiteral("/mdb"), kReadOnlyFolder);
-                           setMode(f.path(), kReadOnlyFolder);
-                       },
-                       QStringLiteral("unable to open database file")}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UnwritableDatabase,
+                         ::testing::Values(UnwritableCase{"ReadOnlyDatabaseFile",
+                                                          [](const TestFolder& f) {
+                                                              setMode(f.path() + QStringLiteral("/mdb"), kOpenFolder);
+                                                              setMode(f.databaseFile(), kReadOnlyFile);
+                                                          },
+                                                          QStringLiteral("attempt to write a readonly database")},
+                                           UnwritableCase{"ReadOnlyProgramFolder",
+                                                          [](const TestFolder& f) {
+                                                              setMode(f.databaseFile(), kReadWriteFile);
+                                                              setMode(f.path() + QStringLiteral("/mdb"),
+                                                                      kReadOnlyFolder);
+                                                              setMode(f.path(), kReadOnlyFolder);
+                                                          },
+                                                          QStringLiteral("unable to open database file")}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- another process holds the write lock ----
 
@@ -456,8 +460,9 @@ private:
 };
 }  // namespace
 
-const QString kInUse = QStringLiteral("The database is in use by another program: database is locked.\r\n\r\n"
-                                      "Nothing was read or changed. Try again when that program has finished.");
+const QString kInUse = QStringLiteral(
+    "The database is in use by another program: database is locked.\r\n\r\n"
+    "Nothing was read or changed. Try again when that program has finished.");
 
 struct LockedCase {
     const char* name;
@@ -496,18 +501,23 @@ TEST_P(LockedDatabase, EveryCommandSaysSoAndNothingChanges)
 INSTANTIATE_TEST_SUITE_P(
     Faults, LockedDatabase,
     ::testing::Values(
-        LockedCase{"UpdateUserList", [](Responder&, const TestFolder&) { listedUsers(); },
+        LockedCase{"UpdateUserList",
+                   [](Responder&, const TestFolder&) { listedUsers(); },
                    {kInUse, QStringLiteral("No User records were found! ")}},
-        LockedCase{"AddUserSave", [](Responder&, const TestFolder&) { addUser(); },
+        LockedCase{"AddUserSave",
+                   [](Responder&, const TestFolder&) { addUser(); },
                    {kInUse, QStringLiteral("User Record was NOT saved! ")}},
-        LockedCase{"AddTripCommand", [](Responder& r, const TestFolder&) { addTrip(r); },
+        LockedCase{"AddTripCommand",
+                   [](Responder& r, const TestFolder&) { addTrip(r); },
                    {kInUse, QStringLiteral("No User records were found! Add at least one User record then you can add "
                                            "a Trip record. ")}},
-        LockedCase{"TripsSummary", [](Responder&, const TestFolder&) { trigger(QStringLiteral("mnuReportsTripSummary")); },
+        LockedCase{"TripsSummary",
+                   [](Responder&, const TestFolder&) { trigger(QStringLiteral("mnuReportsTripSummary")); },
                    {kInUse, QStringLiteral("No Trip records were found! ")}},
         LockedCase{"ReportTool",
                    [](Responder&, const TestFolder& f) {
-                       const ToolRun tool = runTool(f.path(), {QStringLiteral("trip"), QStringLiteral("T-1"), f.path() + QStringLiteral("/t.pdf")});
+                       const ToolRun tool = runTool(f.path(), {QStringLiteral("trip"), QStringLiteral("T-1"),
+                                                               f.path() + QStringLiteral("/t.pdf")});
                        EXPECT_EQ(tool.exitCode, 2);
                        EXPECT_EQ(tool.said, QStringLiteral("Print Error: 5 - database is locked"));
                    },
@@ -571,13 +581,16 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MissingFile,
     ::testing::Values(
         // The main window's Load stops at the first missing picture, as it always has.
-        MissingCase{"Icon", QStringLiteral("images/mossferry.ico"), {QStringLiteral("frmMain Load Error: 53  File not found")}},
-        MissingCase{"BackgroundPicture", QStringLiteral("images/trip.png"),
+        MissingCase{
+            "Icon", QStringLiteral("images/mossferry.ico"), {QStringLiteral("frmMain Load Error: 53  File not found")}},
+        MissingCase{"BackgroundPicture",
+                    QStringLiteral("images/trip.png"),
                     {QStringLiteral("frmMain Load Error: 53  File not found")}},
         // The splash and About windows show without what is missing.
         MissingCase{"SplashPicture", QStringLiteral("images/trip.jpg"), {}},
         MissingCase{"AboutText", QStringLiteral("text/About.rtf"), {}},
-        MissingCase{"Help", QStringLiteral("help/index.html"),
+        MissingCase{"Help",
+                    QStringLiteral("help/index.html"),
                     {QStringLiteral("Main Screen ERROR: 53  File not found: %FOLDER%/help/index.html")}}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
@@ -610,16 +623,18 @@ TEST_P(UnwritableLog, IsReportedToTheCallerAndNothingIsChanged)
     EXPECT_EQ(fileChecksum(log), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UnwritableLog,
-    ::testing::Values(LogCase{"LogIsAFolder", [](const TestFolder& f) { QDir().mkpath(f.path() + QStringLiteral("/error.log")); }},
-                      LogCase{"ReadOnlyLog",
-                              [](const TestFolder& f) {
-                                  f.writeFile(QStringLiteral("error.log"), "earlier entries\r\n");
-                                  setMode(f.path() + QStringLiteral("/error.log"), kReadOnlyFile);
-                              }},
-                      LogCase{"ReadOnlyProgramFolder",
-                              [](const TestFolder& f) { setMode(f.path(), kReadOnlyFolder); }}),
-    [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UnwritableLog,
+                         ::testing::Values(LogCase{"LogIsAFolder",
+                                                   [](const TestFolder& f) {
+                                                       QDir().mkpath(f.path() + QStringLiteral("/error.log"));
+                                                   }},
+                                           LogCase{"ReadOnlyLog",
+                                                   [](const TestFolder& f) {
+                                                       f.writeFile(QStringLiteral("error.log"), "earlier entries\r\n");
+                                                       setMode(f.path() + QStringLiteral("/error.log"), kReadOnlyFile);
+                                                   }},
+                                           LogCase{"ReadOnlyProgramFolder",
+                                                   [](const TestFolder& f) { setMode(f.path(), kReadOnlyFolder); }}),
+                         [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
 #include "test_faults.moc"

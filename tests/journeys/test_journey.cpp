@@ -2,11 +2,11 @@
 // trips, a correction, a deletion, a rename, the three reports as PDF, the CSV export and eXit.
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
 #include "app/modMain.h"
 #include "app/shell_fixture.h"
 #include "common/programrun.h"
 #include "journeyhelpers.h"
+#include "kit/modGlobal.h"
 #include "reports/frmReportPreview.h"
 
 #include <QAction>
@@ -51,16 +51,36 @@ struct TripInput {
     QString notes;
 };
 
-const TripInput kMemphis{QStringLiteral("Pat O'Neil"), {2024, 3, 4}, {2024, 3, 6}, QStringLiteral("Memphis, TN"),
-                         QStringLiteral("12000"), QStringLiteral("12240"), QStringLiteral("0.555"),
+const TripInput kMemphis{QStringLiteral("Pat O'Neil"),
+                         {2024, 3, 4},
+                         {2024, 3, 6},
+                         QStringLiteral("Memphis, TN"),
+                         QStringLiteral("12000"),
+                         QStringLiteral("12240"),
+                         QStringLiteral("0.555"),
                          {{0, QStringLiteral("189.50")}, {1, QStringLiteral("62.25")}, {2, QStringLiteral("40")}},
-                         {0}, QStringLiteral("Trade fair")};
-const TripInput kJackson{QStringLiteral("Ann Lee"), {2024, 4, 10}, {2024, 4, 11}, QStringLiteral("Jackson"),
-                         QStringLiteral("30100"), QStringLiteral("30250"), QStringLiteral("0.5"),
-                         {{1, QStringLiteral("30")}, {7, QStringLiteral("12.5")}}, {7}, QString()};
-const TripInput kNashville{QStringLiteral("Pat O'Neil"), {2024, 5, 20}, {2024, 5, 22}, QStringLiteral("Nashville"),
-                           QStringLiteral("12500"), QStringLiteral("12860"), QStringLiteral("0.555"),
-                           {{0, QStringLiteral("220")}, {1, QStringLiteral("45.30")}}, {}, QStringLiteral("Entered twice")};
+                         {0},
+                         QStringLiteral("Trade fair")};
+const TripInput kJackson{QStringLiteral("Ann Lee"),
+                         {2024, 4, 10},
+                         {2024, 4, 11},
+                         QStringLiteral("Jackson"),
+                         QStringLiteral("30100"),
+                         QStringLiteral("30250"),
+                         QStringLiteral("0.5"),
+                         {{1, QStringLiteral("30")}, {7, QStringLiteral("12.5")}},
+                         {7},
+                         QString()};
+const TripInput kNashville{QStringLiteral("Pat O'Neil"),
+                           {2024, 5, 20},
+                           {2024, 5, 22},
+                           QStringLiteral("Nashville"),
+                           QStringLiteral("12500"),
+                           QStringLiteral("12860"),
+                           QStringLiteral("0.555"),
+                           {{0, QStringLiteral("220")}, {1, QStringLiteral("45.30")}},
+                           {},
+                           QStringLiteral("Entered twice")};
 
 const QString kTripSaved = QStringLiteral("Trip Record Saved. Do you want to add another Trip record? ");
 const QString kTripReportQuestion = QStringLiteral("Do you want to review or print this Trip Record?");
@@ -121,7 +141,8 @@ protected:
     }
     QString storedTrip(const QString& tripID, const char* column) const
     {
-        return folder.scalar(QStringLiteral("SELECT %1 FROM tblTrips WHERE TripID = ?;").arg(QLatin1String(column)), {tripID})
+        return folder
+            .scalar(QStringLiteral("SELECT %1 FROM tblTrips WHERE TripID = ?;").arg(QLatin1String(column)), {tripID})
             .toString();
     }
     // Exports the preview's pages through its Export PDF button and reads their text back.
@@ -173,7 +194,8 @@ std::optional<QString> Journey::exportedPdfText(frmReportPreview* preview, const
     responder.clear();
     QFile pdf(file);
     EXPECT_TRUE(pdf.open(QIODevice::ReadOnly) && pdf.read(4) == "%PDF") << file.toStdString();
-    if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_JOURNEY_PDFS"); !keep.isEmpty()) {  // a folder, to look at
+    if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_JOURNEY_PDFS");
+        !keep.isEmpty()) {  // a folder, to look at
         QFile::copy(file, keep + QLatin1Char('/') + name + QStringLiteral(".pdf"));
         mainWindow()->grab().save(keep + QLatin1Char('/') + name + QStringLiteral("-window.png"));
     }
@@ -187,12 +209,14 @@ std::optional<QString> Journey::exportedPdfText(frmReportPreview* preview, const
 // Start-up asks for the owner once, shows the owner on the splash and opens the main window.
 void Journey::firstStart()
 {
-    whileModal(QStringLiteral("frmConfig"), [] { Main(); }, [](QWidget* owner) {
-        const QStringList values = {"Dana", "Whitfield", "400 River Rd", "", "Tupelo", "MS", "38801", "", "", ""};
-        for (int i = 0; i < values.size(); ++i)
-            typeKeys(textBox(owner, i), values[i]);
-        click(owner, "cmdSave");
-    });
+    whileModal(
+        QStringLiteral("frmConfig"), [] { Main(); },
+        [](QWidget* owner) {
+            const QStringList values = {"Dana", "Whitfield", "400 River Rd", "", "Tupelo", "MS", "38801", "", "", ""};
+            for (int i = 0; i < values.size(); ++i)
+                typeKeys(textBox(owner, i), values[i]);
+            click(owner, "cmdSave");
+        });
     EXPECT_EQ(responder.texts(), Texts{QStringLiteral("Owner information updated. ")});
     ASSERT_FALSE(ProgramEnded());
     ASSERT_TRUE(mainWindow() && mainWindow()->isVisible());
@@ -215,7 +239,8 @@ void Journey::addTwoUsers()
             type(window, i, fields[i]);
         click(window, "cmdSave");
     }
-    EXPECT_EQ(responder.texts(), Texts(2, QStringLiteral("User Record Saved. Do you want to add another User record? ")));
+    EXPECT_EQ(responder.texts(),
+              Texts(2, QStringLiteral("User Record Saved. Do you want to add another User record? ")));
     EXPECT_FALSE(window->isVisible()) << "No closes Add User";
     auto rs = folder.query(QStringLiteral("SELECT UserID, UserName, State FROM tblUsers ORDER BY ID;"));
     ASSERT_EQ(rs->recordCount(), 2);
@@ -245,13 +270,15 @@ void Journey::addThreeTrips()
         EXPECT_EQ(responder.texts(), (Texts{kTripSaved, kTripReportQuestion}));
     }
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT group_concat(TripID || ' ' || UserName, ', ') FROM "
-                                           "(SELECT * FROM tblTrips ORDER BY ID);"))
+    EXPECT_EQ(folder
+                  .scalar(QStringLiteral("SELECT group_concat(TripID || ' ' || UserName, ', ') FROM "
+                                         "(SELECT * FROM tblTrips ORDER BY ID);"))
                   .toString(),
               QStringLiteral("T-1 Pat O'Neil, T-2 Ann Lee, T-3 Pat O'Neil"));
     EXPECT_EQ(storedTrip(QStringLiteral("T-1"), "StartDate"), QStringLiteral("2024-03-04"));
     EXPECT_EQ(storedTrip(QStringLiteral("T-1"), "GrandTotal"), QStringLiteral("424.95"));
-    EXPECT_EQ(storedTrip(QStringLiteral("T-1"), "R0X") + storedTrip(QStringLiteral("T-1"), "R1X"), QStringLiteral("YESNO"));
+    EXPECT_EQ(storedTrip(QStringLiteral("T-1"), "R0X") + storedTrip(QStringLiteral("T-1"), "R1X"),
+              QStringLiteral("YESNO"));
     EXPECT_EQ(storedTrip(QStringLiteral("T-2"), "R7X"), QStringLiteral("YES"));
     EXPECT_EQ(storedTrip(QStringLiteral("T-2"), "Notes"), QString());
 }
@@ -296,9 +323,11 @@ void Journey::deleteTheDuplicateTrip()
     EXPECT_EQ(responder.asked()[0].title, QStringLiteral("** WARNING **"));
     EXPECT_EQ(responder.texts()[1], QStringLiteral("Trip record deleted. Do you want to delete another Trip record? "));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT group_concat(TripID, ',') FROM (SELECT TripID FROM tblTrips ORDER BY ID);"))
-                  .toString(),
-              QStringLiteral("T-1,T-2"));
+    EXPECT_EQ(
+        folder
+            .scalar(QStringLiteral("SELECT group_concat(TripID, ',') FROM (SELECT TripID FROM tblTrips ORDER BY ID);"))
+            .toString(),
+        QStringLiteral("T-1,T-2"));
 }
 
 // Pat's first name is completed. The owner keeps the trip under the name it was saved with,
@@ -362,11 +391,32 @@ void Journey::tripsSummary()
         return;
     const QString& text = *pdf;
     // Both trips, the newer first, and the totals over them; the deleted trip nowhere.
-    for (const char* shown : {"TRAVEL REPORTS SUMMARY", "T-1", "T-2", "Memphis, TN", "Jackson", "3/4/2024", "4/10/2024",
-                              "240", "150", "189.50", "72.25", "30.00", "40.00", "12.50", "301.75", "42.50", "434.95",
-                              "117.50", "TOTAL MILES: 390", "TOTAL EXPENSE: $344.25",
-                              "TOTAL COSTS (INCLUDES (MILEAGE): $552.45", "TOTAL FUEL: $40.00", "TOTAL MEALS: $102.25",
-                              "TOTAL LODGING: $189.50", "TOTAL PARKING: $12.50", "TOTAL PHONE: $0.00"})
+    for (const char* shown : {"TRAVEL REPORTS SUMMARY",
+                              "T-1",
+                              "T-2",
+                              "Memphis, TN",
+                              "Jackson",
+                              "3/4/2024",
+                              "4/10/2024",
+                              "240",
+                              "150",
+                              "189.50",
+                              "72.25",
+                              "30.00",
+                              "40.00",
+                              "12.50",
+                              "301.75",
+                              "42.50",
+                              "434.95",
+                              "117.50",
+                              "TOTAL MILES: 390",
+                              "TOTAL EXPENSE: $344.25",
+                              "TOTAL COSTS (INCLUDES (MILEAGE): $552.45",
+                              "TOTAL FUEL: $40.00",
+                              "TOTAL MEALS: $102.25",
+                              "TOTAL LODGING: $189.50",
+                              "TOTAL PARKING: $12.50",
+                              "TOTAL PHONE: $0.00"})
         EXPECT_TRUE(showsPhrase(text, QLatin1String(shown))) << shown;
     EXPECT_LT(text.indexOf(QStringLiteral("T-2")), text.indexOf(QStringLiteral("T-1")));
     for (const char* gone : {"T-3", "Nashville", "465.10"})
@@ -396,8 +446,8 @@ void Journey::summaryByUser()
     ASSERT_GE(ann, 0);
     ASSERT_GE(pat, 0);
     EXPECT_LT(ann, pat) << "users in name order, each on a page of its own";
-    for (const char* shown : {"T-2", "Jackson", "0.500", "75.00", "TRIPS: 1", "TOTAL MILES: 150", "TOTAL MILEAGE: $75.00",
-                              "TOTAL EXPENSE: $42.50", "TOTAL COSTS: $117.50"})
+    for (const char* shown : {"T-2", "Jackson", "0.500", "75.00", "TRIPS: 1", "TOTAL MILES: 150",
+                              "TOTAL MILEAGE: $75.00", "TOTAL EXPENSE: $42.50", "TOTAL COSTS: $117.50"})
         EXPECT_TRUE(showsPhrase(pages[ann], QLatin1String(shown))) << "Ann: " << shown;
     for (const char* shown : {"T-1", "Memphis, TN", "0.555", "133.20", "TRIPS: 1", "TOTAL MILES: 240",
                               "TOTAL MILEAGE: $133.20", "TOTAL EXPENSE: $301.75", "TOTAL COSTS: $434.95"})
@@ -405,8 +455,8 @@ void Journey::summaryByUser()
     const int totals = pageOf(QStringLiteral("SUMMARY TOTALS"));
     ASSERT_GE(totals, pat);
     const QString summary = pages[totals].mid(pages[totals].indexOf(QStringLiteral("SUMMARY")));
-    for (const char* shown : {"TRIPS: 2", "TOTAL MILES: 390", "TOTAL MILEAGE: $208.20", "TOTAL EXPENSES: $344.25",
-                              "TOTAL TRAVEL: $552.45"})
+    for (const char* shown :
+         {"TRIPS: 2", "TOTAL MILES: 390", "TOTAL MILEAGE: $208.20", "TOTAL EXPENSES: $344.25", "TOTAL TRAVEL: $552.45"})
         EXPECT_TRUE(showsPhrase(summary, QLatin1String(shown))) << "totals: " << shown;
     EXPECT_FALSE(showsPhrase(text, QStringLiteral("Patrick"))) << "trips keep the name they were saved with";
     EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
@@ -428,10 +478,12 @@ void Journey::exportCsv()
         return c < 0 || c >= rows[row].size() ? QStringLiteral("<missing>") : rows[row][c];
     };
     EXPECT_EQ(at(1, "TripID") + QLatin1Char(' ') + at(2, "TripID"), QStringLiteral("T-2 T-1")) << "newest first";
-    const std::pair<const char*, const char*> memphis[] = {
-        {"UserName", "Pat O'Neil"}, {"Destination", "Memphis, TN"}, {"StartDate", "2024-03-04"}, {"EndDate", "2024-03-06"},
-        {"TotalMiles", "240"},      {"MileageRate", "0.555"},       {"TotalMileage", "133.20"},  {"Meals", "72.25"},
-        {"Lodging receipts", "YES"}, {"TotalExpense", "301.75"}, {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
+    const std::pair<const char*, const char*> memphis[] = {{"UserName", "Pat O'Neil"},  {"Destination", "Memphis, TN"},
+                                                           {"StartDate", "2024-03-04"}, {"EndDate", "2024-03-06"},
+                                                           {"TotalMiles", "240"},       {"MileageRate", "0.555"},
+                                                           {"TotalMileage", "133.20"},  {"Meals", "72.25"},
+                                                           {"Lodging receipts", "YES"}, {"TotalExpense", "301.75"},
+                                                           {"GrandTotal", "434.95"},    {"Notes", "Trade fair"}};
     for (const auto& [column, value] : memphis)
         EXPECT_EQ(at(2, column), QLatin1String(value)) << column;
     EXPECT_EQ(at(1, "UserName"), QStringLiteral("Ann Lee"));

@@ -89,9 +89,10 @@ TEST(Connection, BindsValuesAndReadsThemBackTyped)
                              {"OdometerStart", qint32(-7)},
                              {"MileageRate", 0.445f},
                              {"Lodging", 1234.56f}});
-    auto rs = con->execute(QStringLiteral("SELECT UserName, Destination, StartDate, OdometerStart, MileageRate, "
-                                          "Lodging, typeof(StartDate) AS t, CAST(MileageRate AS TEXT) AS r "
-                                          "FROM tblTrips;"));
+    auto rs =
+        con->execute(QStringLiteral("SELECT UserName, Destination, StartDate, OdometerStart, MileageRate, "
+                                    "Lodging, typeof(StartDate) AS t, CAST(MileageRate AS TEXT) AS r "
+                                    "FROM tblTrips;"));
     con->close();
     QLocale::setDefault(QLocale::c());
     ASSERT_EQ(rs->recordCount(), 1);
@@ -110,8 +111,14 @@ TEST(Connection, SchemaRefusesOverlongTextAndWideNumbers)
     auto con = folder.open();
     const std::pair<const char*, std::function<void()>> refused[] = {
         {"a first name of 36 letters", [&] { insertUser(*con, {.userID = "U-1", .firstName = QString(36, 'x')}); }},
-        {"notes of 256 letters", [&] { insertTripColumns(*con, {{"TripID", "T-1"}, {"Notes", QString(256, 'x')}}); }},
-        {"an odometer of 2147483648", [&] { insertTripColumns(*con, {{"TripID", "T-1"}, {"OdometerEnd", 2147483648LL}}); }},
+        {"notes of 256 letters",
+         [&] {
+             insertTripColumns(*con, {{"TripID", "T-1"}, {"Notes", QString(256, 'x')}});
+         }},
+        {"an odometer of 2147483648",
+         [&] {
+             insertTripColumns(*con, {{"TripID", "T-1"}, {"OdometerEnd", 2147483648LL}});
+         }},
     };
     for (const auto& [what, store] : refused) {
         try {

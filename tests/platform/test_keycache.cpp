@@ -38,10 +38,11 @@ TEST(KeyDerivation, AgreesWithOpenSslForTheLogsKeys)
                                     QString(65, QLatin1Char('k')), QStringLiteral("Ünterwegs €")}) {
         const QByteArray secret = password.toUtf8();
         QByteArray expected(32, '\0');
-        ASSERT_EQ(PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                                    reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000,
-                                    EVP_sha1(), int(expected.size()), reinterpret_cast<unsigned char*>(expected.data())),
-                  1);
+        ASSERT_EQ(
+            PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                              reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000,
+                              EVP_sha1(), int(expected.size()), reinterpret_cast<unsigned char*>(expected.data())),
+            1);
         EXPECT_EQ(platform::derivedKey(salt, password).toHex(), expected.toHex()) << password.toStdString();
     }
 }

@@ -24,9 +24,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-const QStringList kFields = {QStringLiteral("ID"), QStringLiteral("Day"), QStringLiteral("Amount"), QStringLiteral("Place")};
-const QStringList kPlaces = {QStringLiteral("Oslo"), QStringLiteral("bergen"), QStringLiteral("Ås"), QStringLiteral("Item 10"),
-                             QStringLiteral("Item 9"), QString()};
+const QStringList kFields = {QStringLiteral("ID"), QStringLiteral("Day"), QStringLiteral("Amount"),
+                             QStringLiteral("Place")};
+const QStringList kPlaces = {QStringLiteral("Oslo"),    QStringLiteral("bergen"), QStringLiteral("Ås"),
+                             QStringLiteral("Item 10"), QStringLiteral("Item 9"), QString()};
 
 std::vector<ListColumn> columns()
 {
@@ -45,7 +46,9 @@ std::vector<QVariant> row(int id, std::mt19937& random)
         day = QVariant();
     else if (pick == 10)
         day = QDateTime(QDate(2020, 3, 3), QTime(9, 30));
-    QVariant amount = pick == 9 ? QVariant(QStringLiteral("n/a")) : pick % 2 ? QVariant(qlonglong(pick * 7 % 5)) : QVariant(pick * 1.25);
+    QVariant amount = pick == 9  ? QVariant(QStringLiteral("n/a"))
+                      : pick % 2 ? QVariant(qlonglong(pick * 7 % 5))
+                                 : QVariant(pick * 1.25);
     return {QStringLiteral("K-%1").arg(id), day, amount, kPlaces[pick % kPlaces.size()]};
 }
 
@@ -73,8 +76,8 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
         const char* filter;
     };
     const View views[] = {
-        {-1, Qt::AscendingOrder, ""},     {1, Qt::AscendingOrder, ""},     {1, Qt::DescendingOrder, "20"},
-        {2, Qt::AscendingOrder, ""},      {2, Qt::DescendingOrder, ""},    {3, Qt::AscendingOrder, "o"},
+        {-1, Qt::AscendingOrder, ""},     {1, Qt::AscendingOrder, ""},    {1, Qt::DescendingOrder, "20"},
+        {2, Qt::AscendingOrder, ""},      {2, Qt::DescendingOrder, ""},   {3, Qt::AscendingOrder, "o"},
         {3, Qt::DescendingOrder, "item"}, {-1, Qt::AscendingOrder, "as"},
     };
     std::mt19937 random(28);
@@ -100,7 +103,8 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
     int next = 41;
     for (int step = 0; step < 60; ++step) {
         const int what = int(random() % 3);
-        const QString picked = models[1]->rowCount() ? models[1]->key(int(random() % models[1]->rowCount())) : QString();
+        const QString picked =
+            models[1]->rowCount() ? models[1]->key(int(random() % models[1]->rowCount())) : QString();
         if (!picked.isEmpty())
             current.setCurrentIndex(models[1]->index(models[1]->rowOfKey(picked), 0));
         if (what == 0) {
@@ -121,8 +125,9 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
         }
         // What each list would show loaded afresh with its order and filter.
         std::vector<std::vector<QVariant>> afresh = loaded;
-        std::sort(afresh.begin(), afresh.end(),
-                  [](const auto& a, const auto& b) { return a[0].toString().mid(2).toInt() < b[0].toString().mid(2).toInt(); });
+        std::sort(afresh.begin(), afresh.end(), [](const auto& a, const auto& b) {
+            return a[0].toString().mid(2).toInt() < b[0].toString().mid(2).toInt();
+        });
         for (size_t v = 0; v < models.size(); ++v) {
             RecordListModel fresh(columns(), QStringLiteral("ID"));
             fresh.setRecordset(std::make_unique<Recordset>(kFields, afresh));
@@ -145,7 +150,8 @@ TEST(ListRows, ListsFollowRowsPutAndRemovedAsIfLoadedAgain)
 TEST(ListFinder, FindsTextsBeyondAsciiAndFollowsACorrection)
 {
     const auto place = [](int id, const char* text) {
-        return std::vector<QVariant>{QStringLiteral("K-%1").arg(id), QDate(2024, 1, id), qlonglong(id), QString::fromUtf8(text)};
+        return std::vector<QVariant>{QStringLiteral("K-%1").arg(id), QDate(2024, 1, id), qlonglong(id),
+                                     QString::fromUtf8(text)};
     };
     std::vector<std::vector<QVariant>> loaded = {place(1, "Zürich"), place(2, "Łódź"), place(3, "東京 office"),
                                                  place(4, "Straße 9"), place(5, "Oslo")};
@@ -158,7 +164,8 @@ TEST(ListFinder, FindsTextsBeyondAsciiAndFollowsACorrection)
     const struct {
         const char* typed;
         QStringList shown;
-    } finds[] = {{"zurich", {"K-1"}}, {"ŁÓDŹ", {"K-2"}}, {"東京", {"K-3"}}, {"STRAßE", {"K-4"}}, {"ж", {}}, {"o", {"K-2", "K-3", "K-5"}}};
+    } finds[] = {{"zurich", {"K-1"}}, {"ŁÓDŹ", {"K-2"}}, {"東京", {"K-3"}},
+                 {"STRAßE", {"K-4"}}, {"ж", {}},         {"o", {"K-2", "K-3", "K-5"}}};
     for (const auto& f : finds) {
         finder.setFilterText(QString::fromUtf8(f.typed));
         EXPECT_EQ(shownKeys(model), f.shown) << f.typed;

@@ -18,7 +18,9 @@ std::vector<ListColumn> columns()
     return {
         {QStringLiteral("TripID"), QStringLiteral("CTL"), 800, Qt::AlignLeft, {}},
         {QStringLiteral("Miles"), QStringLiteral("MILES"), 1500, Qt::AlignRight,
-         [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()) + QStringLiteral(" mi"); }},
+         [](const QVariant& v) {
+             return v.isNull() ? QString() : QString::number(v.toLongLong()) + QStringLiteral(" mi");
+         }},
         {QStringLiteral("Destination"), QStringLiteral("WHERE"), 3000, Qt::AlignHCenter, {}},
         {QStringLiteral("NoSuchField"), QStringLiteral("NONE"), 600, Qt::AlignLeft, {}},
     };
@@ -27,13 +29,13 @@ std::vector<ListColumn> columns()
 std::unique_ptr<Recordset> trips()
 {
     // The set's columns are in another order than the list's, and one of them is not shown.
-    return std::make_unique<Recordset>(
-        QStringList{QStringLiteral("Destination"), QStringLiteral("ID"), QStringLiteral("tripid"), QStringLiteral("Miles")},
-        std::vector<std::vector<QVariant>>{
-            {QStringLiteral("Oslo"), 1, QStringLiteral("T-1"), qlonglong(120)},
-            {QVariant(), 2, QStringLiteral("T-2"), QVariant()},
-            {QStringLiteral("Bergen"), 3, QStringLiteral("T-1"), qlonglong(7)},
-        });
+    return std::make_unique<Recordset>(QStringList{QStringLiteral("Destination"), QStringLiteral("ID"),
+                                                   QStringLiteral("tripid"), QStringLiteral("Miles")},
+                                       std::vector<std::vector<QVariant>>{
+                                           {QStringLiteral("Oslo"), 1, QStringLiteral("T-1"), qlonglong(120)},
+                                           {QVariant(), 2, QStringLiteral("T-2"), QVariant()},
+                                           {QStringLiteral("Bergen"), 3, QStringLiteral("T-1"), qlonglong(7)},
+                                       });
 }
 }  // namespace
 
@@ -52,7 +54,8 @@ TEST(RecordListModel, ShowsTheSetsRowsInItsOrderThroughTheColumns)
     EXPECT_EQ(model.text(0, 3), QString()) << "a field the set lacks shows empty";
     EXPECT_EQ(model.text(3, 0), QString()) << "outside the table";
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignHCenter | Qt::AlignVCenter));
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 }
 

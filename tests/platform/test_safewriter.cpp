@@ -168,11 +168,13 @@ TEST(ProtectedTargets, RefusedByPathLinkAndHardLink)
     TestFolder folder;
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/mdb/travel.mdb\nPassword=kx7352\n");
     folder.writeFile(QStringLiteral("roadfarer"), "#!/bin/sh\n");
-    QFile::setPermissions(folder.path() + QStringLiteral("/roadfarer"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.path() + QStringLiteral("/roadfarer"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTemporaryDir elsewhere;
     const QString db = folder.databaseFile();
     QFile::link(db, elsewhere.path() + QStringLiteral("/db-link.csv"));
-    ::link(QFile::encodeName(db).constData(), QFile::encodeName(elsewhere.path() + QStringLiteral("/db-hard.csv")).constData());
+    ::link(QFile::encodeName(db).constData(),
+           QFile::encodeName(elsewhere.path() + QStringLiteral("/db-hard.csv")).constData());
     QFile::link(folder.path() + QStringLiteral("/travel.ini"), elsewhere.path() + QStringLiteral("/ini-link.csv"));
 
     const QString refused[] = {db,
@@ -191,7 +193,8 @@ TEST(ProtectedTargets, RefusedByPathLinkAndHardLink)
             EXPECT_EQ(e.number(), 75) << target.toStdString();
         }
     }
-    for (const QString& allowed : {elsewhere.path() + QStringLiteral("/trips.csv"), folder.path() + QStringLiteral("/trips.csv")})
+    for (const QString& allowed :
+         {elsewhere.path() + QStringLiteral("/trips.csv"), folder.path() + QStringLiteral("/trips.csv")})
         EXPECT_NO_THROW(platform::refuseProtectedTarget(allowed)) << allowed.toStdString();
 }
 

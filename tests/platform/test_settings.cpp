@@ -41,15 +41,38 @@ const IniCase kIniCases[] = {
     {"non-ASCII", "[Database]\nPassword=p\xC3\xA4ss\n", "/mdb/travel.mdb", QStringLiteral("p\u00E4ss"), {}},
     {"other keys of other sections ignored", "[Other]\nColour=x\n[Database]\nPassword=y\n", "/mdb/travel.mdb", "y", {}},
     // Ignored, it would leave the shipped password in use without a word.
-    {"password outside [Database]", "[Other]\nPassword=x\n", {}, {}, "travel.ini, line 2: Password belongs in the [Database] section"},
-    {"path before any section", "Path=/x.mdb\n[Database]\n", {}, {}, "travel.ini, line 1: Path belongs in the [Database] section"},
+    {"password outside [Database]",
+     "[Other]\nPassword=x\n",
+     {},
+     {},
+     "travel.ini, line 2: Password belongs in the [Database] section"},
+    {"path before any section",
+     "Path=/x.mdb\n[Database]\n",
+     {},
+     {},
+     "travel.ini, line 1: Path belongs in the [Database] section"},
     {"comments and blank lines", "; note\n\n# note\n[Database]\nPassword=z\n", "/mdb/travel.mdb", "z", {}},
     {"defaults when not set", "[Database]\n", "/mdb/travel.mdb", "kx7352", {}},
-    {"dots leave the folder", "[Database]\nPath=/../x.mdb\n", {}, {}, "travel.ini, line 2: Path must name a file below"},
-    {"relative dots leave it", "[Database]\nPassword=p\nPath=../../x\n", {}, {}, "travel.ini, line 3: Path must name a file below"},
-    {"dots after a folder leave it", "[Database]\nPath=\\mdb\\..\\..\\x.mdb\n", {}, {}, "travel.ini, line 2: Path must name"},
+    {"dots leave the folder",
+     "[Database]\nPath=/../x.mdb\n",
+     {},
+     {},
+     "travel.ini, line 2: Path must name a file below"},
+    {"relative dots leave it",
+     "[Database]\nPassword=p\nPath=../../x\n",
+     {},
+     {},
+     "travel.ini, line 3: Path must name a file below"},
+    {"dots after a folder leave it",
+     "[Database]\nPath=\\mdb\\..\\..\\x.mdb\n",
+     {},
+     {},
+     "travel.ini, line 2: Path must name"},
     {"the folder itself", "[Database]\nPath=/mdb/..\n", {}, {}, "travel.ini, line 2: Path must name"},
-    {"duplicate key", "[Database]\nPassword=a\nPath=/mdb/travel.mdb\nPassword=b\n", {}, {},
+    {"duplicate key",
+     "[Database]\nPassword=a\nPath=/mdb/travel.mdb\nPassword=b\n",
+     {},
+     {},
      "travel.ini, line 4: Password is set a second time (first on line 2)"},
     {"malformed line", "[Database]\nPassword=a\ngarbage\n", {}, {}, "travel.ini, line 3: the line is neither"},
     {"unclosed section", "[Database\nPassword=a\n", {}, {}, "travel.ini, line 1: a section name"},
@@ -90,7 +113,8 @@ TEST(Settings, AMissingFileIsNamed)
 QStringList everyFile(const QString& folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
@@ -143,7 +167,9 @@ TEST(Settings, InitdbRefusesAPathOutsideTheFolder)
         QString message;
         EXPECT_EQ(initdb::createProgramDatabase(folder, &message), initdb::Result::Failed) << path;
         EXPECT_TRUE(message.contains(QStringLiteral("Path must name a file below"))) << message.toStdString();
-        EXPECT_EQ(everyFile(base.path()), (QStringList{QStringLiteral("program"), QStringLiteral("program/travel.ini")})) << path;
+        EXPECT_EQ(everyFile(base.path()),
+                  (QStringList{QStringLiteral("program"), QStringLiteral("program/travel.ini")}))
+            << path;
     }
 }
 

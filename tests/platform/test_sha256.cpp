@@ -28,7 +28,8 @@ TEST(Sha256, GivesTheStandardDigestHoweverTheBytesArrive)
         EXPECT_TRUE(read.addData(device));
         EXPECT_EQ(read.result(), expected);
     }
-    EXPECT_EQ(platform::Sha256::hexHash("abc"), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(platform::Sha256::hexHash("abc"),
+              QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 
 TEST(Sha256, ADeviceThatCannotBeReadIsNoDigest)

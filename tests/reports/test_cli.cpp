@@ -13,17 +13,20 @@ protected:
 TEST_F(Cli, WritesTheTripReportAsPdf)
 {
     TripRow trip;
-    trip.destination = QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake shore");
+    trip.destination =
+        QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake shore");
     insertTrip(folder, trip);
     const QString pdf = folder.path() + QStringLiteral("/out/trip.pdf");
     QDir().mkpath(folder.path() + QStringLiteral("/out"));
-    const ToolRun r = run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), pdf});
+    const ToolRun r =
+        run({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), pdf});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1) << "one page";
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1)
+        << "one page";
     if (const QString keep = qEnvironmentVariable("ROADFARER_KEEP_SAMPLE_PDF"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(pdf, keep);
@@ -42,7 +45,8 @@ TEST_F(Cli, NothingToReportAndBadRequests)
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("usage")));
 
-    r = run({QStringLiteral("--folder"), folder.path() + QStringLiteral("/missing"), QStringLiteral("trip"), QStringLiteral("T-1"), pdf});
+    r = run({QStringLiteral("--folder"), folder.path() + QStringLiteral("/missing"), QStringLiteral("trip"),
+             QStringLiteral("T-1"), pdf});
     EXPECT_EQ(r.code, 2);
     EXPECT_FALSE(r.err.isEmpty());
 

@@ -4,8 +4,8 @@
 #include "platform/recordset.h"
 #include "reports/csvexport.h"
 #include "reports/dataReport.h"
-#include "reports/reportobjects.h"
 #include "reports/exportfolder.h"
+#include "reports/reportobjects.h"
 #include "tripdata.h"
 
 #include <QDir>
@@ -66,7 +66,8 @@ TEST_F(Csv, AwkwardTextsSurviveARoundTrip)
 TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
 {
     const QString texts[][2] = {
-        {QStringLiteral("=HYPERLINK(\"http://x.example\",\"y\")"), QStringLiteral("'=HYPERLINK(\"http://x.example\",\"y\")")},
+        {QStringLiteral("=HYPERLINK(\"http://x.example\",\"y\")"),
+         QStringLiteral("'=HYPERLINK(\"http://x.example\",\"y\")")},
         {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("'+cmd|' /C calc'!A0")},
         {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
         {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
@@ -95,7 +96,9 @@ TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
         const QStringList& row = rows[i + 1];
         EXPECT_EQ(row[header.indexOf(QStringLiteral("Destination"))], texts[i][1]) << i;
         EXPECT_EQ(row[header.indexOf(QStringLiteral("Notes"))], texts[i][1]) << i;
-        EXPECT_EQ(row[header.indexOf(QStringLiteral("UserName"))], texts[i][0].isEmpty() ? QStringLiteral("Pat") : texts[i][1]) << i;
+        EXPECT_EQ(row[header.indexOf(QStringLiteral("UserName"))],
+                  texts[i][0].isEmpty() ? QStringLiteral("Pat") : texts[i][1])
+            << i;
         EXPECT_EQ(row[header.indexOf(QStringLiteral("Lodging"))], QStringLiteral("-5.00")) << i;
     }
 }
@@ -140,10 +143,11 @@ TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)
     const std::vector<QStringList> rows = exported();
     QLocale::setDefault(QLocale::c());
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].mid(0, 11), (QStringList{QStringLiteral("UserName"), QStringLiteral("Destination"), QStringLiteral("TripID"),
-                                              QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("OdometerStart"),
-                                              QStringLiteral("OdometerEnd"), QStringLiteral("TotalMiles"), QStringLiteral("MileageRate"),
-                                              QStringLiteral("TotalMileage"), QStringLiteral("Lodging")}));
+    EXPECT_EQ(rows[0].mid(0, 11),
+              (QStringList{QStringLiteral("UserName"), QStringLiteral("Destination"), QStringLiteral("TripID"),
+                           QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("OdometerStart"),
+                           QStringLiteral("OdometerEnd"), QStringLiteral("TotalMiles"), QStringLiteral("MileageRate"),
+                           QStringLiteral("TotalMileage"), QStringLiteral("Lodging")}));
     EXPECT_FALSE(rows[0].contains(QStringLiteral("ID")));
     EXPECT_EQ(rows[0].back(), QStringLiteral("Receipts attached"));
     EXPECT_EQ(rows[0][rows[0].size() - 2], QStringLiteral("Notes"));
@@ -183,10 +187,10 @@ TEST_F(Csv, AmountsAreTheFiguresTheSummaryPrints)
     setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     const report::Document doc = reportObject(ReportId::Trips).render(setup);
     // Columns of the summary's detail band, by their left edge.
-    const std::pair<const char*, int> printed[] = {
-        {"Fuel", 5616},    {"Meals", 6336}, {"Lodging", 7056}, {"Parking", 7920},      {"Repairs", 8640},
-        {"Towing", 9360},  {"Misc", 10080}, {"Phone", 10800},  {"Rental", 11520},      {"TotalExpense", 12384},
-        {"GrandTotal", 13392}};
+    const std::pair<const char*, int> printed[] = {{"Fuel", 5616},          {"Meals", 6336},      {"Lodging", 7056},
+                                                   {"Parking", 7920},       {"Repairs", 8640},    {"Towing", 9360},
+                                                   {"Misc", 10080},         {"Phone", 10800},     {"Rental", 11520},
+                                                   {"TotalExpense", 12384}, {"GrandTotal", 13392}};
     for (const auto& [column, left] : printed) {
         QString figure;
         for (const report::Primitive& p : doc.pages[0].items)
@@ -265,12 +269,14 @@ TEST(ExportFolder, LastUsedThenDocumentsNeverTheProgramFolder)
     const QString chosen = dir.filePath(QStringLiteral("reports/2026"));
     report::rememberExportFolder(QStringLiteral("pdf"), chosen + QStringLiteral("/rptUserTrips.pdf"));
     report::rememberExportFolder(QStringLiteral("csv"), QString());  // a cancelled dialog
-    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")), chosen + QStringLiteral("/T-7.pdf"));
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")),
+              chosen + QStringLiteral("/T-7.pdf"));
     EXPECT_EQ(report::exportStartPath(QStringLiteral("csv"), QStringLiteral("trips.csv")),
               documents + QStringLiteral("/trips.csv"))
         << "each export keeps its own folder";
     ASSERT_TRUE(QDir(chosen).removeRecursively());
-    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")), documents + QStringLiteral("/T-7.pdf"))
+    EXPECT_EQ(report::exportStartPath(QStringLiteral("pdf"), QStringLiteral("T-7.pdf")),
+              documents + QStringLiteral("/T-7.pdf"))
         << "a folder gone since";
     for (const char* kind : {"csv", "pdf"})
         EXPECT_FALSE(report::exportStartPath(QLatin1String(kind), QStringLiteral("x")).startsWith(program.path()));

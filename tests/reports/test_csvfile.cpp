@@ -45,11 +45,11 @@ TEST_F(CsvFile, ReceiptFlagsAreHeadedByTheirExpense)
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(exported()));
     ASSERT_EQ(rows.size(), 2u);
     const QStringList expected = {
-        "UserName",     "Destination",      "TripID",      "StartDate",       "EndDate", "OdometerStart",
-        "OdometerEnd",  "TotalMiles",       "MileageRate", "TotalMileage",    "Lodging", "Lodging receipts",
-        "Meals",        "Meals receipts",   "Fuel",        "Fuel receipts",   "Phone",   "Phone receipts",
-        "Repairs",      "Repairs receipts", "Towing",      "Towing receipts", "Tips",    "Tips receipts",
-        "Parking",      "Parking receipts", "Misc",        "Misc receipts",   "Rental",  "Rental receipts",
+        "UserName",     "Destination",      "TripID",      "StartDate",        "EndDate", "OdometerStart",
+        "OdometerEnd",  "TotalMiles",       "MileageRate", "TotalMileage",     "Lodging", "Lodging receipts",
+        "Meals",        "Meals receipts",   "Fuel",        "Fuel receipts",    "Phone",   "Phone receipts",
+        "Repairs",      "Repairs receipts", "Towing",      "Towing receipts",  "Tips",    "Tips receipts",
+        "Parking",      "Parking receipts", "Misc",        "Misc receipts",    "Rental",  "Rental receipts",
         "TotalExpense", "GrandTotal",       "Notes",       "Receipts attached"};
     EXPECT_EQ(rows[0], expected);
     const TripRow seeded;

@@ -83,8 +83,9 @@ std::string tripIDs(report::RowFeed& feed)
 TEST_F(DataSource, TheWholeLogComesInTheOrderASortOfTheTableGives)
 {
     const QVariant none;
-    const QVariant names[] = {QStringLiteral("emile"), QStringLiteral("Ann"), QStringLiteral("\u00c9mile"), QString(""),
-                              QStringLiteral("Zed"), QStringLiteral("Emile"), QStringLiteral("ann")};
+    const QVariant names[] = {
+        QStringLiteral("emile"), QStringLiteral("Ann"),   QStringLiteral("\u00c9mile"), QString(""),
+        QStringLiteral("Zed"),   QStringLiteral("Emile"), QStringLiteral("ann")};
     const QVariant starts[] = {QStringLiteral("2024-01-02"), none, QStringLiteral("2024-01-02 09:30:00"),
                                QStringLiteral("2023-12-31"), QStringLiteral("no date")};
     for (int i = 0; i < 40; ++i)
@@ -93,7 +94,8 @@ TEST_F(DataSource, TheWholeLogComesInTheOrderASortOfTheTableGives)
                                    {QStringLiteral("StartDate"), starts[(i * 2) % 5]}});
     const auto sorted = [&](const char* order) {
         QStringList ids;
-        for (auto rs = folder.query(QStringLiteral("SELECT TripID FROM tblTrips ORDER BY %1, ID").arg(QLatin1String(order)));
+        for (auto rs =
+                 folder.query(QStringLiteral("SELECT TripID FROM tblTrips ORDER BY %1, ID").arg(QLatin1String(order)));
              !rs->eof(); rs->moveNext())
             ids << rs->field(QStringLiteral("TripID")).toString();
         return ids.join(QLatin1Char(' ')).toStdString();

@@ -42,14 +42,16 @@ std::unique_ptr<platform::Recordset> rows(const std::vector<std::pair<QString, d
     std::vector<std::vector<QVariant>> data;
     for (const auto& [name, amount] : values)
         data.push_back({name, amount});
-    return std::make_unique<platform::Recordset>(QStringList{QStringLiteral("Name"), QStringLiteral("Amount")}, std::move(data));
+    return std::make_unique<platform::Recordset>(QStringList{QStringLiteral("Name"), QStringLiteral("Amount")},
+                                                 std::move(data));
 }
 
 // Users A (2 trips) and B (1 trip), grouped as the data source groups them.
 std::unique_ptr<platform::Recordset> groupedRows()
 {
-    auto parents = std::make_unique<platform::Recordset>(QStringList{QStringLiteral("Name")},
-                                                         std::vector<std::vector<QVariant>>{{QStringLiteral("A")}, {QStringLiteral("B")}});
+    auto parents = std::make_unique<platform::Recordset>(
+        QStringList{QStringLiteral("Name")},
+        std::vector<std::vector<QVariant>>{{QStringLiteral("A")}, {QStringLiteral("B")}});
     parents->setChild(0, QStringLiteral("trips"), rows({{QStringLiteral("A"), 10.5}, {QStringLiteral("A"), 2}}));
     parents->setChild(1, QStringLiteral("trips"), rows({{QStringLiteral("B"), 100}}));
     return parents;
@@ -82,9 +84,8 @@ TEST(Engine, GroupsPrintHeaderDetailsAndTheirOwnTotalsThenReportTotals)
     auto records = groupedRows();
     const Document doc = paginate(groupedDefinition(false), records.get(), smallPaper(2500));
     ASSERT_EQ(doc.pages.size(), 1u);
-    EXPECT_EQ(pageTexts(doc.pages[0]),
-              (QStringList{"page 1 of 1", "A", "10.50", "2.00", "2", "$12.50", "B", "100.00", "1", "$100.00", "3", "$112.50",
-                           "footer 1"}));
+    EXPECT_EQ(pageTexts(doc.pages[0]), (QStringList{"page 1 of 1", "A", "10.50", "2.00", "2", "$12.50", "B", "100.00",
+                                                    "1", "$100.00", "3", "$112.50", "footer 1"}));
     // Bands stack from the top margin; the page footer sits at the bottom of the page area.
     EXPECT_EQ(itemWithText(doc.pages[0], QStringLiteral("A"))->rect.top(), 100 + 200);
     EXPECT_EQ(itemWithText(doc.pages[0], QStringLiteral("10.50"))->rect.topLeft(), QPoint(100 + 1000, 500));
@@ -125,7 +126,8 @@ TEST(Engine, KeepTogetherBandsMoveWholeToTheNextPageOthersSplit)
 TEST(Engine, EmptyOrMissingRecordsGiveOnePageOfHeadersAndFooters)
 {
     Definition def = groupedDefinition(true);
-    auto empty = std::make_unique<platform::Recordset>(QStringList{QStringLiteral("Name")}, std::vector<std::vector<QVariant>>{});
+    auto empty = std::make_unique<platform::Recordset>(QStringList{QStringLiteral("Name")},
+                                                       std::vector<std::vector<QVariant>>{});
     for (platform::Recordset* records : {empty.get(), static_cast<platform::Recordset*>(nullptr)}) {
         const Document doc = paginate(def, records, smallPaper());
         ASSERT_EQ(doc.pages.size(), 1u);

@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPrinterInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -117,7 +117,8 @@ TEST_F(Flows, UnopenableDatabaseIsAPrintErrorAndKeepsTheTripID)
     QFile::remove(folder.databaseFile());
     QString tripID = QStringLiteral("T-1");
     OpenTripReport(&caller, tripID);
-    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("Print Error: 14 - unable to open database file")});
+    EXPECT_EQ(responder.texts(),
+              std::vector<QString>{QStringLiteral("Print Error: 14 - unable to open database file")});
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
     EXPECT_NE(responder.asked()[0].title, QStringLiteral("Printer Error"));
     EXPECT_EQ(tripID, QStringLiteral("T-1"));

@@ -25,23 +25,26 @@ TEST_P(Format, FormatsAsTheLayoutsExpect)
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, Format,
-    ::testing::Values(
-        Case{QVariant(qlonglong(13234)), "0", "13234"}, Case{QVariant(12.5), "0", "13"}, Case{QVariant(-12.5), "0", "-13"},
-        Case{QVariant(qlonglong(1234567)), "#,##0", "1,234,567"}, Case{QVariant(qlonglong(999)), "#,##0", "999"},
-        Case{QVariant(0), "#,##0", "0"}, Case{QVariant(1234.5), "0.00", "1234.50"}, Case{QVariant(2.675), "0.00", "2.68"},
-        Case{QVariant(0.445), "0.00", "0.45"}, Case{QVariant(0.004), "0.00", "0.00"}, Case{QVariant(-0.004), "0.00", "0.00"},
-        Case{QVariant(9.995), "0.00", "10.00"}, Case{QVariant(1234567.891), "#,##0.00", "1,234,567.89"},
-        Case{QVariant(-1234.5), "#,##0.00", "-1,234.50"}, Case{QVariant(0.445), "0.000", "0.445"},
-        Case{QVariant(double(0.445f)), "0.000", "0.445"}, Case{QVariant(0.5), "0.000", "0.500"},
-        Case{QVariant(2715.22), "\"$\"#,##0.00", "$2,715.22"}, Case{QVariant(-5), "\"$\"#,##0.00", "-$5.00"},
-        Case{QVariant(0), "\"$\"#,##0.00", "$0.00"}, Case{QVariant(QDate(2024, 3, 4)), "M/d/yyyy", "3/4/2024"},
-        Case{QVariant(QDate(2024, 12, 25)), "M/d/yyyy", "12/25/2024"},
-        Case{QVariant(QDate(2024, 3, 4)), "dddddd", "Monday, March 4, 2024"},
-        Case{QVariant(QStringLiteral("1234.5")), "#,##0.00", "1,234.50"},
-        // Values the pattern does not fit print as stored; nothing prints for a null value.
-        Case{QVariant(QStringLiteral("YES")), "0.00", "YES"}, Case{QVariant(QStringLiteral("Springfield")), "", "Springfield"},
-        Case{QVariant(QStringLiteral("n/a")), "M/d/yyyy", "n/a"}, Case{QVariant(12.5), "", "12.5"},
-        Case{QVariant(qlonglong(7)), "", "7"}, Case{QVariant(), "#,##0.00", ""}));
+    ::testing::Values(Case{QVariant(qlonglong(13234)), "0", "13234"}, Case{QVariant(12.5), "0", "13"},
+                      Case{QVariant(-12.5), "0", "-13"}, Case{QVariant(qlonglong(1234567)), "#,##0", "1,234,567"},
+                      Case{QVariant(qlonglong(999)), "#,##0", "999"}, Case{QVariant(0), "#,##0", "0"},
+                      Case{QVariant(1234.5), "0.00", "1234.50"}, Case{QVariant(2.675), "0.00", "2.68"},
+                      Case{QVariant(0.445), "0.00", "0.45"}, Case{QVariant(0.004), "0.00", "0.00"},
+                      Case{QVariant(-0.004), "0.00", "0.00"}, Case{QVariant(9.995), "0.00", "10.00"},
+                      Case{QVariant(1234567.891), "#,##0.00", "1,234,567.89"},
+                      Case{QVariant(-1234.5), "#,##0.00", "-1,234.50"}, Case{QVariant(0.445), "0.000", "0.445"},
+                      Case{QVariant(double(0.445f)), "0.000", "0.445"}, Case{QVariant(0.5), "0.000", "0.500"},
+                      Case{QVariant(2715.22), "\"$\"#,##0.00", "$2,715.22"},
+                      Case{QVariant(-5), "\"$\"#,##0.00", "-$5.00"}, Case{QVariant(0), "\"$\"#,##0.00", "$0.00"},
+                      Case{QVariant(QDate(2024, 3, 4)), "M/d/yyyy", "3/4/2024"},
+                      Case{QVariant(QDate(2024, 12, 25)), "M/d/yyyy", "12/25/2024"},
+                      Case{QVariant(QDate(2024, 3, 4)), "dddddd", "Monday, March 4, 2024"},
+                      Case{QVariant(QStringLiteral("1234.5")), "#,##0.00", "1,234.50"},
+                      // Values the pattern does not fit print as stored; nothing prints for a null value.
+                      Case{QVariant(QStringLiteral("YES")), "0.00", "YES"},
+                      Case{QVariant(QStringLiteral("Springfield")), "", "Springfield"},
+                      Case{QVariant(QStringLiteral("n/a")), "M/d/yyyy", "n/a"}, Case{QVariant(12.5), "", "12.5"},
+                      Case{QVariant(qlonglong(7)), "", "7"}, Case{QVariant(), "#,##0.00", ""}));
 
 TEST(FormatLocale, UsesTheLocaleSeparators)
 {

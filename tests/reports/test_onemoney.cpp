@@ -1,12 +1,12 @@
 // One reading of money everywhere: trips the windows save pass roadfarer-db check, and every
 // older row shape prints the same totals in the trip report, both summaries, the CSV, the
 // Review strip, Update Trip and the overview, while the check names the row.
-#include "kit/modGlobal.h"
 #include "common/csvread.h"
 #include "common/responder.h"
 #include "common/showwindow.h"
 #include "common/windowdriver.h"
 #include "dbcare/check.h"
+#include "kit/modGlobal.h"
 #include "pagecheck.h"
 #include "platform/connection.h"
 #include "platform/schema.h"
@@ -47,12 +47,13 @@ TEST_P(SavedTrips, PassTheCheckAtAnyDistance)
         entry.txtBox[trips::box::RatePerMile] = QLatin1String(GetParam());
         entry.txtBox[trips::box::FirstExpense + 1] = QStringLiteral("2.675");
         const trips::TripRecord r = trips::BuildTripRecord(entry, [&] { return QStringLiteral("T-%1").arg(miles); });
-        Columns trip = {{"UserName", r.strText[0]},      {"TripID", r.strText[3]},         {"StartDate", r.datDate[0]},
-                        {"EndDate", r.datDate[1]},       {"OdometerStart", r.lngMiles[0]}, {"OdometerEnd", r.lngMiles[1]},
+        Columns trip = {{"UserName", r.strText[0]},   {"TripID", r.strText[3]},         {"StartDate", r.datDate[0]},
+                        {"EndDate", r.datDate[1]},    {"OdometerStart", r.lngMiles[0]}, {"OdometerEnd", r.lngMiles[1]},
                         {"TotalMiles", r.lngMiles[2]}};
         const QStringList costs = QStringList{QStringLiteral("MileageRate")} + schema::tripAmountColumns();
         for (size_t i = 0; i < 14; ++i)
-            trip.emplace_back(costs[qsizetype(i)], r.sngCosts[i]);  // a float, bound as its shortest decimal like the component binds it
+            trip.emplace_back(costs[qsizetype(i)],
+                              r.sngCosts[i]);  // a float, bound as its shortest decimal like the component binds it
         insertTripColumns(*connection, trip);
     }
     connection->commitTrans();
@@ -77,17 +78,42 @@ struct Shape {
 // The trip of TripRow: mileage 549.13 and expenses 2,166.09 before each shape changes it.
 const Shape kShapes[] = {
     {"SingleDoubles",
-     {{"Lodging", 2.674999952316284}, {"Meals", 0.2849999964237213}, {"Fuel", 1234.56494140625}, {"Phone", 0},
-      {"Repairs", 0}, {"Towing", 0}, {"Tips", 0}, {"Parking", 0}, {"Misc", 0}, {"Rental", 0},
-      {"TotalExpense", 1237.51}, {"GrandTotal", 1786.64}},
-     "1237.54", "1786.67", true, "total expense 1237.51 differs from the sum of its expenses (1237.54)"},
-    {"NullTotals", {{"TotalExpense", QVariant()}, {"GrandTotal", QVariant()}}, "2166.09", "2715.22", true,
+     {{"Lodging", 2.674999952316284},
+      {"Meals", 0.2849999964237213},
+      {"Fuel", 1234.56494140625},
+      {"Phone", 0},
+      {"Repairs", 0},
+      {"Towing", 0},
+      {"Tips", 0},
+      {"Parking", 0},
+      {"Misc", 0},
+      {"Rental", 0},
+      {"TotalExpense", 1237.51},
+      {"GrandTotal", 1786.64}},
+     "1237.54",
+     "1786.67",
+     true,
+     "total expense 1237.51 differs from the sum of its expenses (1237.54)"},
+    {"NullTotals",
+     {{"TotalExpense", QVariant()}, {"GrandTotal", QVariant()}},
+     "2166.09",
+     "2715.22",
+     true,
      "total expense is missing"},
     {"TextAmount", {{"Meals", "12.50abc"}}, "1955.84", "2504.97", true, "Meals '12.50abc' is not a number"},
     {"HugeAmount", {{"Lodging", 1e13}}, "931.59", "1480.72", true, "Lodging 10000000000000 is beyond 99999.99"},
-    {"ImpossibleDate", {{"StartDate", "2024-02-30"}}, "2166.09", "2715.22", false, "start date '2024-02-30' is not a date"},
-    {"NegativeMiles", {{"OdometerStart", 500}, {"OdometerEnd", 400}, {"TotalMiles", -100}, {"TotalMileage", -44.5}},
-     "2166.09", "2121.59", true, "total miles -100 differ from the odometer readings 500 to 400 (0 miles)"},
+    {"ImpossibleDate",
+     {{"StartDate", "2024-02-30"}},
+     "2166.09",
+     "2715.22",
+     false,
+     "start date '2024-02-30' is not a date"},
+    {"NegativeMiles",
+     {{"OdometerStart", 500}, {"OdometerEnd", 400}, {"TotalMiles", -100}, {"TotalMileage", -44.5}},
+     "2166.09",
+     "2121.59",
+     true,
+     "total miles -100 differ from the odometer readings 500 to 400 (0 miles)"},
 };
 
 class OlderRow : public ReportFixture, public ::testing::WithParamInterface<Shape> {
@@ -111,7 +137,8 @@ protected:
 
     static QString dollars(const char* amount)
     {
-        return QStringLiteral("$") + QLocale(QLocale::English, QLocale::UnitedStates).toString(QString::fromLatin1(amount).toDouble(), 'f', 2);
+        return QStringLiteral("$") + QLocale(QLocale::English, QLocale::UnitedStates)
+                                         .toString(QString::fromLatin1(amount).toDouble(), 'f', 2);
     }
     static QString grouped(const char* amount) { return dollars(amount).mid(1); }
 
@@ -142,7 +169,8 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
 
     const report::Document trips = render(ReportId::Trips);
     EXPECT_EQ(besides(trips, QStringLiteral("TOTAL EXPENSE:")), dollars(s.expense)) << "trips summary";
-    EXPECT_EQ(besides(trips, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), dollars(s.grandTotal)) << "trips summary";
+    EXPECT_EQ(besides(trips, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), dollars(s.grandTotal))
+        << "trips summary";
     const report::Document users = render(ReportId::UserTrips);
     EXPECT_EQ(besides(users, QStringLiteral("TOTAL EXPENSES:")), dollars(s.expense)) << "summary by user";
     EXPECT_EQ(besides(users, QStringLiteral("TOTAL TRAVEL:")), dollars(s.grandTotal)) << "summary by user";
@@ -153,7 +181,8 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
         const report::Document period = render(ReportId::UserTrips, year);
         EXPECT_EQ(besides(period, QStringLiteral("TOTAL EXPENSES:")), dollars(s.expense)) << "period summary";
         EXPECT_EQ(besides(period, QStringLiteral("TOTAL TRAVEL:")), dollars(s.grandTotal)) << "period summary";
-        EXPECT_EQ(report::overviewCell(overview, 12, 11, QLocale(QLocale::English, QLocale::UnitedStates)), grouped(s.grandTotal))
+        EXPECT_EQ(report::overviewCell(overview, 12, 11, QLocale(QLocale::English, QLocale::UnitedStates)),
+                  grouped(s.grandTotal))
             << "overview";
     } else {
         ReportDataSource source;
@@ -190,7 +219,8 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     }
 
     const QStringList findings = dbcare::checkDatabase(folder.path());
-    EXPECT_TRUE(findings.join(QLatin1Char('\n')).contains(QLatin1String(s.finding))) << findings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(findings.join(QLatin1Char('\n')).contains(QLatin1String(s.finding)))
+        << findings.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OlderRow, ::testing::ValuesIn(kShapes),
@@ -253,6 +283,7 @@ TEST_P(WideFigures, StayInsideTheirCells)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, WideFigures, ::testing::Values(ReportId::TripReport, ReportId::Trips, ReportId::UserTrips));
+INSTANTIATE_TEST_SUITE_P(Reports, WideFigures,
+                         ::testing::Values(ReportId::TripReport, ReportId::Trips, ReportId::UserTrips));
 
 }  // namespace

@@ -74,8 +74,8 @@ struct Word {
 };
 std::vector<Word> pdfWords(const QString& pdf)
 {
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<Word> words;
     for (const auto& m : word.globalMatch(pdfText(pdf, {QStringLiteral("-bbox")})))
         words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
@@ -113,8 +113,8 @@ protected:
         auto con = folder.open();
         con->beginTrans();
         insertTrips(*con, count - 1, [&](int i) {
-            return Columns{{"UserName", trip.userName},  {"TripID", trip.tripID + QStringLiteral("-%1").arg(i + 1)},
-                           {"StartDate", trip.start},    {"EndDate", trip.end},
+            return Columns{{"UserName", trip.userName},    {"TripID", trip.tripID + QStringLiteral("-%1").arg(i + 1)},
+                           {"StartDate", trip.start},      {"EndDate", trip.end},
                            {"TotalMileage", trip.mileage}, {"Lodging", lodging}};
         });
         con->commitTrans();
@@ -136,7 +136,10 @@ protected:
     QString toolPdf()
     {
         const QString pdf = folder.path() + QStringLiteral("/overview.pdf");
-        EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2024"), pdf}).code, 0);
+        EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"),
+                           QStringLiteral("2024"), pdf})
+                      .code,
+                  0);
         return pdf;
     }
 
@@ -199,8 +202,8 @@ TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
     for (const QString& text : shown)
         compactShown << compact(text);
     for (const QString& bar : bars)
-        EXPECT_TRUE(compactShown.contains(compact(bar))) << qPrintable(bar) << " is not among "
-                                                         << qPrintable(shown.join(QLatin1String(" | ")));
+        EXPECT_TRUE(compactShown.contains(compact(bar)))
+            << qPrintable(bar) << " is not among " << qPrintable(shown.join(QLatin1String(" | ")));
     for (const QString& text : shown)
         EXPECT_FALSE(shortened(text)) << qPrintable(text);
     const bool summed = GetParam().travellers > int(report::kTravellerBars);
@@ -246,7 +249,8 @@ TEST_P(WholeAxis, AmountsAlongTheAxesAreWritten)
         for (QAbstractAxis* axis : view->chart()->axes())
             if (auto* amounts = qobject_cast<QCategoryAxis*>(axis))
                 for (const QString& label : amounts->categoriesLabels())
-                    EXPECT_TRUE(shown.contains(label)) << qPrintable(label) << " in " << qPrintable(shown.join(QLatin1String(" | ")));
+                    EXPECT_TRUE(shown.contains(label))
+                        << qPrintable(label) << " in " << qPrintable(shown.join(QLatin1String(" | ")));
     }
     const QString text = pdfText(toolPdf(), {QStringLiteral("-layout")});
     if (text.isEmpty())
@@ -290,7 +294,8 @@ TEST_P(WideFigures, PrintWholeAndApart)
     const std::vector<Word> words = pdfWords(pdf);
     if (words.empty())
         GTEST_SKIP() << "pdftotext is not installed";
-    for (const QString& figure : {report::centsText(GetParam().cents, kUs), report::centsText(data.monthTotal(4), kUs)}) {
+    for (const QString& figure :
+         {report::centsText(GetParam().cents, kUs), report::centsText(data.monthTotal(4), kUs)}) {
         SCOPED_TRACE(figure.toStdString());
         auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == figure; });
         ASSERT_NE(found, words.end()) << "printed whole";

@@ -1,12 +1,12 @@
 // Summaries and the CSV export for a period and a traveller, through the preview's bar, the
 // export's dialog and the tool; and the overview's figures against the summaries.
-#include "kit/host.h"
 #include "app/frmMain.h"
-#include "kit/changes.h"
-#include "kit/windowkit.h"
 #include "common/csvread.h"
 #include "common/programrun.h"
 #include "common/responder.h"
+#include "kit/changes.h"
+#include "kit/host.h"
+#include "kit/windowkit.h"
 #include "pagecheck.h"
 #include "reports/dataReport.h"
 #include "reports/frmOverview.h"
@@ -18,10 +18,10 @@
 #include "tripdata.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,8 +43,8 @@ struct Stored {
     QDate start;
 };
 const Stored kTrips[] = {
-    {"T-A", "Pat Traveler", {2023, 12, 31}}, {"T-B", "Pat Traveler", {2024, 1, 1}},  {"T-C", "Bo Ray", {2024, 3, 15}},
-    {"T-D", "Pat Traveler", {2024, 6, 30}},  {"T-E", "Bo Ray", {2024, 12, 31}},      {"T-F", "Bo Ray", {2025, 1, 1}},
+    {"T-A", "Pat Traveler", {2023, 12, 31}}, {"T-B", "Pat Traveler", {2024, 1, 1}}, {"T-C", "Bo Ray", {2024, 3, 15}},
+    {"T-D", "Pat Traveler", {2024, 6, 30}},  {"T-E", "Bo Ray", {2024, 12, 31}},     {"T-F", "Bo Ray", {2025, 1, 1}},
     {"T-G", "Pat Traveler", {2024, 3, 2}},
 };
 
@@ -99,9 +99,9 @@ protected:
 
 struct ChoiceCase {
     const char* name;
-    QStringList args;      // tool options
+    QStringList args;  // tool options
     int exitCode;
-    QStringList trips;     // CSV rows, newest start first
+    QStringList trips;  // CSV rows, newest start first
 };
 
 TEST_F(Period, ToolChoosesTripsByStartDateBothBoundsIncludedAndTraveller)
@@ -112,7 +112,10 @@ TEST_F(Period, ToolChoosesTripsByStartDateBothBoundsIncludedAndTraveller)
         {"from only", {"--from", "2024-12-31"}, 0, {"T-F", "T-E"}},
         {"to only", {"--to", "2024-01-01"}, 0, {"T-B", "T-A"}},
         {"traveller", {"--user", "Bo Ray"}, 0, {"T-F", "T-E", "T-C"}},
-        {"traveller in year", {"--user", "Pat Traveler", "--from", "2024-01-01", "--to", "2024-12-31"}, 0, {"T-D", "T-G", "T-B"}},
+        {"traveller in year",
+         {"--user", "Pat Traveler", "--from", "2024-01-01", "--to", "2024-12-31"},
+         0,
+         {"T-D", "T-G", "T-B"}},
         {"empty period", {"--from", "2022-01-01", "--to", "2022-12-31"}, 1, {}},
         {"traveller with none in period", {"--user", "Bo Ray", "--to", "2024-01-31"}, 1, {}},
         {"unknown traveller", {"--user", "Nobody"}, 1, {}},
@@ -124,10 +127,12 @@ TEST_F(Period, ToolChoosesTripsByStartDateBothBoundsIncludedAndTraveller)
         SCOPED_TRACE(c.name);
         const QString csv = out(QStringLiteral("choice.csv"));
         QFile::remove(csv);
-        const ToolRun r = runTool(QStringList{QStringLiteral("--folder"), folder.path()} + c.args + QStringList{QStringLiteral("csv"), csv});
+        const ToolRun r = runTool(QStringList{QStringLiteral("--folder"), folder.path()} + c.args +
+                                  QStringList{QStringLiteral("csv"), csv});
         EXPECT_EQ(r.code, c.exitCode) << r.err.toStdString();
         if (c.exitCode == 2) {
-            EXPECT_FALSE(r.err.contains(QLatin1String("usage"))) << "a clear message, not the usage: " << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QLatin1String("usage")))
+                << "a clear message, not the usage: " << r.err.toStdString();
         }
         if (c.exitCode != 0) {
             EXPECT_FALSE(QFile::exists(csv));
@@ -143,10 +148,14 @@ TEST_F(Period, ToolChoosesTripsByStartDateBothBoundsIncludedAndTraveller)
         EXPECT_EQ(ids, c.trips);
     }
     // The summaries take the same choice; the trip report and the overview do not.
-    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"), QStringLiteral("2024-01-01"),
-                       QStringLiteral("users"), out(QStringLiteral("u.pdf"))}).code, 0);
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"),
+                       QStringLiteral("2024-01-01"), QStringLiteral("users"), out(QStringLiteral("u.pdf"))})
+                  .code,
+              0);
     EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--user"), QStringLiteral("Bo Ray"),
-                       QStringLiteral("trip"), QStringLiteral("T-C"), out(QStringLiteral("t.pdf"))}).code, 2);
+                       QStringLiteral("trip"), QStringLiteral("T-C"), out(QStringLiteral("t.pdf"))})
+                  .code,
+              2);
 }
 
 TEST_F(Period, UntouchedSummariesAndCsvAreThoseOfEveryTrip)
@@ -156,15 +165,18 @@ TEST_F(Period, UntouchedSummariesAndCsvAreThoseOfEveryTrip)
     EXPECT_EQ(printedTrips(all), (QStringList{"T-F", "T-E", "T-D", "T-C", "T-G", "T-B", "T-A"}));
     for (const report::Page& page : all.pages)
         for (const QString& text : pageTexts(page))
-            EXPECT_FALSE(text.startsWith(QLatin1String("Period")) || text.startsWith(QLatin1String("Traveller"))) << text.toStdString();
+            EXPECT_FALSE(text.startsWith(QLatin1String("Period")) || text.startsWith(QLatin1String("Traveller")))
+                << text.toStdString();
     report::Definition plain = reportObject(ReportId::Trips).definition();
     EXPECT_EQ(report::paginate(plain, boundRecords(ReportId::Trips).get(), usLetter()).pages.size(), all.pages.size());
 
     const QString before = out(QStringLiteral("plain.csv"));
     const QString chosen = out(QStringLiteral("all.csv"));
     ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"), before}).code, 0);
-    ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"), QStringLiteral("1900-01-01"),
-                       QStringLiteral("csv"), chosen}).code, 0);
+    ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("--from"),
+                       QStringLiteral("1900-01-01"), QStringLiteral("csv"), chosen})
+                  .code,
+              0);
     EXPECT_EQ(fileChecksum(before), fileChecksum(chosen)) << "a period holding every trip changes nothing";
 }
 
@@ -174,7 +186,8 @@ TEST_F(Period, ChosenSummaryShowsItsChoiceAndTotalsOnlyItsTrips)
     const report::Document doc = render(ReportId::Trips, year);
     EXPECT_EQ(printedTrips(doc), (QStringList{"T-D", "T-G", "T-B"}));
     ASSERT_FALSE(doc.pages.empty());
-    EXPECT_TRUE(itemWithText(doc.pages.front(), QStringLiteral("Period: 1/1/2024 to 12/31/2024   Traveller: Pat Traveler")));
+    EXPECT_TRUE(
+        itemWithText(doc.pages.front(), QStringLiteral("Period: 1/1/2024 to 12/31/2024   Traveller: Pat Traveler")));
 
     double grand = 0;
     for (int n : {2, 4, 7})
@@ -236,7 +249,8 @@ TEST_F(PeriodWindows, PreviewBarRebuildsTheSummaryInPlace)
     bar->findChild<QDateEdit*>(QStringLiteral("datFrom"))->setDate(QDate(2024, 12, 1));
     bar->findChild<QDateEdit*>(QStringLiteral("datTo"))->setDate(QDate(2024, 12, 30));
     EXPECT_TRUE(printedTrips(preview->document()).isEmpty());
-    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("lblPeriodNote"))->text(), QStringLiteral("No trips in this choice."));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("lblPeriodNote"))->text(),
+              QStringLiteral("No trips in this choice."));
 
     // A quick choice sets both dates; "All trips" returns to everything.
     auto* period = bar->findChild<QComboBox*>(QStringLiteral("cboPeriod"));
@@ -259,17 +273,22 @@ TEST(QuickPeriods, BoundsRelativeToToday)
         QuickPeriod choice;
         QDate from, to;
     } cases[] = {
-        {QuickPeriod::ThisYear, {2024, 1, 1}, {2024, 12, 31}},   {QuickPeriod::LastYear, {2023, 1, 1}, {2023, 12, 31}},
-        {QuickPeriod::ThisQuarter, {2024, 4, 1}, {2024, 6, 30}}, {QuickPeriod::LastQuarter, {2024, 1, 1}, {2024, 3, 31}},
-        {QuickPeriod::ThisMonth, {2024, 5, 1}, {2024, 5, 31}},   {QuickPeriod::LastMonth, {2024, 4, 1}, {2024, 4, 30}},
+        {QuickPeriod::ThisYear, {2024, 1, 1}, {2024, 12, 31}},
+        {QuickPeriod::LastYear, {2023, 1, 1}, {2023, 12, 31}},
+        {QuickPeriod::ThisQuarter, {2024, 4, 1}, {2024, 6, 30}},
+        {QuickPeriod::LastQuarter, {2024, 1, 1}, {2024, 3, 31}},
+        {QuickPeriod::ThisMonth, {2024, 5, 1}, {2024, 5, 31}},
+        {QuickPeriod::LastMonth, {2024, 4, 1}, {2024, 4, 30}},
         {QuickPeriod::AllTrips, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(report::quickPeriodName(c.choice).toStdString());
         EXPECT_EQ(report::quickPeriod(c.choice, today), std::make_pair(c.from, c.to));
     }
-    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastQuarter, QDate(2024, 2, 10)), std::make_pair(QDate(2023, 10, 1), QDate(2023, 12, 31)));
-    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastMonth, QDate(2024, 1, 10)), std::make_pair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
+    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastQuarter, QDate(2024, 2, 10)),
+              std::make_pair(QDate(2023, 10, 1), QDate(2023, 12, 31)));
+    EXPECT_EQ(report::quickPeriod(QuickPeriod::LastMonth, QDate(2024, 1, 10)),
+              std::make_pair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
 }
 
 TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
@@ -296,11 +315,14 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(parseCsv(QString::fromUtf8(written.readAll())).size(), 4u) << "the header and Bo Ray's three trips";
     ASSERT_EQ(responder.texts().size(), 1u);
-    EXPECT_EQ(responder.texts()[0], QStringLiteral("3 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(responder.texts()[0],
+              QStringLiteral("3 Trip records were exported to %1 ").arg(QDir::toNativeSeparators(file)));
 
     // A choice with no trips writes nothing and says so.
     const QString none = out(QStringLiteral("none.csv"));
-    setCsvExportChooser([none](QWidget*) { return CsvExportChoice{none, {QDate(2020, 1, 1), QDate(2020, 12, 31), {}}}; });
+    setCsvExportChooser([none](QWidget*) {
+        return CsvExportChoice{none, {QDate(2020, 1, 1), QDate(2020, 12, 31), {}}};
+    });
     programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
     EXPECT_FALSE(QFile::exists(none));
     ASSERT_EQ(responder.texts().size(), 2u);
@@ -322,7 +344,8 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
     insertTrip(folder, halves);
     const report::OverviewData data = report::LoadOverview(2024);
     EXPECT_EQ(data.trips, 6);
-    EXPECT_EQ(data.cents[2][0], qRound64(tripOf(kTrips[2], 3).mileage * 100) + qRound64(tripOf(kTrips[6], 7).mileage * 100) + 1001)
+    EXPECT_EQ(data.cents[2][0],
+              qRound64(tripOf(kTrips[2], 3).mileage * 100) + qRound64(tripOf(kTrips[6], 7).mileage * 100) + 1001)
         << "March mileage: 10.005 counts 1001 cents";
     const report::Document doc = render(ReportId::Trips, {QDate(2024, 1, 1), QDate(2024, 12, 31), {}});
     const report::Page& last = doc.pages.back();
@@ -330,9 +353,9 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
     const struct {
         const char* label;
         const char* kind;
-    } totals[] = {{"TOTAL FUEL:", "Fuel"},       {"TOTAL MEALS:", "Meals"},   {"TOTAL LODGING:", "Lodging"},
+    } totals[] = {{"TOTAL FUEL:", "Fuel"},       {"TOTAL MEALS:", "Meals"},     {"TOTAL LODGING:", "Lodging"},
                   {"TOTAL PARKING:", "Parking"}, {"TOTAL REPAIRS:", "Repairs"}, {"TOTAL TOWING:", "Towing"},
-                  {"TOTAL MISC:", "Misc"},       {"TOTAL PHONE:", "Phone"},   {"TOTAL RENTAL:", "Rental"}};
+                  {"TOTAL MISC:", "Misc"},       {"TOTAL PHONE:", "Phone"},     {"TOTAL RENTAL:", "Rental"}};
     for (const auto& t : totals) {
         SCOPED_TRACE(t.kind);
         const int kind = int(report::overviewKinds().indexOf(QLatin1String(t.kind)));
@@ -372,15 +395,15 @@ TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
         if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
             labels = names->categories();
     std::reverse(labels.begin(), labels.end());  // drawn bottom up
-    EXPECT_EQ(labels, (QStringList{"Ann Lee <b>$81,880.98</b>", "Bartholomew<br>Featherstonehaugh-Smythe<br><b>$123.45</b>",
-                                   "Jo &lt;b&gt;&amp; Al <b>$0.05</b>",
-                                   "Maximiliansupercalifragi<br>listic Von Habsburg<br><b>$1.00</b>"}));
+    EXPECT_EQ(labels,
+              (QStringList{"Ann Lee <b>$81,880.98</b>", "Bartholomew<br>Featherstonehaugh-Smythe<br><b>$123.45</b>",
+                           "Jo &lt;b&gt;&amp; Al <b>$0.05</b>",
+                           "Maximiliansupercalifragi<br>listic Von Habsburg<br><b>$1.00</b>"}));
     // The amounts along the bars are written in dollars with thousands separated.
     const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
     ASSERT_EQ(across.size(), 1);
     ASSERT_TRUE(qobject_cast<QCategoryAxis*>(across[0]));
-    EXPECT_EQ(qobject_cast<QCategoryAxis*>(across[0])->categoriesLabels(),
-              (QStringList{"$0", "$50,000", "$100,000"}));
+    EXPECT_EQ(qobject_cast<QCategoryAxis*>(across[0])->categoriesLabels(), (QStringList{"$0", "$50,000", "$100,000"}));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -414,14 +437,19 @@ TEST_F(Period, OverviewWindowAndTool)
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 
     const QString toolPdf = out(QStringLiteral("tool.pdf"));
-    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2024"), toolPdf}).code, 0);
+    EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2024"),
+                       toolPdf})
+                  .code,
+              0);
     EXPECT_TRUE(QFile::exists(toolPdf));
-    const ToolRun empty = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("2019"),
-                                   out(QStringLiteral("none.pdf"))});
+    const ToolRun empty = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"),
+                                   QStringLiteral("2019"), out(QStringLiteral("none.pdf"))});
     EXPECT_EQ(empty.code, 1);
     EXPECT_TRUE(empty.err.contains(QStringLiteral("No Trip records were found! ")));
     EXPECT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("overview"), QStringLiteral("twenty"),
-                       out(QStringLiteral("x.pdf"))}).code, 2);
+                       out(QStringLiteral("x.pdf"))})
+                  .code,
+              2);
 }
 
 }  // namespace

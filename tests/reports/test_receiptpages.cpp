@@ -76,8 +76,8 @@ protected:
 TEST_F(ReceiptPages, TheToolPrintsTheReportThenEachReceiptPageCaptioned)
 {
     const QString out = folder.path() + QStringLiteral("/with.pdf");
-    const ToolRun run = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"),
-                                 out, QStringLiteral("--with-receipts")});
+    const ToolRun run = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"),
+                                 QStringLiteral("T-1"), out, QStringLiteral("--with-receipts")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(pdfPages(out), 4);
     const QString text = pdfText(out);
@@ -90,7 +90,9 @@ TEST_F(ReceiptPages, TheToolPrintsTheReportThenEachReceiptPageCaptioned)
     EXPECT_EQ(pictures, 3) << "one picture per receipt page";
 
     const QString plain = folder.path() + QStringLiteral("/plain.pdf");
-    ASSERT_EQ(runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), plain}).code, 0);
+    ASSERT_EQ(
+        runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("trip"), QStringLiteral("T-1"), plain}).code,
+        0);
     EXPECT_EQ(pdfPages(plain), 1) << "without the option, the report alone";
 }
 

@@ -1,11 +1,11 @@
 // The Review / Print window and the Reports menu: picking, Clear and Review, the trip guard,
 // one window per summary built anew, and the CSV command.
-#include "kit/host.h"
 #include "app/frmMain.h"
-#include "kit/modGlobal.h"
 #include "common/programrun.h"
 #include "common/responder.h"
 #include "common/windowdriver.h"
+#include "kit/host.h"
+#include "kit/modGlobal.h"
 #include "pagecheck.h"
 #include "reports/frmReportPreview.h"
 #include "reports/frmReview.h"
@@ -100,7 +100,8 @@ TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
     std::unique_ptr<frmReview> window(frmReview::Open());
     window->show();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Review Trip Records    Roadfarer  1.0.0"));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(), QStringLiteral("REVIEW / PRINT  TRAVEL  REPORTS"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(),
+              QStringLiteral("REVIEW / PRINT  TRAVEL  REPORTS"));
     auto* list = window->findChild<QTreeView*>(QStringLiteral("lvTrips"));
     ASSERT_EQ(list->model()->rowCount(), 2);
     EXPECT_EQ(list->model()->columnCount(), 33);
@@ -108,8 +109,9 @@ TEST_F(Review, PickShowsTheSixValuesAndReviewOpensThatTripWithoutAQuestion)
 
     pick(window.get(), QStringLiteral("T-2"));
     const QString start = list->model()->index(1, 2).data().toString();
-    EXPECT_EQ(values(window.get()), (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"),
-                                                 QStringLiteral("87"), QStringLiteral("2166.09"), QStringLiteral("2715.22")}))
+    EXPECT_EQ(values(window.get()),
+              (QStringList{QStringLiteral("T-2"), start, QStringLiteral("Capital City, \"Old Town\" <b>&amp;</b>"),
+                           QStringLiteral("87"), QStringLiteral("2166.09"), QStringLiteral("2715.22")}))
         << "the totals of the trip's amounts, as its report prints them, not the stored 1250 and 1288.7";
     for (int i = 0; i < 6; ++i)  // a stored text is shown as it is, never read as markup
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(i))->textFormat(), Qt::PlainText);
@@ -254,7 +256,8 @@ TEST_F(Review, AskingTwiceShowsOneWindowEachAndSummariesAreBuiltAnew)
     for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
         titles << sub->widget()->objectName();
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("frmReview"), QStringLiteral("rptTrips"), QStringLiteral("rptUserTrips")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("frmReview"), QStringLiteral("rptTrips"), QStringLiteral("rptUserTrips")}));
     EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
 }
 

@@ -2,9 +2,9 @@
 // travel.ini or the program's own files, past the file size limit, onto what is no regular file.
 // Through roadfarer-report and through the Reports menu, each leaves every file as it was.
 #include "app/frmMain.h"
-#include "kit/modGlobal.h"
 #include "common/programrun.h"
 #include "common/responder.h"
+#include "kit/modGlobal.h"
 #include "reports/reportsmenu.h"
 #include "tripdata.h"
 
@@ -61,28 +61,36 @@ const QString kNotRegular = QStringLiteral("is not a regular file");
 const Fault kFaults[] = {
     {"database by path", "csv", [](const QString& p, const QString&) { return p + QStringLiteral("/mdb/travel.mdb"); },
      kNoLimit, kDatabase},
-    {"database by path, PDF", "trips", [](const QString& p, const QString&) { return p + QStringLiteral("/mdb/travel.mdb"); },
-     kNoLimit, kDatabase},
+    {"database by path, PDF", "trips",
+     [](const QString& p, const QString&) { return p + QStringLiteral("/mdb/travel.mdb"); }, kNoLimit, kDatabase},
     {"database by a winding path", "csv",
-     [](const QString& p, const QString&) { return p + QStringLiteral("/mdb/../mdb/./travel.mdb"); }, kNoLimit, kDatabase},
+     [](const QString& p, const QString&) { return p + QStringLiteral("/mdb/../mdb/./travel.mdb"); }, kNoLimit,
+     kDatabase},
     {"database by symbolic link", "csv",
-     [](const QString& p, const QString& o) { return makeLink(p + QStringLiteral("/mdb/travel.mdb"), o + QStringLiteral("/db.csv")); },
+     [](const QString& p, const QString& o) {
+         return makeLink(p + QStringLiteral("/mdb/travel.mdb"), o + QStringLiteral("/db.csv"));
+     },
      kNoLimit, kDatabase},
     {"database by hard link", "trips",
-     [](const QString& p, const QString& o) { return makeHardLink(p + QStringLiteral("/mdb/travel.mdb"), o + QStringLiteral("/db.pdf")); },
+     [](const QString& p, const QString& o) {
+         return makeHardLink(p + QStringLiteral("/mdb/travel.mdb"), o + QStringLiteral("/db.pdf"));
+     },
      kNoLimit, kDatabase},
-    {"travel.ini", "csv", [](const QString& p, const QString&) { return p + QStringLiteral("/travel.ini"); }, kNoLimit, kSettings},
+    {"travel.ini", "csv", [](const QString& p, const QString&) { return p + QStringLiteral("/travel.ini"); }, kNoLimit,
+     kSettings},
     {"travel.ini by symbolic link", "trips",
-     [](const QString& p, const QString& o) { return makeLink(p + QStringLiteral("/travel.ini"), o + QStringLiteral("/ini.pdf")); },
+     [](const QString& p, const QString& o) {
+         return makeLink(p + QStringLiteral("/travel.ini"), o + QStringLiteral("/ini.pdf"));
+     },
      kNoLimit, kSettings},
-    {"the program's executable", "csv", [](const QString& p, const QString&) { return p + QStringLiteral("/roadfarer"); },
-     kNoLimit, kOwnFile},
-    {"file size limit 0, CSV", "csv", [](const QString&, const QString& o) { return o + QStringLiteral("/earlier.csv"); }, 0,
-     kTooLarge},
-    {"small file size limit, PDF", "trips", [](const QString&, const QString& o) { return o + QStringLiteral("/earlier.pdf"); },
-     100, kTooLarge},
-    {"character device", "csv", [](const QString&, const QString& o) { return makeDevice(o + QStringLiteral("/null")); },
-     kNoLimit, kNotRegular},
+    {"the program's executable", "csv",
+     [](const QString& p, const QString&) { return p + QStringLiteral("/roadfarer"); }, kNoLimit, kOwnFile},
+    {"file size limit 0, CSV", "csv",
+     [](const QString&, const QString& o) { return o + QStringLiteral("/earlier.csv"); }, 0, kTooLarge},
+    {"small file size limit, PDF", "trips",
+     [](const QString&, const QString& o) { return o + QStringLiteral("/earlier.pdf"); }, 100, kTooLarge},
+    {"character device", "csv",
+     [](const QString&, const QString& o) { return makeDevice(o + QStringLiteral("/null")); }, kNoLimit, kNotRegular},
     {"folder", "trips",
      [](const QString&, const QString& o) {
          QDir(o).mkdir(QStringLiteral("folder.pdf"));
@@ -101,7 +109,8 @@ bool canRun(const Fault& fault)
 std::map<QString, QByteArray> snapshot(const QString& folder)
 {
     std::map<QString, QByteArray> files;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         struct stat st {};
         ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st);
         files[entry.fileName()] = QByteArray::number(st.st_mode) +
@@ -152,13 +161,15 @@ TEST_F(SafeExport, TheToolRefusesEveryFaultAndChangesNothing)
 TEST_F(SafeExport, ToolWritesAnOrdinaryTargetWithTheUsersUmask)
 {
     const mode_t old = ::umask(027);
-    const ToolRun r = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"), out.path() + QStringLiteral("/earlier.csv")});
+    const ToolRun r = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"),
+                               out.path() + QStringLiteral("/earlier.csv")});
     ::umask(old);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(out.path() + QStringLiteral("/earlier.csv")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
-    EXPECT_NE(fileChecksum(out.path() + QStringLiteral("/earlier.csv")), fileChecksum(out.path() + QStringLiteral("/earlier.pdf")));
+    EXPECT_NE(fileChecksum(out.path() + QStringLiteral("/earlier.csv")),
+              fileChecksum(out.path() + QStringLiteral("/earlier.pdf")));
 }
 
 // The Reports menu's Export Trips to CSV, after the file dialog's "replace?" was answered.
@@ -189,7 +200,8 @@ TEST_F(SafeExport, TheMenuSaysExportErrorAndChangesNothing)
         ::setrlimit(RLIMIT_FSIZE, &saved);
         ASSERT_EQ(responder.asked().size(), 1u) << fault.name;
         EXPECT_EQ(responder.asked()[0].title, QStringLiteral("Export Error")) << fault.name;
-        EXPECT_TRUE(responder.asked()[0].text.contains(fault.said)) << fault.name << ": " << responder.asked()[0].text.toStdString();
+        EXPECT_TRUE(responder.asked()[0].text.contains(fault.said))
+            << fault.name << ": " << responder.asked()[0].text.toStdString();
         EXPECT_EQ(snapshot(folder.path()), programBefore) << fault.name;
         EXPECT_EQ(snapshot(folder.path() + QStringLiteral("/mdb")), databaseBefore) << fault.name;
         EXPECT_EQ(snapshot(out.path()), outBefore) << fault.name;

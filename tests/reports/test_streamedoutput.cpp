@@ -116,7 +116,8 @@ TEST_F(StreamedOutput, APeriodReadsOnlyItsTripsThroughTheStartDayIndex)
             // traveller index instead: either reads only the trips chosen.
             const QString read = queryPlan(log(), sql, params);
             const bool throughIndex = read.contains(QStringLiteral("USING INDEX idxTripsStartDay")) ||
-                                      (!filter.user.isEmpty() && !byTraveller && read.contains(QStringLiteral("USING INDEX idxTripsUserName")));
+                                      (!filter.user.isEmpty() && !byTraveller &&
+                                       read.contains(QStringLiteral("USING INDEX idxTripsUserName")));
             EXPECT_TRUE(throughIndex) << read.toStdString();
         }
     }

@@ -115,9 +115,10 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
     EXPECT_EQ(printedDates, dates);
 
     const report::Page& last = doc.pages.back();
-    const QString labels[] = {QStringLiteral("TOTAL FUEL:"),    QStringLiteral("TOTAL MEALS:"),   QStringLiteral("TOTAL LODGING:"),
-                              QStringLiteral("TOTAL PARKING:"), QStringLiteral("TOTAL REPAIRS:"), QStringLiteral("TOTAL TOWING:"),
-                              QStringLiteral("TOTAL MISC:"),    QStringLiteral("TOTAL PHONE:"),   QStringLiteral("TOTAL RENTAL:")};
+    const QString labels[] = {
+        QStringLiteral("TOTAL FUEL:"),    QStringLiteral("TOTAL MEALS:"),   QStringLiteral("TOTAL LODGING:"),
+        QStringLiteral("TOTAL PARKING:"), QStringLiteral("TOTAL REPAIRS:"), QStringLiteral("TOTAL TOWING:"),
+        QStringLiteral("TOTAL MISC:"),    QStringLiteral("TOTAL PHONE:"),   QStringLiteral("TOTAL RENTAL:")};
     for (size_t c = 0; c < std::size(kTripsColumns); ++c) {
         const Column& column = kTripsColumns[c];
         const QStringList printed = cells(doc, column.left, column.width);
@@ -136,7 +137,8 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
 
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         const QStringList texts = pageTexts(doc.pages[i]);
-        EXPECT_EQ(countAt(doc.pages[i], 720, QStringLiteral("3")), 2) << "\"%P\" in header and footer of page " << i + 1;
+        EXPECT_EQ(countAt(doc.pages[i], 720, QStringLiteral("3")), 2)
+            << "\"%P\" in header and footer of page " << i + 1;
         EXPECT_TRUE(texts.contains(QStringLiteral("Monday, July 14, 2025")));
         EXPECT_TRUE(texts.contains(QStringLiteral("ROADFARER  1.0.0")));
     }
@@ -149,8 +151,9 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
 {
     insertTrip(folder, tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1)));
     insertTrip(folder, tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 4, 1)));
-    folder.exec(QStringLiteral("UPDATE tblTrips SET Fuel = NULL, TotalMiles = NULL, TotalExpense = NULL, "
-                               "GrandTotal = NULL, TotalMileage = NULL WHERE TripID = 'T-2'"));
+    folder.exec(
+        QStringLiteral("UPDATE tblTrips SET Fuel = NULL, TotalMiles = NULL, TotalExpense = NULL, "
+                       "GrandTotal = NULL, TotalMileage = NULL WHERE TripID = 'T-2'"));
     for (ReportId id : {ReportId::Trips, ReportId::UserTrips}) {
         const report::Document doc = render(id);
         const report::Page& last = doc.pages.back();
@@ -163,7 +166,8 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
         } else {
             EXPECT_EQ(cells(doc, 12960, 1155), (QStringList{QStringLiteral("123.25"), QStringLiteral("83.00")}));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL TRAVEL:")), QStringLiteral("$206.25"));
-            EXPECT_EQ(besides(last, QStringLiteral("TRIPS:")), QStringLiteral("2")) << "a trip without amounts still counts";
+            EXPECT_EQ(besides(last, QStringLiteral("TRIPS:")), QStringLiteral("2"))
+                << "a trip without amounts still counts";
         }
     }
 }
@@ -171,7 +175,8 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
 TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
 {
     const QString awkward = QStringLiteral("O'Hare, \"Terminal 5\",\nthen on to Gdańsk");
-    const QString longWay = QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake");
+    const QString longWay =
+        QStringLiteral("Springfield, by way of Shelbyville, Capital City and the long road along the lake");
     TripRow a = tripNo(1, QStringLiteral("Ann \"Red\" O'Neil, Jr."), QDate(2024, 6, 2));
     a.destination = awkward;
     TripRow b = tripNo(2, QStringLiteral("Bo Ray"), QDate(2024, 6, 1));
@@ -199,7 +204,8 @@ TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
 
     const report::Document users = render(ReportId::UserTrips);
     EXPECT_TRUE(itemWithText(users.pages[0], QStringLiteral("Ann \"Red\" O'Neil, Jr.")));
-    EXPECT_EQ(cells(users, 1440, 7200), (QStringList{QStringLiteral("DESTINATION"), awkward, QStringLiteral("DESTINATION"), longWay}));
+    EXPECT_EQ(cells(users, 1440, 7200),
+              (QStringList{QStringLiteral("DESTINATION"), awkward, QStringLiteral("DESTINATION"), longWay}));
 }
 
 TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
@@ -234,7 +240,8 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
     EXPECT_EQ(groupPage[2], groupPage[1] + 1);
     EXPECT_EQ(groupPage[3], groupPage[2] + 1);
     for (size_t page : groupPage)
-        for (const char* heading : {"CONTROL", "DESTINATION", "TOTAL MILES", "RATE", "MILEAGE", "EXPENSE", "TOTAL COSTS"})
+        for (const char* heading :
+             {"CONTROL", "DESTINATION", "TOTAL MILES", "RATE", "MILEAGE", "EXPENSE", "TOTAL COSTS"})
             EXPECT_TRUE(itemWithText(doc.pages[page], QLatin1String(heading))) << heading << " on page " << page + 1;
     // The continued heading stands above the page's first trip.
     const Primitive* continued = itemWithText(doc.pages[groupPage[3]], QStringLiteral("Cy Young (continued)"));
@@ -251,8 +258,9 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
         EXPECT_EQ(countAt(page, 720, pageCount), 2) << "\"%P\" counts every page, header and footer";
 
     // Group totals, read beside their labels on the page each group ends on.
-    const QString labels[] = {QStringLiteral("TRIPS:"), QStringLiteral("TOTAL MILES:"), QStringLiteral("TOTAL MILEAGE:"),
-                              QStringLiteral("TOTAL EXPENSE:"), QStringLiteral("TOTAL COSTS:")};
+    const QString labels[] = {QStringLiteral("TRIPS:"), QStringLiteral("TOTAL MILES:"),
+                              QStringLiteral("TOTAL MILEAGE:"), QStringLiteral("TOTAL EXPENSE:"),
+                              QStringLiteral("TOTAL COSTS:")};
     std::map<QString, double> groupSums;
     int groupFooters = 0;
     for (size_t i = 0; i + 1 < doc.pages.size(); ++i) {
@@ -269,9 +277,12 @@ TEST_F(Summaries, UsersAscendingOneGroupPerPageWithTotalsThatAddUp)
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblTrips")).toInt(), 19);
     EXPECT_EQ(groupSums[QStringLiteral("TRIPS:")], 19);
     EXPECT_EQ(amount(besides(last, QStringLiteral("TOTAL MILES:"))), groupSums[QStringLiteral("TOTAL MILES:")]);
-    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL MILEAGE:"))), groupSums[QStringLiteral("TOTAL MILEAGE:")], 0.005);
-    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL EXPENSES:"))), groupSums[QStringLiteral("TOTAL EXPENSE:")], 0.005);
-    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL TRAVEL:"))), groupSums[QStringLiteral("TOTAL COSTS:")], 0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL MILEAGE:"))), groupSums[QStringLiteral("TOTAL MILEAGE:")],
+                0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL EXPENSES:"))), groupSums[QStringLiteral("TOTAL EXPENSE:")],
+                0.005);
+    EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL TRAVEL:"))), groupSums[QStringLiteral("TOTAL COSTS:")],
+                0.005);
     EXPECT_FALSE(pageTexts(last).contains(QStringLiteral("Di Nobody")));
     for (const report::Page& page : doc.pages)
         EXPECT_FALSE(pageTexts(page).contains(QStringLiteral("Di Nobody")));
@@ -338,12 +349,14 @@ TEST_F(Summaries, RealisticYearFitsEveryFigureInItsBox)
         const report::Document doc = render(id);
         for (const report::Page& page : doc.pages) {
             const QStringList texts = pageTexts(page);
-            EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL MILES:")) || !texts.filter(QRegularExpression(QStringLiteral("^T-\\d+$"))).isEmpty())
+            EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL MILES:")) ||
+                        !texts.filter(QRegularExpression(QStringLiteral("^T-\\d+$"))).isEmpty())
                 << doc.name.toStdString() << ": a page without a trip or a total";
         }
         for (const report::Page& page : doc.pages)
             for (const Primitive& p : page.items) {
-                if (p.kind != Primitive::Text || p.text.contains(QLatin1Char('\n')) || p.text.contains(QLatin1Char(' ')))
+                if (p.kind != Primitive::Text || p.text.contains(QLatin1Char('\n')) ||
+                    p.text.contains(QLatin1Char(' ')))
                     continue;  // words wrap; a figure or a single word has to fit its box
                 const double width = QFontMetricsF(report::reportFont(p.font)).horizontalAdvance(p.text);
                 EXPECT_LE(width, p.rect.width() + 1) << p.text.toStdString();
@@ -380,7 +393,8 @@ TEST_F(Summaries, FootersAddThePrintedFiguresOfLegacySubCentRows)
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("5.36"), QStringLiteral("224.70")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL MEALS:")), QStringLiteral("$115.03"));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL EXPENSE:")), QStringLiteral("$115.03"));
-    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$230.06"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")),
+              QStringLiteral("$230.06"));
 
     const report::Document users = render(ReportId::UserTrips);
     for (const report::Page& page : users.pages) {
@@ -428,7 +442,8 @@ TEST_F(Summaries, WideFiguresPrintWholeInEveryNarrowColumn)
         GTEST_SKIP() << "pdftotext is not available";
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     for (const QString& figure : wanted)
-        EXPECT_GE(out.count(figure), int(std::size(kTripsColumns))) << figure.toStdString() << "\n" << out.toStdString();
+        EXPECT_GE(out.count(figure), int(std::size(kTripsColumns))) << figure.toStdString() << "\n"
+                                                                    << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("1234.5\n")));
 }
 
@@ -437,21 +452,24 @@ TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
 {
     insertTrip(folder, tripNo(1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 2)));
     insertTrip(folder, tripNo(2, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1)));
-    folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = 9e999, Fuel = -9e999, GrandTotal = 'nan' "
-                               "WHERE TripID = 'T-1'"));
+    folder.exec(
+        QStringLiteral("UPDATE tblTrips SET TotalMileage = 9e999, Fuel = -9e999, GrandTotal = 'nan' "
+                       "WHERE TripID = 'T-1'"));
     folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = '-nan', GrandTotal = 'inf' WHERE TripID = 'T-2'"));
     const report::Document trips = render(ReportId::Trips);
     EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
     // The totals are those of the amounts that print: T-1 78.75 less its Fuel, T-2 88.75.
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("74.00"), QStringLiteral("88.75")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL FUEL:")), QStringLiteral("$5.75"));
-    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$162.75"));
+    EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")),
+              QStringLiteral("$162.75"));
 
     const report::Document users = render(ReportId::UserTrips);
     EXPECT_EQ(cells(users, 10944, 870), (QStringList{QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
     EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL MILEAGE:")), QStringLiteral("$0.00"));
     for (const report::Page& page : users.pages)
         for (const QString& text : pageTexts(page))
-            EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) || text.contains(QStringLiteral("inf")))
+            EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) ||
+                         text.contains(QStringLiteral("inf")))
                 << text.toStdString();
 }

@@ -23,8 +23,14 @@ protected:
         ReportFixture::SetUp();
         folder.installResources();
         for (const auto& [id, first, last] : {std::array{"U-1", "Ann", "Zeller"}, std::array{"U-2", "Bo", "Ray"}})
-            insertUser(folder, {.userID = id, .firstName = first, .lastName = last, .address = "1 Elm", .city = "Ames",
-                                .state = "IA", .zip = "50010", .userName = QLatin1String(first) + QLatin1Char(' ') + QLatin1String(last)});
+            insertUser(folder, {.userID = id,
+                                .firstName = first,
+                                .lastName = last,
+                                .address = "1 Elm",
+                                .city = "Ames",
+                                .state = "IA",
+                                .zip = "50010",
+                                .userName = QLatin1String(first) + QLatin1Char(' ') + QLatin1String(last)});
         const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bo Ray"}, {"T-3", "Ann Zeller"}};
         for (const auto& [id, name] : trips) {
             TripRow trip;
@@ -89,7 +95,8 @@ TEST_F(TravellerChoice, KeptTripsStayATravellerToChooseAndReport)
     EXPECT_EQ(travellers(PeriodBar()), listed);
     EXPECT_EQ(travellers(open), listed);
     EXPECT_EQ(summaryByUser(), std::make_pair(QStringList{"Ann Zeller", "Bo Ray"}, QStringLiteral("3")));
-    EXPECT_EQ(summaryByUser({{}, {}, QStringLiteral("Ann Zeller")}), std::make_pair(QStringList{"Ann Zeller"}, QStringLiteral("2")));
+    EXPECT_EQ(summaryByUser({{}, {}, QStringLiteral("Ann Zeller")}),
+              std::make_pair(QStringList{"Ann Zeller"}, QStringLiteral("2")));
 }
 
 // An open bar lists the new name at once; a traveller chosen there stays chosen, as the report

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QString>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // A test folder with a fresh database, made the current directory as the program does at
 // start-up; report instances and the data source are released afterwards.

@@ -107,8 +107,8 @@ TEST_F(TravelTest, RejectedStatementShowsTheComponentBoxAndChangesNothing)
     std::vector<QDate> dates(2, QDate(2012, 3, 5));
     std::vector<qint32> miles(3, 0);
     EXPECT_FALSE(travel.UpdateTrip(text, costs, dates, miles));
-    EXPECT_TRUE(responder.asked().back().text.endsWith(
-        QStringLiteral("\r\nIn the Dynamic Link Library Function: UpdateTrip")));
+    EXPECT_TRUE(
+        responder.asked().back().text.endsWith(QStringLiteral("\r\nIn the Dynamic Link Library Function: UpdateTrip")));
     EXPECT_EQ(travel.strFunction(), QStringLiteral("UpdateTrip"));
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT Destination FROM tblTrips;")).toString(), QStringLiteral("Ames"));
     // The object stays usable after a failure.

@@ -46,8 +46,9 @@ TEST_F(TravelTest, UpdateUserOverwritesByIdAndIgnoresUnknownIds)
     auto changed = user(QStringLiteral("Ann"), QStringLiteral("Young"), QStringLiteral("U-1"));
     changed[8] = QStringLiteral("moved");
     ASSERT_TRUE(travel.UpdateUser(changed));
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT LName || '/' || UserName || '/' || Notes FROM tblUsers;")).toString(),
-              QStringLiteral("Young/Ann Young/moved"));
+    EXPECT_EQ(
+        folder.scalar(QStringLiteral("SELECT LName || '/' || UserName || '/' || Notes FROM tblUsers;")).toString(),
+        QStringLiteral("Young/Ann Young/moved"));
     auto ghost = user(QStringLiteral("No"), QStringLiteral("One"), QStringLiteral("U-99"));
     EXPECT_TRUE(travel.UpdateUser(ghost));
     EXPECT_EQ(count("tblUsers"), 1);
@@ -84,7 +85,8 @@ TEST_F(TravelTest, DeleteUserAsksAndTheAnswerDecides)
 
 TEST_F(TravelTest, ListsComeInTheirSortOrders)
 {
-    for (auto [first, last, id] : {std::tuple{"Ann", "Zeller", "U-1"}, {"Bob", "Adams", "U-2"}, {"Al", "Adams", "U-3"}}) {
+    for (auto [first, last, id] :
+         {std::tuple{"Ann", "Zeller", "U-1"}, {"Bob", "Adams", "U-2"}, {"Al", "Adams", "U-3"}}) {
         auto u = user(QLatin1String(first), QLatin1String(last), QLatin1String(id));
         ASSERT_TRUE(travel.AddUser(u));
     }
@@ -137,7 +139,8 @@ TEST_F(TravelTest, NamesListInReadingOrderUnderEveryRegion)
     }
     QLocale::setDefault(QLocale::c());
     // The schema names no collation of ours, so the plain sqlcipher tool still reads the file.
-    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%';")).toInt(), 0);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%';")).toInt(),
+              0);
 }
 
 // Each identifier query names the largest ID its table ever issued: numbers are never given
@@ -151,11 +154,12 @@ TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
         std::function<std::unique_ptr<Recordset>()> fetch;
         std::function<void(const QString&)> add;  // stores a row of this key
     };
-    const Table tables[] = {
-        {"tblTrips", "TripID", "NewTripID", [&] { return travel.FetchTripID(); },
-         [&](const QString& id) { insertTripColumns(folder, {{"TripID", id}}); }},
-        {"tblUsers", "UserID", "NewUserID", [&] { return travel.FetchUserID(); },
-         [&](const QString& id) { insertUser(folder, {.userID = id}); }}};
+    const Table tables[] = {{"tblTrips", "TripID", "NewTripID", [&] { return travel.FetchTripID(); },
+                             [&](const QString& id) {
+                                 insertTripColumns(folder, {{"TripID", id}});
+                             }},
+                            {"tblUsers", "UserID", "NewUserID", [&] { return travel.FetchUserID(); },
+                             [&](const QString& id) { insertUser(folder, {.userID = id}); }}};
     for (const Table& t : tables) {
         SCOPED_TRACE(t.name);
         const QString table = QString::fromLatin1(t.name), key = QString::fromLatin1(t.key);
@@ -214,7 +218,8 @@ TEST_F(TravelTest, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
     ASSERT_TRUE(added);
     auto rs = folder.query(QStringLiteral(
         "SELECT CAST(MileageRate AS TEXT) AS r, CAST(Lodging AS TEXT) AS l, CAST(GrandTotal AS TEXT) AS g, "
-        "CAST(Meals AS TEXT) AS m, Destination, Notes, R0X, R1X, R3X, R9X, StartDate, EndDate, TotalMiles FROM tblTrips;"));
+        "CAST(Meals AS TEXT) AS m, Destination, Notes, R0X, R1X, R3X, R9X, StartDate, EndDate, TotalMiles FROM "
+        "tblTrips;"));
     EXPECT_EQ(rs->field(QStringLiteral("r")).toString(), QStringLiteral("0.445"));
     EXPECT_EQ(rs->field(QStringLiteral("l")).toString(), QStringLiteral("12.5"));
     EXPECT_EQ(rs->field(QStringLiteral("g")).toString(), QStringLiteral("1234.56"));
@@ -222,7 +227,8 @@ TEST_F(TravelTest, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
     EXPECT_EQ(rs->field(QStringLiteral("Destination")).toString(), QStringLiteral("O'Hare"));
     EXPECT_EQ(rs->field(QStringLiteral("Notes")).toString(), QStringLiteral("line one\nline two"));
     const QStringList flags = {rs->field(QStringLiteral("R0X")).toString(), rs->field(QStringLiteral("R1X")).toString(),
-                               rs->field(QStringLiteral("R3X")).toString(), rs->field(QStringLiteral("R9X")).toString()};
+                               rs->field(QStringLiteral("R3X")).toString(),
+                               rs->field(QStringLiteral("R9X")).toString()};
     EXPECT_EQ(flags, QStringList({"YES", "NO", "YES", "YES"}));
     EXPECT_EQ(rs->field(QStringLiteral("EndDate")).toDate(), QDate(2012, 3, 5));
     EXPECT_EQ(rs->field(QStringLiteral("TotalMiles")).toInt(), 100);

@@ -100,12 +100,9 @@ TEST_F(Receipts, AcceptedKindsAreStoredWithTheirFacts)
         int pages;
     };
     const Case cases[] = {
-        {"hotel.jpg", picture("JPEG"), "image/jpeg", 1},
-        {"scan.png", picture("PNG"), "image/png", 1},
-        {"photo.webp", picture("WEBP"), "image/webp", 1},
-        {"fax.tiff", picture("TIFF"), "image/tiff", 1},
-        {"invoice.pdf", pdf(3), "application/pdf", 3},
-        {"named-wrong.txt", picture("PNG"), "image/png", 1},
+        {"hotel.jpg", picture("JPEG"), "image/jpeg", 1},  {"scan.png", picture("PNG"), "image/png", 1},
+        {"photo.webp", picture("WEBP"), "image/webp", 1}, {"fax.tiff", picture("TIFF"), "image/tiff", 1},
+        {"invoice.pdf", pdf(3), "application/pdf", 3},    {"named-wrong.txt", picture("PNG"), "image/png", 1},
     };
     for (const Case& c : cases) {
         const qint64 id = receipts::add(*db, QStringLiteral("T-1"), 2, QString::fromLatin1(c.name), c.bytes);
@@ -149,7 +146,8 @@ TEST_F(Receipts, RefusedFilesStoreNothingAndSayWhy)
                 << reason << ": " << e.description().toStdString();
         }
     }
-    EXPECT_THROW(receipts::add(*db, QStringLiteral("T-404"), 0, QStringLiteral("a.png"), picture("PNG")), platform::Error)
+    EXPECT_THROW(receipts::add(*db, QStringLiteral("T-404"), 0, QStringLiteral("a.png"), picture("PNG")),
+                 platform::Error)
         << "a receipt needs its trip";
     EXPECT_TRUE(stored().empty());
 }
@@ -193,7 +191,8 @@ TEST_F(Receipts, DeletingATripTakesItsReceiptsOrNothing)
     EXPECT_EQ(stored(), std::vector<QString>{QStringLiteral("c.png")});
 
     // A trigger of the test's own makes deleting receipts fail: the trip stays with them.
-    folder.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblReceipts BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    folder.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblReceipts BEGIN SELECT RAISE(ABORT, 'no'); END;"));
     responder.answer(QMessageBox::Yes);
     id = QStringLiteral("T-2");
     EXPECT_FALSE(travel.DeleteTrip(id));

@@ -17,23 +17,28 @@ protected:
             ASSERT_TRUE(travel.AddUser(u));
         }
         // A name that differs only in case belongs to someone else.
-        const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bob Adams"}, {"T-3", "Ann Zeller"},
-                                        {"T-4", "ann zeller"}, {"T-5", "Ann Zeller"}};
+        const char* const trips[][2] = {{"T-1", "Ann Zeller"},
+                                        {"T-2", "Bob Adams"},
+                                        {"T-3", "Ann Zeller"},
+                                        {"T-4", "ann zeller"},
+                                        {"T-5", "Ann Zeller"}};
         for (const auto& [id, name] : trips)
             insertTripColumns(folder, {{"TripID", id}, {"UserName", name}});
     }
     // "TripID=UserName" of every trip, in TripID order.
     QStringList tripNames() const
     {
-        return folder.scalar(QStringLiteral("SELECT group_concat(TripID || '=' || UserName, ',') "
-                                            "FROM (SELECT TripID, UserName FROM tblTrips ORDER BY TripID);"))
+        return folder
+            .scalar(QStringLiteral("SELECT group_concat(TripID || '=' || UserName, ',') "
+                                   "FROM (SELECT TripID, UserName FROM tblTrips ORDER BY TripID);"))
             .toString()
             .split(QLatin1Char(','));
     }
     QString storedUser(const char* id) const
     {
-        return folder.scalar(QStringLiteral("SELECT LName || '/' || UserName FROM tblUsers WHERE UserID = ?;"),
-                             {QLatin1String(id)})
+        return folder
+            .scalar(QStringLiteral("SELECT LName || '/' || UserName FROM tblUsers WHERE UserID = ?;"),
+                    {QLatin1String(id)})
             .toString();
     }
     std::vector<QString> annRenamed() const
@@ -45,8 +50,8 @@ protected:
 
 TEST_F(TravellerTrips, TripsAreCountedByTheirExactName)
 {
-    const std::pair<const char*, qint32> cases[] = {
-        {"Ann Zeller", 3}, {"  Ann Zeller ", 3}, {"ann zeller", 1}, {"Bob Adams", 1}, {"Nobody", 0}, {"", 0}};
+    const std::pair<const char*, qint32> cases[] = {{"Ann Zeller", 3}, {"  Ann Zeller ", 3}, {"ann zeller", 1},
+                                                    {"Bob Adams", 1},  {"Nobody", 0},        {"", 0}};
     for (const auto& [name, trips] : cases)
         EXPECT_EQ(travel.CountUserTrips(QLatin1String(name)), trips) << name;
     travel.setConDataBase(nullptr);
@@ -69,7 +74,8 @@ TEST_P(Rename, CarriesTheTripsOnlyWhenAsked)
     EXPECT_TRUE(rename(annRenamed()));
     EXPECT_EQ(storedUser("U-1"), QStringLiteral("O'Hara/Ann O'Hara"));
     EXPECT_EQ(storedUser("U-2"), QStringLiteral("Adams/Bob Adams"));
-    const QStringList carriedNames{"T-1=Ann O'Hara", "T-2=Bob Adams", "T-3=Ann O'Hara", "T-4=ann zeller", "T-5=Ann O'Hara"};
+    const QStringList carriedNames{"T-1=Ann O'Hara", "T-2=Bob Adams", "T-3=Ann O'Hara", "T-4=ann zeller",
+                                   "T-5=Ann O'Hara"};
     EXPECT_EQ(tripNames(), carried ? carriedNames : before);
     EXPECT_EQ(travel.CountUserTrips(QStringLiteral("Ann O'Hara")), carried ? 3 : 0);
     EXPECT_EQ(travel.CountUserTrips(QStringLiteral("Ann Zeller")), carried ? 0 : 3);
@@ -98,8 +104,9 @@ TEST_P(FailedRename, ChangesNeitherUserNorTrips)
         readOnly->setMode(platform::Connection::Mode::ReadOnly);
         travel.setConDataBase(readOnly);
     } else {
-        folder.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                        .arg(QString::fromStdString(refusal)));
+        folder.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                .arg(QString::fromStdString(refusal)));
     }
     auto renamed = annRenamed();
     EXPECT_FALSE(travel.UpdateUserAndTrips(renamed));

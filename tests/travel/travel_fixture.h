@@ -13,8 +13,16 @@ class TravelTest : public ::testing::Test {
 protected:
     std::vector<QString> user(const QString& first, const QString& last, const QString& id) const
     {
-        return {first, last, QStringLiteral("1 Main St"), QStringLiteral("Springfield"), QStringLiteral("IL"),
-                QStringLiteral("62701"), QString(), first + QLatin1Char(' ') + last, QString(), id};
+        return {first,
+                last,
+                QStringLiteral("1 Main St"),
+                QStringLiteral("Springfield"),
+                QStringLiteral("IL"),
+                QStringLiteral("62701"),
+                QString(),
+                first + QLatin1Char(' ') + last,
+                QString(),
+                id};
     }
     int count(const char* table) const
     {

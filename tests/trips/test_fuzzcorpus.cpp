@@ -40,7 +40,8 @@ TEST_P(FuzzCorpus, KeepsEveryPromise)
 std::string FileName(const testing::TestParamInfo<std::string>& info)
 {
     std::string name = std::filesystem::path(info.param).filename().string();
-    std::replace_if(name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
     return name;
 }
 

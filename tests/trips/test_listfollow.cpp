@@ -33,8 +33,8 @@ namespace {
 using namespace drive;
 
 // Start dates whose texts sort otherwise than the days: across years, months and day numbers.
-const QDate kStarts[] = {QDate(2024, 11, 5), QDate(2023, 12, 31), QDate(2024, 2, 9),  QDate(2025, 1, 2),
-                         QDate(2024, 10, 30), QDate(2019, 6, 30), QDate(2024, 1, 15)};
+const QDate kStarts[] = {QDate(2024, 11, 5),  QDate(2023, 12, 31), QDate(2024, 2, 9), QDate(2025, 1, 2),
+                         QDate(2024, 10, 30), QDate(2019, 6, 30),  QDate(2024, 1, 15)};
 
 class ListFollow : public ::testing::Test {
 protected:
@@ -45,7 +45,8 @@ protected:
         QFile icon(QStringLiteral(ROADFARER_ICON));
         ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
         folder.writeFile(QStringLiteral("images/mossferry.ico"), icon.readAll());
-        insertUser(folder, {.id = 1, .userID = "U-1", .firstName = "Pat", .lastName = "Traveler", .userName = "Pat Traveler"});
+        insertUser(folder,
+                   {.id = 1, .userID = "U-1", .firstName = "Pat", .lastName = "Traveler", .userName = "Pat Traveler"});
         for (int i = 0; i < int(std::size(kStarts)); ++i) {
             TripRow trip;
             trip.tripID = QStringLiteral("T-%1").arg(i + 1);
@@ -80,18 +81,20 @@ protected:
     {
         QHeaderView* header = list(window)->header();
         for (int i = 0; i < 2 && !(header->isSortIndicatorShown() && header->sortIndicatorSection() == 2 &&
-                                    header->sortIndicatorOrder() == order);
+                                   header->sortIndicatorOrder() == order);
              ++i)
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 5, 5));
         ASSERT_EQ(header->sortIndicatorOrder(), order);
     }
     // The trips by start date as stored, those with `place` in their destination only.
     QStringList expected(Qt::SortOrder order, const QString& place = QString()) const
     {
         QStringList keys;
-        auto rows = folder.open()->execute(QStringLiteral("SELECT TripID FROM tblTrips WHERE Destination LIKE ? ORDER BY StartDate ") +
-                                               (order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
-                                           {QStringLiteral("%") + place + QStringLiteral("%")});
+        auto rows = folder.open()->execute(
+            QStringLiteral("SELECT TripID FROM tblTrips WHERE Destination LIKE ? ORDER BY StartDate ") +
+                (order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+            {QStringLiteral("%") + place + QStringLiteral("%")});
         for (; !rows->eof(); rows->moveNext())
             keys << rows->field(QStringLiteral("TripID")).toString();
         return keys;
@@ -194,7 +197,8 @@ TEST_F(ListFollow, OpenWindowsFollowASaveACorrectionAndADelete)
 
 TEST_F(ListFollow, StartDateHeadingSortsRealDatesInEveryRegion)
 {
-    const QLocale regions[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+    const QLocale regions[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany),
                                QLocale(QLocale::English, QLocale::UnitedKingdom)};
     for (const QLocale& region : regions) {
         SCOPED_TRACE(region.name().toStdString());
@@ -225,10 +229,14 @@ TEST_F(ListFollow, TheListPutsTheTripsInTheComponentsOrder)
         const char* user;
         QVariant end;
     } more[] = {
-        {"T-20", "émile Roy", QStringLiteral("2024-11-08")},  {"T-21", "Emile Roy", QStringLiteral("2024-11-08")},
-        {"T-22", "emile roy", QStringLiteral("2024-11-08")},  {"T-23", "Ann Lee", QStringLiteral("2024-11-08")},
-        {"T-24", "Zoë Park", QVariant()},                     {"T-25", "Ann Lee", QStringLiteral("2024-11-08 09:30:00")},
-        {"T-26", "Ann Lee", QStringLiteral("2024-11-08")},    {"T-27", "Pat Traveler", QStringLiteral("1999-01-01")},
+        {"T-20", "émile Roy", QStringLiteral("2024-11-08")},
+        {"T-21", "Emile Roy", QStringLiteral("2024-11-08")},
+        {"T-22", "emile roy", QStringLiteral("2024-11-08")},
+        {"T-23", "Ann Lee", QStringLiteral("2024-11-08")},
+        {"T-24", "Zoë Park", QVariant()},
+        {"T-25", "Ann Lee", QStringLiteral("2024-11-08 09:30:00")},
+        {"T-26", "Ann Lee", QStringLiteral("2024-11-08")},
+        {"T-27", "Pat Traveler", QStringLiteral("1999-01-01")},
     };
     for (const auto& trip : more)
         insertTripColumns(folder, {{QStringLiteral("TripID"), QString::fromUtf8(trip.id)},

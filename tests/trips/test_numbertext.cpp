@@ -1,8 +1,8 @@
 // The text rules of the trip boxes: which texts are numbers, how they convert and how numbers are
 // written back, under an English and a German locale.
 #include "platform/error.h"
-#include "regions.h"
 #include "platform/numbertext.h"
+#include "regions.h"
 
 #include <cfloat>
 #include <cmath>
@@ -21,8 +21,14 @@ struct Converted {
     double value;
     int error;
 };
-constexpr Converted is(double value) { return {value, 0}; }
-constexpr Converted fails(int error) { return {0, error}; }
+constexpr Converted is(double value)
+{
+    return {value, 0};
+}
+constexpr Converted fails(int error)
+{
+    return {0, error};
+}
 
 template <typename Convert>
 void ExpectConversion(Convert convert, const QString& text, Converted expected)
@@ -124,10 +130,8 @@ TEST_P(ForeignText, IsReadOnlyByItsOwnRegionsRules)
 
 INSTANTIATE_TEST_SUITE_P(Table, ForeignText,
                          testing::Values(Foreign{German, "66.6", fails(Mismatch)},  // never 666
-                                         Foreign{German, "66,6", is(66.6)},
-                                         Foreign{German, "1.250,00", is(1250)},
-                                         Foreign{German, "1,250.00", fails(Mismatch)},
-                                         Foreign{German, "5 €", is(5)},
+                                         Foreign{German, "66,6", is(66.6)}, Foreign{German, "1.250,00", is(1250)},
+                                         Foreign{German, "1,250.00", fails(Mismatch)}, Foreign{German, "5 €", is(5)},
                                          Foreign{German, "$5", fails(Mismatch)},
                                          Foreign{English, "66,6", fails(Mismatch)},
                                          Foreign{English, "1.250,00", fails(Mismatch)}));
@@ -176,14 +180,10 @@ struct TextPattern {
 };
 
 const TextPattern textPatterns[] = {
-    {"66.6", AmountPattern, "66.60"},
-    {" 1,234.5 ", AmountPattern, "1234.50"},
-    {"$12", WideAmountPattern, "12.00"},
-    {"0.555", RatePattern, "0.555"},
-    {"-0.125", AmountPattern, "-0.13"},
-    {"abc", AmountPattern, "abc"},  // not a number: returned unchanged
-    {"12abc", AmountPattern, "12abc"},
-    {"", AmountPattern, ""},
+    {"66.6", AmountPattern, "66.60"},    {" 1,234.5 ", AmountPattern, "1234.50"},
+    {"$12", WideAmountPattern, "12.00"}, {"0.555", RatePattern, "0.555"},
+    {"-0.125", AmountPattern, "-0.13"},  {"abc", AmountPattern, "abc"},  // not a number: returned unchanged
+    {"12abc", AmountPattern, "12abc"},   {"", AmountPattern, ""},
 };
 
 class PatternOfText : public testing::TestWithParam<std::tuple<Region, TextPattern>> {};

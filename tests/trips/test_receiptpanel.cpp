@@ -20,9 +20,9 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -39,7 +39,15 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         folder.installResources();
-        insertUser(folder, {1, QStringLiteral("U-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), {}, {}, {}, {}, {},
+        insertUser(folder, {1,
+                            QStringLiteral("U-1"),
+                            QStringLiteral("Ann"),
+                            QStringLiteral("Lee"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
                             QStringLiteral("Ann Lee")});
         QImage image(50, 40, QImage::Format_RGB32);
         image.fill(Qt::green);
@@ -65,7 +73,10 @@ protected:
     {
         drive::whileModal(
             QStringLiteral("frmReceipts"),
-            [&] { QTest::mouseClick(drive::find<QToolButton>(window, QStringLiteral("cmdReceipts_%1").arg(k)), Qt::LeftButton); },
+            [&] {
+                QTest::mouseClick(drive::find<QToolButton>(window, QStringLiteral("cmdReceipts_%1").arg(k)),
+                                  Qt::LeftButton);
+            },
             [&](QWidget* panel) { act(static_cast<frmReceipts*>(panel)); });
     }
     static void showFirstTrip(QWidget* window)
@@ -77,7 +88,8 @@ protected:
     std::vector<std::pair<QString, int>> stored() const
     {
         std::vector<std::pair<QString, int>> rows;
-        auto rs = folder.query(QStringLiteral("SELECT TripID, coalesce(Expense, -1) AS k FROM tblReceipts ORDER BY ID;"));
+        auto rs =
+            folder.query(QStringLiteral("SELECT TripID, coalesce(Expense, -1) AS k FROM tblReceipts ORDER BY ID;"));
         for (; !rs->eof(); rs->moveNext())
             rows.emplace_back(rs->field(QStringLiteral("TripID")).toString(), rs->field(QStringLiteral("k")).toInt());
         return rows;
@@ -165,11 +177,14 @@ TEST_F(ReceiptPanel, AStoredTripsReceiptsChangeAtOnce)
     data.setUrls({QUrl::fromLocalFile(picture)});
     QWidget* form = drive::find<QCheckBox>(window.get(), QStringLiteral("chkBox_0"))->parentWidget();
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drive::whileModal(QStringLiteral("frmReceipts"), [&] {
-        // Straight to the form: offscreen there is no drag to start the drop.
-        static_cast<QObject*>(form)->event(&drop);
-        QCoreApplication::processEvents();
-    }, [](QWidget*) {});
+    drive::whileModal(
+        QStringLiteral("frmReceipts"),
+        [&] {
+            // Straight to the form: offscreen there is no drag to start the drop.
+            static_cast<QObject*>(form)->event(&drop);
+            QCoreApplication::processEvents();
+        },
+        [](QWidget*) {});
     EXPECT_EQ(stored(), (std::vector<std::pair<QString, int>>{{"T-1", -1}})) << "dropped on the window: the whole trip";
 }
 

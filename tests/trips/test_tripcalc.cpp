@@ -63,8 +63,7 @@ TEST_P(TotalMiles, SubtractsTheReadingsOrWarns)
     EXPECT_FALSE(outcome.arrowPointer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TotalMiles, testing::Combine(BothRegions(), testing::ValuesIn(miles)),
-                         RegionRowName());
+INSTANTIATE_TEST_SUITE_P(Table, TotalMiles, testing::Combine(BothRegions(), testing::ValuesIn(miles)), RegionRowName());
 
 // ---- Total Mileage and TOTAL: two boxes in, one total out, or the box that holds no amount
 
@@ -96,7 +95,7 @@ const Product mileages[] = {
     {"", "0.555", "0.00"},
     {"120", "", "0.00"},
     {"3", "0.5555", "", box::RatePerMile},  // a rate is kept to three decimals, never rounded to them
-    {"1", "0.005", "0.01"},      // half a cent goes up
+    {"1", "0.005", "0.01"},                 // half a cent goes up
     {"-3", "0.5", "-1.50"},
     {"120", "abc", "", box::RatePerMile},
     {"2147483647", "3e38", "", box::RatePerMile},
@@ -242,9 +241,9 @@ struct Check {
 };
 
 const Check checks[] = {
-    {"1500", "900", true},   {"1000", "1000", false}, {"900", "1500", false},
-    {"", "900", false},      {"abc", "5", false},     {"12.6", "12.4", true},
-    {"1,500", "900", true},  // compared as the save stores them, not by their leading numbers
+    {"1500", "900", true}, {"1000", "1000", false}, {"900", "1500", false}, {"", "900", false},
+    {"abc", "5", false},   {"12.6", "12.4", true},  {"1,500", "900", true},  // compared as the save stores them, not by
+                                                                             // their leading numbers
 };
 
 class OdometerCheck : public testing::TestWithParam<std::tuple<Region, Check>> {};
@@ -302,8 +301,8 @@ TEST_P(TripRecordLayout, CarriesEveryBoxAtItsIndex)
     });
 
     EXPECT_EQ(asked, 1);
-    const std::vector<QString> texts{"Ann Lee", "Cedar Falls", "one\nnote", "T-42", "YES", "NO", "NO", "NO",
-                                     "NO",      "",            "NO",       "NO",   "NO",  "YES", ""};
+    const std::vector<QString> texts{"Ann Lee", "Cedar Falls", "one\nnote", "T-42", "YES", "NO", "NO", "NO", "NO",
+                                     "",        "NO",          "NO",        "NO",   "YES", ""};
     EXPECT_EQ(record.strText, texts);
     EXPECT_EQ(record.datDate, (std::vector<QDate>{QDate(2024, 3, 1), QDate(2024, 3, 4), QDate()}));
     EXPECT_EQ(record.lngMiles, (std::vector<qint32>{1000, 1250, 250, 0}));
@@ -352,8 +351,8 @@ TEST_P(TripRecordFailure, EndsTheBuildAfterTheIdentifierWasAskedFor)
     EXPECT_EQ(asked, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TripRecordFailure,
-                         testing::Combine(BothRegions(), testing::ValuesIn(buildFailures)), RegionRowName());
+INSTANTIATE_TEST_SUITE_P(Table, TripRecordFailure, testing::Combine(BothRegions(), testing::ValuesIn(buildFailures)),
+                         RegionRowName());
 
 // Total Miles puts "0" into empty readings, after which the same save goes through.
 TEST(TripRecord, EmptyReadingsSaveAfterTotalMiles)
@@ -361,8 +360,7 @@ TEST(TripRecord, EmptyReadingsSaveAfterTotalMiles)
     TripEntry entry;
     EXPECT_THROW(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }), platform::Error);
     CalcTotalMiles(entry);
-    EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).lngMiles,
-              (std::vector<qint32>{0, 0, 0, 0}));
+    EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).lngMiles, (std::vector<qint32>{0, 0, 0, 0}));
 }
 
 // ---- A save works out every total from what it stores, whether or not a button was clicked
@@ -377,13 +375,22 @@ struct Unclicked {
 
 const Unclicked unclicked[] = {
     {{{box::RatePerMile, "0.555"}, {box::FirstExpense, "2.675"}, {box::FirstExpense + 1, "112.35"}},
-     "120", "66.60", "115.03", "181.63"},
+     "120",
+     "66.60",
+     "115.03",
+     "181.63"},
     {{{box::RatePerMile, "0.556"}, {box::TotalMiles, "7"}, {box::TotalExpense, "1.00"}, {box::GrandTotal, "abc"}},
-     "120", "66.72", "0.00", "66.72"},
+     "120",
+     "66.72",
+     "0.00",
+     "66.72"},
     {{{box::OdometerStart, "0"}, {box::OdometerEnd, "500"}, {box::RatePerMile, "1"}}, "0", "0.00", "0.00", "0.00"},
     {{{box::FirstExpense + 9, "99,999.99"}}, "120", "0.00", "99999.99", "99999.99"},
     {{{box::RatePerMile, "0.445"}, {box::FirstExpense + 3, "-5"}, {box::FirstExpense + 6, "$0.995"}},
-     "120", "53.40", "-4.00", "49.40"},
+     "120",
+     "53.40",
+     "-4.00",
+     "49.40"},
 };
 
 class RecordTotals : public testing::TestWithParam<std::tuple<Region, Unclicked>> {};
@@ -435,10 +442,12 @@ struct Rounding {
 };
 
 const Rounding roundings[] = {
-    {box::FirstExpense, "2.675", 2.68f},    {box::FirstExpense, "0.995", 1.0f},    {box::FirstExpense, "1.005", 1.01f},
-    {box::FirstExpense, "2.674999", 2.67f}, {box::FirstExpense, "-2.675", -2.68f}, {box::FirstExpense, "0.004", 0.0f},
-    {box::FirstExpense, "1.5e-2", 0.02f},   {box::FirstExpense, "99999.994", 99999.99f},
-    {box::RatePerMile, "0.5550", 0.555f},   {box::RatePerMile, "0.445", 0.445f},   {box::RatePerMile, "4.44e-1", 0.444f},
+    {box::FirstExpense, "2.675", 2.68f},   {box::FirstExpense, "0.995", 1.0f},
+    {box::FirstExpense, "1.005", 1.01f},   {box::FirstExpense, "2.674999", 2.67f},
+    {box::FirstExpense, "-2.675", -2.68f}, {box::FirstExpense, "0.004", 0.0f},
+    {box::FirstExpense, "1.5e-2", 0.02f},  {box::FirstExpense, "99999.994", 99999.99f},
+    {box::RatePerMile, "0.5550", 0.555f},  {box::RatePerMile, "0.445", 0.445f},
+    {box::RatePerMile, "4.44e-1", 0.444f},
 };
 
 class TypedCents : public testing::TestWithParam<std::tuple<Region, Rounding>> {};
@@ -484,8 +493,9 @@ const Refusal refusals[] = {
 TEST(AmountCheckText, SaysWhyInWords)
 {
     const RegionScope scope(English);
-    EXPECT_EQ(CheckAmounts(Typed({{box::OdometerStart, "1"}, {box::OdometerEnd, "2"}, {box::RatePerMile, "0.4455"}})).warning,
-              QStringLiteral("Rate Per Mile keeps three decimals at most: 0.4455. "));
+    EXPECT_EQ(
+        CheckAmounts(Typed({{box::OdometerStart, "1"}, {box::OdometerEnd, "2"}, {box::RatePerMile, "0.4455"}})).warning,
+        QStringLiteral("Rate Per Mile keeps three decimals at most: 0.4455. "));
     EXPECT_EQ(CheckAmounts(Typed({{box::OdometerStart, "1"}, {box::OdometerEnd, "12345678"}})).warning,
               QStringLiteral("Odometer End is too large: 12345678 (at most 9,999,999). "));
 }
@@ -526,7 +536,8 @@ TEST_P(CurrencySymbol, IsAcceptedBeforeOrAfterTheAmount)
 {
     const CurrencyCase& c = GetParam();
     const RegionScope scope(c.region);
-    const TripEntry entry = Typed({{box::OdometerStart, "0"}, {box::OdometerEnd, "0"}, {box::FirstExpense + 1, c.typed}});
+    const TripEntry entry =
+        Typed({{box::OdometerStart, "0"}, {box::OdometerEnd, "0"}, {box::FirstExpense + 1, c.typed}});
     ASSERT_TRUE(CheckAmounts(entry).passed()) << CheckAmounts(entry).warning.toStdString();
     EXPECT_EQ(BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }).sngCosts[3], c.stored);
 }
@@ -534,8 +545,10 @@ TEST_P(CurrencySymbol, IsAcceptedBeforeOrAfterTheAmount)
 constexpr Region CLocale{"C", QLocale::C, QLocale::AnyTerritory};
 
 INSTANTIATE_TEST_SUITE_P(Table, CurrencySymbol,
-                         testing::Values(CurrencyCase{CLocale, "$12.50", 12.5f}, CurrencyCase{CLocale, "-$2.675", -2.68f},
-                                         CurrencyCase{CLocale, "12.50$", 12.5f}, CurrencyCase{English, "$12.50", 12.5f}));
+                         testing::Values(CurrencyCase{CLocale, "$12.50", 12.5f},
+                                         CurrencyCase{CLocale, "-$2.675", -2.68f},
+                                         CurrencyCase{CLocale, "12.50$", 12.5f},
+                                         CurrencyCase{English, "$12.50", 12.5f}));
 
 // ---- Receipts flags shown again
 
@@ -582,8 +595,8 @@ TEST(MoneyReading, SinglesReadAsTheirDecimals)
     }
     const struct {
         double stored, shown;
-    } near[] = {{double(45.67f), 45.67}, {double(0.1f), 0.1}, {double(65535.99f), 65535.99}, {double(70000.25f), 70000.25},
-                {double(-12.34f), -12.34}, {double(0.445f), 0.445}};
+    } near[] = {{double(45.67f), 45.67},       {double(0.1f), 0.1},       {double(65535.99f), 65535.99},
+                {double(70000.25f), 70000.25}, {double(-12.34f), -12.34}, {double(0.445f), 0.445}};
     for (const auto& n : near)
         EXPECT_EQ(read(n.stored, n.stored).second, n.shown) << n.stored;
     EXPECT_EQ(read(double(0.445f), 0).first, 0.445);

@@ -1,11 +1,11 @@
 // The Add Trip and Update Trip windows, driven as the owner drives them.
-#include "kit/modGlobal.h"
-#include "kit/windowkit.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "kit/modGlobal.h"
+#include "kit/windowkit.h"
 #include "platform/recordlistmodel.h"
 #include "reports/frmReview.h"
 #include "trips/frmAddTrip.h"
@@ -83,8 +83,14 @@ protected:
 
     void addUser(int id, const QString& first, const QString& last)
     {
-        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
-                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801",
+        insertUser(folder, {.id = id,
+                            .userID = QStringLiteral("U-%1").arg(id),
+                            .firstName = first,
+                            .lastName = last,
+                            .address = "1 Main St",
+                            .city = "Tupelo",
+                            .state = "MS",
+                            .zip = "38801",
                             .userName = first + QLatin1Char(' ') + last});
     }
     void storeTrip(int id, const StoredTrip& t)
@@ -116,7 +122,10 @@ protected:
         return folder.scalar(QStringLiteral("SELECT %1 FROM tblTrips WHERE TripID = ?;").arg(column), {tripID});
     }
 
-    static QCheckBox* receipts(QWidget* window, int k) { return find<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k)); }
+    static QCheckBox* receipts(QWidget* window, int k)
+    {
+        return find<QCheckBox>(window, QStringLiteral("chkBox_%1").arg(k));
+    }
     // An entry that saves: odometer, miles computed, an amount, a destination and notes.
     static void enterTrip(QWidget* window, const QString& start = QStringLiteral("1000"),
                           const QString& end = QStringLiteral("1120"))
@@ -168,7 +177,8 @@ TEST(TripListText, CellsShowThePlainForm)
 TEST(TripListText, DateCellsReadBackAsTheSameDate)
 {
     const QDate dates[] = {QDate(2000, 1, 1), QDate(2024, 12, 31), QDate(9999, 12, 31)};
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
         QLocale::setDefault(locale);
         for (const QDate& date : dates) {
             EXPECT_EQ(trips::DateFromText(trips::PlainText(date)), date) << locale.name().toStdString();
@@ -358,7 +368,8 @@ TEST_F(TripWindows, RefusedSavesStoreNothingAndUseNoIdentifier)
     type(window.get(), 3, QStringLiteral("1"));
     click(window.get(), "cmdSave");
     ASSERT_EQ(responder.asked().size(), 1u);
-    EXPECT_EQ(responder.texts()[0], QStringLiteral("The Odometer Start reading is greater than The Odometer End Reading! "));
+    EXPECT_EQ(responder.texts()[0],
+              QStringLiteral("The Odometer Start reading is greater than The Odometer End Reading! "));
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(textBox(window.get(), 1)->hasFocus());
     EXPECT_EQ(textBox(window.get(), 1)->selectedText(), QStringLiteral("1500"));
@@ -396,10 +407,9 @@ TEST_F(TripWindows, SaveWorksOutTheTotalsAndNamesARefusedAmount)
     responder.answer(QMessageBox::No);
     click(window.get(), "cmdSave");
     EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
-    const std::pair<const char*, double> expected[] = {{"TotalMiles", 120},    {"TotalMileage", 66.6},
-                                                       {"Lodging", 2.68},      {"Meals", 45.5},
-                                                       {"Phone", 12.5},        {"Fuel", 0},
-                                                       {"TotalExpense", 60.68}, {"GrandTotal", 127.28}};
+    const std::pair<const char*, double> expected[] = {
+        {"TotalMiles", 120}, {"TotalMileage", 66.6},  {"Lodging", 2.68},     {"Meals", 45.5}, {"Phone", 12.5},
+        {"Fuel", 0},         {"TotalExpense", 60.68}, {"GrandTotal", 127.28}};
     for (const auto& [column, value] : expected)
         EXPECT_EQ(stored(QStringLiteral("T-1"), QLatin1String(column)).toDouble(), value) << column;
 }
@@ -430,8 +440,8 @@ TEST_F(TripWindows, UpdateTripListsEveryTripInPlainText)
     EXPECT_EQ(list(window.get())->header()->sectionSize(4), 200);  // 3000 twips
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->key(0), QStringLiteral("T-2")) << "by end date";
-    const QStringList expected = {"T-1", "Ann Lee", "3/6/2024", "3/8/2024", "Memphis", "1000", "1120", "120",
-                                  "0.555", "66.6", "100", "YES", "0", "NO"};
+    const QStringList expected = {"T-1", "Ann Lee", "3/6/2024", "3/8/2024", "Memphis", "1000", "1120",
+                                  "120", "0.555",   "66.6",     "100",      "YES",     "0",    "NO"};
     for (int c = 0; c < expected.size(); ++c)
         EXPECT_EQ(model->text(1, c), expected[c]) << c;
     EXPECT_EQ(model->text(1, 31), QStringLiteral("166.6"));
@@ -456,7 +466,8 @@ TEST_F(TripWindows, EnterPicksTheHighlightedTripAndAClickBelowTheRowsIsNoError)
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_TRUE(responder.asked().empty());
-    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), view->model()->index(1, 0).data().toString());
+    EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(),
+              view->model()->index(1, 0).data().toString());
 }
 
 TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
@@ -512,7 +523,8 @@ TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
         good.userName = QStringLiteral("Zed Young");
         storeTrip(1, good);
         storeTrip(2, {});
-        folder.exec(QStringLiteral("UPDATE tblTrips SET %1 = ? WHERE ID = 2;").arg(QLatin1String(column)), {QLatin1String(value)});
+        folder.exec(QStringLiteral("UPDATE tblTrips SET %1 = ? WHERE ID = 2;").arg(QLatin1String(column)),
+                    {QLatin1String(value)});
         auto window = open<frmUpdateTrip>();
         auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
         const int goodRow = model->text(0, 0) == QStringLiteral("T-1") ? 0 : 1;
@@ -522,7 +534,8 @@ TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
         clickRow(list(window.get()), 1 - goodRow);
         EXPECT_EQ(formState(window.get()), before) << value;
         ASSERT_EQ(responder.asked().size(), 1u) << value;
-        EXPECT_TRUE(responder.asked()[0].text.contains(QStringLiteral("Trip T-2 could not be shown"))) << responder.asked()[0].text.toStdString();
+        EXPECT_TRUE(responder.asked()[0].text.contains(QStringLiteral("Trip T-2 could not be shown")))
+            << responder.asked()[0].text.toStdString();
         responder.clear();
         window.reset();
         objTravel.reset();
@@ -596,9 +609,12 @@ TEST_F(TripWindows, TripListsKeepOneLineRows)
     auto check = [this](QWidget* window) {
         QTreeView* view = list(window);
         const QModelIndex note = view->model()->index(0, 32);
-        EXPECT_EQ(note.data().toString(), QStringLiteral("Client visit \u23CE Hotel by the river \u23CE Call back Monday"));
-        EXPECT_EQ(note.data(Qt::ToolTipRole).toString(), QStringLiteral("Client visit\nHotel by the river\r\nCall back Monday"));
-        EXPECT_FALSE(view->model()->index(1, 32).data(Qt::ToolTipRole).isValid()) << "a one-line cell keeps the list's tooltip";
+        EXPECT_EQ(note.data().toString(),
+                  QStringLiteral("Client visit \u23CE Hotel by the river \u23CE Call back Monday"));
+        EXPECT_EQ(note.data(Qt::ToolTipRole).toString(),
+                  QStringLiteral("Client visit\nHotel by the river\r\nCall back Monday"));
+        EXPECT_FALSE(view->model()->index(1, 32).data(Qt::ToolTipRole).isValid())
+            << "a one-line cell keeps the list's tooltip";
         const int lineHeight = view->fontMetrics().lineSpacing();
         for (int row = 0; row < 2; ++row)
             EXPECT_LT(view->visualRect(view->model()->index(row, 32)).height(), 2 * lineHeight) << "row " << row;
@@ -665,11 +681,12 @@ TEST_F(TripWindows, OpenTripListsFollowTripChanges)
 // Tab passes through the fields in screen order, skipping the four totals the buttons fill.
 TEST_F(TripWindows, TabSkipsTheTotalBoxes)
 {
-    QStringList form{"cboBox", "datBox_0", "datBox_1", "txtBox_0", "txtBox_1", "txtBox_2", "cmdTotalMiles",
-                     "txtBox_4", "cmdTotalMileage", "rtBox"};
+    QStringList form{"cboBox",   "datBox_0",      "datBox_1", "txtBox_0",        "txtBox_1",
+                     "txtBox_2", "cmdTotalMiles", "txtBox_4", "cmdTotalMileage", "rtBox"};
     for (int k = 0; k < 10; ++k)
         form << QStringLiteral("txtBox_%1").arg(6 + k) << QStringLiteral("chkBox_%1").arg(k);
-    form << "cmdTotalExpense" << "cmdTotal";
+    form << "cmdTotalExpense"
+         << "cmdTotal";
     auto walk = [](QWidget* window, const QString& first, int steps) {
         window->findChild<QWidget*>(first)->setFocus(Qt::TabFocusReason);
         QStringList visited;
@@ -687,8 +704,8 @@ TEST_F(TripWindows, TabSkipsTheTotalBoxes)
     storeTrip(1, StoredTrip{});
     auto update = open<frmUpdateTrip>();
     kit::letFormScroll(update.get());
-    const QStringList updateOrder =
-        QStringList{"lvTrips"} + form + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
+    const QStringList updateOrder = QStringList{"lvTrips"} + form +
+                                    QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "txtFilter", "lvTrips"};
     EXPECT_EQ(walk(update.get(), QStringLiteral("lvTrips"), int(updateOrder.size())), updateOrder);
     // A click still reaches a total, to select and copy it.
     QTest::mouseClick(textBox(add.get(), 17), Qt::LeftButton);
@@ -700,7 +717,7 @@ struct TypedDate {
     const char* region;
     const char* arrival;  // "tab", "backtab", "click", "click+home"
     const char* typed;
-    QDate expected;       // invalid: no date; the box says so, and Escape gives back its date
+    QDate expected;  // invalid: no date; the box says so, and Escape gives back its date
 };
 
 class DateTyping : public TripWindows, public ::testing::WithParamInterface<TypedDate> {};
@@ -744,20 +761,20 @@ TEST_P(DateTyping, LandsAsTypedOrNotAtAll)
     EXPECT_FALSE(end->text().contains(QStringLiteral("0000")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, DateTyping,
-    ::testing::Values(TypedDate{"en_US", "tab", "3/15/2026", QDate(2026, 3, 15)},
-                      TypedDate{"en_US", "tab", "12/25/2026", QDate(2026, 12, 25)},
-                      TypedDate{"en_US", "backtab", "03032026", QDate(2026, 3, 3)},
-                      TypedDate{"en_US", "click", "03032026", QDate(2026, 3, 3)},
-                      TypedDate{"en_US", "click+home", "03032026", QDate(2026, 3, 3)},
-                      TypedDate{"en_US", "backtab", "1/5/2026", QDate(2026, 1, 5)},
-                      TypedDate{"en_US", "tab", "3/15", QDate()},      // no year
-                      TypedDate{"en_US", "backtab", "0", QDate()},     // never a year 0000
-                      TypedDate{"en_US", "tab", "3/15/199", QDate()},  // before the first date allowed
-                      TypedDate{"de_DE", "tab", "15.03.2026", QDate(2026, 3, 15)},
-                      TypedDate{"de_DE", "click", "01122025", QDate(2025, 12, 1)},
-                      TypedDate{"en_GB", "backtab", "31/12/2026", QDate(2026, 12, 31)}));
+INSTANTIATE_TEST_SUITE_P(Regions, DateTyping,
+                         ::testing::Values(TypedDate{"en_US", "tab", "3/15/2026", QDate(2026, 3, 15)},
+                                           TypedDate{"en_US", "tab", "12/25/2026", QDate(2026, 12, 25)},
+                                           TypedDate{"en_US", "backtab", "03032026", QDate(2026, 3, 3)},
+                                           TypedDate{"en_US", "click", "03032026", QDate(2026, 3, 3)},
+                                           TypedDate{"en_US", "click+home", "03032026", QDate(2026, 3, 3)},
+                                           TypedDate{"en_US", "backtab", "1/5/2026", QDate(2026, 1, 5)},
+                                           TypedDate{"en_US", "tab", "3/15", QDate()},   // no year
+                                           TypedDate{"en_US", "backtab", "0", QDate()},  // never a year 0000
+                                           TypedDate{"en_US", "tab", "3/15/199",
+                                                     QDate()},  // before the first date allowed
+                                           TypedDate{"de_DE", "tab", "15.03.2026", QDate(2026, 3, 15)},
+                                           TypedDate{"de_DE", "click", "01122025", QDate(2025, 12, 1)},
+                                           TypedDate{"en_GB", "backtab", "31/12/2026", QDate(2026, 12, 31)}));
 
 // A trip entered with the keyboard alone: Tab between the fields, dates typed, Space on the buttons.
 TEST_F(TripWindows, TripCanBeEnteredWithoutTheMouse)
@@ -792,9 +809,9 @@ TEST_F(TripWindows, TripCanBeEnteredWithoutTheMouse)
     keys(QStringLiteral("80"));  // Lodging
     tab();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // its receipts
-    responder.answer(QMessageBox::No);  // no other trip
-    responder.answer(QMessageBox::No);  // no report
-    tab(21);  // past the other expenses and the two total buttons
+    responder.answer(QMessageBox::No);                            // no other trip
+    responder.answer(QMessageBox::No);                            // no report
+    tab(21);                                                      // past the other expenses and the two total buttons
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSave"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
@@ -823,8 +840,9 @@ TEST_F(TripWindows, SaveAndDeleteNeedASelectedTrip)
     clickRow(list(window.get()), 0);
     textBox(window.get(), 1)->clear();
     click(window.get(), "cmdSave");
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{QStringLiteral("Odometer Start is empty. Type the reading, or 0 in "
-                                                                      "both odometer boxes for a trip without a vehicle. ")}));
+    EXPECT_EQ(responder.texts(),
+              (std::vector<QString>{QStringLiteral("Odometer Start is empty. Type the reading, or 0 in "
+                                                   "both odometer boxes for a trip without a vehicle. ")}));
 
     responder.clear();
     click(window.get(), "cmdClear");
@@ -889,7 +907,8 @@ TEST_F(TripWindows, ExitClosesTheFrameAroundTheWindow)
 // make the owner wait.
 TEST_F(TripWindows, TenThousandTripsListAtOnce)
 {
-    const int count = qEnvironmentVariableIsSet("ROADFARER_TRIPS") ? qEnvironmentVariableIntValue("ROADFARER_TRIPS") : 10000;
+    const int count =
+        qEnvironmentVariableIsSet("ROADFARER_TRIPS") ? qEnvironmentVariableIntValue("ROADFARER_TRIPS") : 10000;
     auto con = folder.open();
     con->beginTrans();
     insertTrips(*con, count, [](int id) {
@@ -1011,7 +1030,8 @@ TEST_F(TripWindows, UpdateTripFilterAndSortingKeepThePickedTripsFields)
     clickRow(list(window.get()), 1);
     EXPECT_EQ(find<QLabel>(window.get(), QStringLiteral("lblID"))->text(), QStringLiteral("T-2"));
     EXPECT_EQ(textBox(window.get(), 6)->text(), QStringLiteral("25.00"));
-    EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Lunch at Café Zürich"));
+    EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(),
+              QStringLiteral("Lunch at Café Zürich"));
 
     // A filtered, sorted list keeps both after a save reloads it.
     QTest::keyClicks(filter, QStringLiteral("ann"));

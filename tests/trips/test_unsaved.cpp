@@ -31,8 +31,8 @@ struct CloseCase {
     const char* name;
     CloseBy way;
     QMessageBox::StandardButton answer;
-    bool stays;        // the window is still open afterwards
-    int tripsStored;   // trips in the database afterwards
+    bool stays;       // the window is still open afterwards
+    int tripsStored;  // trips in the database afterwards
 };
 
 class UnsavedWork : public ::testing::Test {
@@ -41,7 +41,15 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         folder.installResources();  // the windows' icon
-        insertUser(folder, {1, QStringLiteral("U-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), {}, {}, {}, {}, {},
+        insertUser(folder, {1,
+                            QStringLiteral("U-1"),
+                            QStringLiteral("Ann"),
+                            QStringLiteral("Lee"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
                             QStringLiteral("Ann Lee")});
     }
     void TearDown() override
@@ -170,8 +178,8 @@ TEST_F(UnsavedWork, UpdateTripFollowsTheKeysAndNamesTheTripItCorrects)
 struct SwitchCase {
     const char* name;
     QMessageBox::StandardButton answer;
-    bool switches;          // the form shows the row clicked
-    QString storedFirst;    // the first trip's destination afterwards
+    bool switches;        // the form shows the row clicked
+    QString storedFirst;  // the first trip's destination afterwards
 };
 
 class SwitchingRows : public UnsavedWork, public ::testing::WithParamInterface<SwitchCase> {};
@@ -207,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, SwitchingRows,
 
 TEST_F(UnsavedWork, TheUserWindowsAskToo)
 {
-    insertUser(folder, {2, QStringLiteral("U-2"), QStringLiteral("Bo"), QStringLiteral("Ng"), {}, {}, {}, {}, {},
+    insertUser(folder, {2,
+                        QStringLiteral("U-2"),
+                        QStringLiteral("Bo"),
+                        QStringLiteral("Ng"),
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
                         QStringLiteral("Bo Ng")});
     auto add = showWindow<frmAddUser>();
     drive::type(add.get(), 0, QStringLiteral("Cy"));

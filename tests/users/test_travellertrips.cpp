@@ -26,7 +26,8 @@ constexpr auto Cancel = QMessageBox::Cancel;
 
 const QString kCarryAnn = QStringLiteral(
     "Ann Zeller is now named Ann O'Hara.\r\n\r\nCarry the new name to the 3 trips stored under Ann Zeller?\r\n\r\n"
-    "Yes: the trips are listed under Ann O'Hara.\r\nNo: the trips keep the name Ann Zeller.\r\nCancel: nothing is saved.");
+    "Yes: the trips are listed under Ann O'Hara.\r\nNo: the trips keep the name Ann Zeller.\r\nCancel: nothing is "
+    "saved.");
 const QString kUpdated = QStringLiteral("User Record Updated. Do you want to update another User record? ");
 const QString kBefore = QStringLiteral("T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller");
 
@@ -39,11 +40,17 @@ protected:
         const char* const users[][2] = {{"Ann", "Zeller"}, {"Bob", "Adams"}, {"Al", "Adams"}};
         for (int i = 0; i < 3; ++i)
             addUser(i + 1, QLatin1String(users[i][0]), QLatin1String(users[i][1]));
-        const char* const trips[][2] = {{"T-1", "Ann Zeller"}, {"T-2", "Bob Adams"}, {"T-3", "Ann Zeller"}, {"T-4", "Ann Zeller"}};
+        const char* const trips[][2] = {
+            {"T-1", "Ann Zeller"}, {"T-2", "Bob Adams"}, {"T-3", "Ann Zeller"}, {"T-4", "Ann Zeller"}};
         for (const auto& [id, name] : trips)
-            insertTripColumns(folder, {{"TripID", id}, {"UserName", name}, {"StartDate", "2024-03-06"},
-                                       {"EndDate", "2024-03-08"}, {"Destination", "Memphis"}, {"OdometerStart", 1000},
-                                       {"OdometerEnd", 1100}, {"TotalMiles", 100}});
+            insertTripColumns(folder, {{"TripID", id},
+                                       {"UserName", name},
+                                       {"StartDate", "2024-03-06"},
+                                       {"EndDate", "2024-03-08"},
+                                       {"Destination", "Memphis"},
+                                       {"OdometerStart", 1000},
+                                       {"OdometerEnd", 1100},
+                                       {"TotalMiles", 100}});
         window = showWindow<frmUpdateUser>();
         list = find<QTreeView>(window.get(), QStringLiteral("lvUsers"));
     }
@@ -55,12 +62,19 @@ protected:
 
     void addUser(int id, const QString& first, const QString& last)
     {
-        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
-                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801",
+        insertUser(folder, {.id = id,
+                            .userID = QStringLiteral("U-%1").arg(id),
+                            .firstName = first,
+                            .lastName = last,
+                            .address = "1 Main St",
+                            .city = "Tupelo",
+                            .state = "MS",
+                            .zip = "38801",
                             .userName = first + QLatin1Char(' ') + last});
     }
     // Picks the user, types `text` into field `box` and saves, giving `answers` to the questions.
-    void save(const char* userID, int box, const QString& text, std::initializer_list<QMessageBox::StandardButton> answers)
+    void save(const char* userID, int box, const QString& text,
+              std::initializer_list<QMessageBox::StandardButton> answers)
     {
         ASSERT_TRUE(pickRow(list, QLatin1String(userID)));
         type(window.get(), box, text);
@@ -70,8 +84,9 @@ protected:
     // "TripID=UserName" of every trip, in TripID order.
     QString tripNames() const
     {
-        return folder.scalar(QStringLiteral("SELECT group_concat(TripID || '=' || UserName, ',') "
-                                            "FROM (SELECT TripID, UserName FROM tblTrips ORDER BY TripID);"))
+        return folder
+            .scalar(QStringLiteral("SELECT group_concat(TripID || '=' || UserName, ',') "
+                                   "FROM (SELECT TripID, UserName FROM tblTrips ORDER BY TripID);"))
             .toString();
     }
     QString storedName(const char* userID) const
@@ -120,13 +135,14 @@ TEST_P(RenameAnswer, DecidesWhatTakesTheNewName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UpdateUser, RenameAnswer,
-    ::testing::Values(RenameCase{"Carried", Yes, "Ann O'Hara", "T-1=Ann O'Hara,T-2=Bob Adams,T-3=Ann O'Hara,T-4=Ann O'Hara"},
-                      RenameCase{"Kept", No, "Ann O'Hara", "T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller"},
-                      RenameCase{"Cancelled", Cancel, "Ann Zeller",
-                                 "T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(UpdateUser, RenameAnswer,
+                         ::testing::Values(RenameCase{"Carried", Yes, "Ann O'Hara",
+                                                      "T-1=Ann O'Hara,T-2=Bob Adams,T-3=Ann O'Hara,T-4=Ann O'Hara"},
+                                           RenameCase{"Kept", No, "Ann O'Hara",
+                                                      "T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller"},
+                                           RenameCase{"Cancelled", Cancel, "Ann Zeller",
+                                                      "T-1=Ann Zeller,T-2=Bob Adams,T-3=Ann Zeller,T-4=Ann Zeller"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No question where no trip would be left behind, one trip is named as one, and a name that
 // another traveller shares leaves keeping the trips as the default.
@@ -140,11 +156,12 @@ TEST_F(TravellerTrips, QuestionOnlyWhereTripsCarryTheOldName)
     EXPECT_EQ(tripNames(), kBefore);
 
     save("U-2", 0, QStringLiteral("Robert"), {Yes, Yes});
-    EXPECT_EQ(responder.texts(),
-              (std::vector<QString>{"Bob Adams is now named Robert Adams.\r\n\r\nCarry the new name to the trip stored "
-                                    "under Bob Adams?\r\n\r\nYes: the trip is listed under Robert Adams.\r\nNo: the trip "
-                                    "keeps the name Bob Adams.\r\nCancel: nothing is saved.",
-                                    kUpdated}));
+    EXPECT_EQ(
+        responder.texts(),
+        (std::vector<QString>{"Bob Adams is now named Robert Adams.\r\n\r\nCarry the new name to the trip stored "
+                              "under Bob Adams?\r\n\r\nYes: the trip is listed under Robert Adams.\r\nNo: the trip "
+                              "keeps the name Bob Adams.\r\nCancel: nothing is saved.",
+                              kUpdated}));
     EXPECT_EQ(tripNames(), QStringLiteral("T-1=Ann Zeller,T-2=Robert Adams,T-3=Ann Zeller,T-4=Ann Zeller"));
 
     addUser(4, QStringLiteral("Ann"), QStringLiteral("Zeller"));
@@ -185,8 +202,9 @@ TEST_F(TravellerTrips, DeletionNamesTheTripsItKeeps)
     ASSERT_TRUE(pickRow(list, QStringLiteral("U-3")));
     responder.answerNext({No});
     click(window.get(), QStringLiteral("cmdDelete"));
-    EXPECT_EQ(responder.texts(), (std::vector<QString>{"Delete this User record?\r\n\r\nOnce deleted it can't be recovered!",
-                                                       "User record was NOT deleted. "}));
+    EXPECT_EQ(responder.texts(),
+              (std::vector<QString>{"Delete this User record?\r\n\r\nOnce deleted it can't be recovered!",
+                                    "User record was NOT deleted. "}));
 }
 
 // Trips being corrected in Update Trip follow a rename that carried them: saving the correction
@@ -201,7 +219,8 @@ TEST_F(TravellerTrips, TripsBeingCorrectedFollowACarriedRename)
     ASSERT_EQ(users->currentText(), QStringLiteral("Ann Zeller"));
 
     save("U-1", 1, QStringLiteral("O'Hara"), {Yes, No});
-    auto* listed = static_cast<platform::RecordListModel*>(find<QTreeView>(saving.get(), QStringLiteral("lvTrips"))->model());
+    auto* listed =
+        static_cast<platform::RecordListModel*>(find<QTreeView>(saving.get(), QStringLiteral("lvTrips"))->model());
     EXPECT_EQ(listed->text(listed->rowOfKey(QStringLiteral("T-1")), 1), QStringLiteral("Ann O'Hara")) << "the list";
     EXPECT_EQ(users->currentText(), QStringLiteral("Ann O'Hara"));
     EXPECT_EQ(users->findText(QStringLiteral("Ann Zeller")), -1) << "nobody and no trip has the old name";
@@ -209,7 +228,8 @@ TEST_F(TravellerTrips, TripsBeingCorrectedFollowACarriedRename)
 
     responder.answerNext({No, No});  // update another; review the report
     click(saving.get(), QStringLiteral("cmdSave"));
-    EXPECT_EQ(responder.texts().front(), QStringLiteral("Trip Record updated. Do you want to update another Trip record? "));
+    EXPECT_EQ(responder.texts().front(),
+              QStringLiteral("Trip Record updated. Do you want to update another Trip record? "));
     EXPECT_EQ(tripNames(), QStringLiteral("T-1=Ann O'Hara,T-2=Bob Adams,T-3=Ann O'Hara,T-4=Ann O'Hara"));
 
     responder.clear();

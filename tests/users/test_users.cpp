@@ -1,10 +1,10 @@
 // The Add User and Update User windows, driven as the owner drives them.
-#include "kit/modGlobal.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "kit/modGlobal.h"
 #include "platform/recordlistmodel.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
@@ -63,9 +63,17 @@ protected:
     void addUser(int id, const QString& first, const QString& last, const QString& phone = QStringLiteral(""),
                  const QString& note = QStringLiteral(""))
     {
-        insertUser(folder, {.id = id, .userID = QStringLiteral("U-%1").arg(id), .firstName = first, .lastName = last,
-                            .address = "1 Main St", .city = "Tupelo", .state = "MS", .zip = "38801", .phone = phone,
-                            .userName = first + QLatin1Char(' ') + last, .notes = note});
+        insertUser(folder, {.id = id,
+                            .userID = QStringLiteral("U-%1").arg(id),
+                            .firstName = first,
+                            .lastName = last,
+                            .address = "1 Main St",
+                            .city = "Tupelo",
+                            .state = "MS",
+                            .zip = "38801",
+                            .phone = phone,
+                            .userName = first + QLatin1Char(' ') + last,
+                            .notes = note});
     }
     QStringList storedUser(const QString& userID) const
     {
@@ -90,7 +98,8 @@ TEST_F(UserWindows, AddUserLoadsEmptyWithItsTitleAndLimits)
 {
     auto window = open<frmAddUser>();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Add New User  Roadfarer  1.0.0"));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(), QStringLiteral("ADD  NEW  USER  RECORD"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHeader"))->text(),
+              QStringLiteral("ADD  NEW  USER  RECORD"));
     EXPECT_TRUE(responder.asked().empty());
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(textBox(window.get(), i)->text().isEmpty());
@@ -155,7 +164,8 @@ TEST_F(UserWindows, AddUserStoresTrimmedCapitalisedRecordsAndAsksForAnother)
         EXPECT_TRUE(textBox(window.get(), i)->text().isEmpty());
     EXPECT_TRUE(textBox(window.get(), 0)->hasFocus());
 
-    typeUser(window.get(), {"Bo", "Diaz", "3 Elm", "Oxford", "on", "K1A 0B1", "555-0100"}, QStringLiteral("Drives a van"));
+    typeUser(window.get(), {"Bo", "Diaz", "3 Elm", "Oxford", "on", "K1A 0B1", "555-0100"},
+             QStringLiteral("Drives a van"));
     responder.answer(QMessageBox::No);
     click(window.get(), "cmdSave");
     EXPECT_EQ(storedUser(QStringLiteral("U-2")).last(), QStringLiteral("Drives a van"));
@@ -207,7 +217,8 @@ protected:
     void SetUp() override
     {
         UserWindows::SetUp();
-        addUser(1, QStringLiteral("Ann"), QStringLiteral("Zeller"), QStringLiteral("555-0101"), QStringLiteral("Night owl"));
+        addUser(1, QStringLiteral("Ann"), QStringLiteral("Zeller"), QStringLiteral("555-0101"),
+                QStringLiteral("Night owl"));
         addUser(2, QStringLiteral("Bob"), QStringLiteral("Adams"));
         addUser(3, QStringLiteral("Al"), QStringLiteral("Adams"));
         window = open<frmUpdateUser>();
@@ -286,7 +297,8 @@ TEST_F(UpdateUser, ConfirmedDeletionRefillsTheListOrCloses)
     responder.answer(QMessageBox::Yes);
     responder.answer(QMessageBox::Yes);
     click(window.get(), "cmdDelete");
-    EXPECT_EQ(responder.texts().back(), QStringLiteral("User record deleted. Do you want to delete another User record? "));
+    EXPECT_EQ(responder.texts().back(),
+              QStringLiteral("User record deleted. Do you want to delete another User record? "));
     EXPECT_EQ(column(0), (QStringList{"U-3", "U-1"}));
     EXPECT_TRUE(id->text().isEmpty());
     EXPECT_TRUE(list->hasFocus());
@@ -315,7 +327,8 @@ TEST_F(UpdateUser, EmptyListSaysNoRecordsFound)
     EXPECT_EQ(list->model()->rowCount(), 0);
     responder.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
-    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("No records found! ")}) << "a click on the empty list";
+    EXPECT_EQ(responder.texts(), std::vector<QString>{QStringLiteral("No records found! ")})
+        << "a click on the empty list";
     EXPECT_TRUE(id->text().isEmpty());
 }
 
@@ -334,7 +347,7 @@ TEST_F(UpdateUser, SavedCorrectionRenamesTheUserButNotTheTrips)
                                     "trip keeps the name Ann Zeller.\r\nCancel: nothing is saved.",
                                     "User Record Updated. Do you want to update another User record? "}));
     EXPECT_EQ(storedUser(QStringLiteral("U-1")), (QStringList{"Ann", "O'Hara", "1 Main St", "Tupelo", "TN", "38801",
-                                                               "555-0101", "Ann O'Hara", "Night owl"}));
+                                                              "555-0101", "Ann O'Hara", "Night owl"}));
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT UserName FROM tblTrips;")).toString(), QStringLiteral("Ann Zeller"));
     EXPECT_EQ(column(2), (QStringList{"Adams", "Adams", "O'Hara"})) << "the list is filled again";
     EXPECT_TRUE(id->text().isEmpty());
@@ -361,8 +374,9 @@ TEST_F(UpdateUser, RequiredFieldsAreCheckedBeforeAnUpdate)
 // trip windows' user lists and Update User's own list keep what is chosen and typed there.
 TEST_F(UpdateUser, OpenWindowsFollowUserChanges)
 {
-    insertTripColumns(folder, {{"TripID", "T-1"}, {"UserName", "Ann Zeller"}, {"StartDate", "2024-03-06"},
-                               {"EndDate", "2024-03-08"}});
+    insertTripColumns(
+        folder,
+        {{"TripID", "T-1"}, {"UserName", "Ann Zeller"}, {"StartDate", "2024-03-06"}, {"EndDate", "2024-03-08"}});
     auto addTrip = open<frmAddTrip>();
     auto updateTrip = open<frmUpdateTrip>();
     auto* addTripUsers = addTrip->findChild<QComboBox*>(QStringLiteral("cboBox"));

@@ -106,8 +106,8 @@ inline std::string CheckOperations(const QString& text)
     const int error = ErrorOf([&] { record = trips::BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }); });
     if (error != 0 && error != platform::err::TypeMismatch && error != platform::err::Overflow)
         return "save failed with " + std::to_string(error);
-    const bool complete = record.strText.size() == 15 && record.sngCosts.size() == 15 && record.datDate.size() == 3
-                          && record.lngMiles.size() == 4;
+    const bool complete = record.strText.size() == 15 && record.sngCosts.size() == 15 && record.datDate.size() == 3 &&
+                          record.lngMiles.size() == 4;
     if (error == 0 && !complete)
         return "record is incomplete";
     return {};
