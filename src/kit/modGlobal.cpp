@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <chrono>
 
 std::unique_ptr<Travel> objTravel;
 std::unique_ptr<Recordset> rsShared;
@@ -86,11 +87,17 @@ void TrimTextBoxes(QWidget* window)
 
 bool WaitSeconds(qint16 seconds)
 {
-    const qint64 start = QDateTime::currentSecsSinceEpoch();
-    // A timer wakes the wait a few times a second, so events run without a busy core.
-    QTimer tick;
-    tick.start(50);
-    while (QDateTime::currentSecsSinceEpoch() - start <= seconds)
+    // The wait ends as the clock turns to the whole second after `seconds` more, wherever in
+    // its second it started, as the splash's steps are paced. A precise timer set for that
+    // moment wakes it then, not on the next of a coarser tick; events that come first run and
+    // the timer is set again for what is left, in case the clock was changed meanwhile.
+    const qint64 deadline = (QDateTime::currentSecsSinceEpoch() + seconds + 1) * 1000;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (qint64 now = QDateTime::currentMSecsSinceEpoch(); now < deadline; now = QDateTime::currentMSecsSinceEpoch()) {
+        wake.start(std::chrono::milliseconds(deadline - now));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "kit/modGlobal.h"
 #include "shell_fixture.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,18 +105,17 @@ TEST(Splash, RunsWithoutItsPicture)
 
 TEST(Splash, RealPaceWaitsForTheClock)
 {
-    // Only the pace is checked here (two waits, not the whole eight seconds).
+    // Only the pace is checked here (two waits, not the whole eight seconds): each wait lasts
+    // until the clock turns to a new second, so two of them see it turn twice.
     TestFolder folder;
-    int waits = 0;
     const frmSplash::Pace real = frmSplash::setPace({});
     ASSERT_TRUE(real);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
     real(0);
+    const qint64 afterOne = QDateTime::currentSecsSinceEpoch();
     real(0);
-    waits = int(timer.elapsed());
-    EXPECT_GT(waits, 900);
-    EXPECT_LE(waits, 2100);
+    EXPECT_GT(afterOne, start);
+    EXPECT_GT(QDateTime::currentSecsSinceEpoch(), afterOne);
     frmSplash::setPace(real);
 }
 

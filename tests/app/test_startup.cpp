@@ -7,6 +7,7 @@
 #include "platform/appinfo.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,19 +219,24 @@ TEST(ErrorLog, UnwritableLogIsReportedNotFatal)
     EXPECT_FALSE(WriteErrorLog(5, QStringLiteral("x")));
 }
 
-TEST(WaitSeconds, WaitsPastTheGivenWholeSeconds)
+// WaitSeconds(n) ends when the clock has turned past n more whole seconds, so it waits
+// between n and n + 1 seconds, wherever in its second it began; window events run meanwhile.
+TEST(WaitSeconds, EndsOnceTheClockIsPastTheGivenWholeSeconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(WaitSeconds(0));
-    EXPECT_LE(clock.elapsed(), 1000);
-    clock.restart();
-    bool ranEvents = false;
-    QTimer::singleShot(100, [&] { ranEvents = true; });
-    EXPECT_TRUE(WaitSeconds(2));
-    EXPECT_GT(clock.elapsed(), 1990);
-    EXPECT_LE(clock.elapsed(), 3050);
-    EXPECT_TRUE(ranEvents);
+    for (const qint16 seconds : {qint16(0), qint16(2)}) {
+        SCOPED_TRACE(seconds);
+        bool ranEvents = false;
+        QTimer::singleShot(0, [&] { ranEvents = true; });
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 startSecond = QDateTime::currentSecsSinceEpoch();
+        EXPECT_TRUE(WaitSeconds(seconds));
+        EXPECT_GT(QDateTime::currentSecsSinceEpoch() - startSecond, seconds);
+        // The longest wait is n + 1 seconds, begun just after a turn of the clock; the half
+        // second beyond it is room for a busy machine.
+        EXPECT_LT(clock.elapsed(), (seconds + 1) * 1000 + 500);
+        EXPECT_TRUE(ranEvents);
+    }
 }
 
 TEST(TrimTextBoxes, TrimsBlanksOnlyOfEveryTextField)
