@@ -1,9 +1,9 @@
 // The RTF reader: the text and formats it keeps, what it skips, and broken input.
 #include "app/rtfreader.h"
+#include "common/cputime.h"
 #include "common/testfolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -138,13 +138,42 @@ int longestUnbroken(const QString& text)
     return longest;
 }
 
+// An RTF file of one shape's piece repeated until it is as long as `size` allows.
+QByteArray fileOfShape(const Shape& shape, qint64 size, int* pieces)
+{
+    QByteArray text = "{\\rtf1\\ansi ";
+    *pieces = 0;
+    for (; text.size() + shape.piece.size() + 1 <= size; ++*pieces)
+        text += shape.piece;
+    return text + '}';
+}
+
+// Writes `text` to `path`, then reads it into a box and shows it as the About window does;
+// the processor time that took.
+double readAndShow(const QString& path, const QByteArray& text, QTextEdit& box, bool* read)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        *read = false;
+        return 0;
+    }
+    file.close();
+    return processorSecondsOf([&] {
+        *read = rtf::readFile(path, box.document());
+        box.resize(600, 400);
+        box.show();
+        QCoreApplication::processEvents();
+    });
+}
+
 }  // namespace
 
 // The shapes of text that once made the About window take quadratic time: short formatted
 // runs in one paragraph (10 s for 100 KB), and non-breaking spaces, which gave the box a line
-// it could not break anywhere (53 s for 4 MB). The largest file the reader accepts now reads
-// and shows in moments even under the sanitizers, reads back as the same text, and never
-// leaves the box a long line without a place to break it.
+// it could not break anywhere (53 s for 4 MB). The largest file the reader accepts reads back
+// as the same text and never leaves the box a long line without a place to break it; and it
+// costs about eight times what an eighth of it does, where quadratic time would cost 64 times.
+// How long it takes is bench_rtf's figure.
 TEST(RtfFile, TheLargestAcceptedFileOfEveryCostlyShapeOpensQuickly)
 {
     const Shape shapes[] = {
@@ -155,26 +184,30 @@ TEST(RtfFile, TheLargestAcceptedFileOfEveryCostlyShapeOpensQuickly)
     };
     TestFolder folder(false);
     const QString path = folder.path() + QStringLiteral("/About.rtf");
+    {
+        // The first box shown sets up what every later one shares; that is left out.
+        QTextEdit box;
+        bool read = false;
+        readAndShow(path, "{\\rtf1 Roadfarer}", box, &read);
+        ASSERT_TRUE(read);
+    }
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        QByteArray text = "{\\rtf1\\ansi ";
         int pieces = 0;
-        for (; text.size() + shape.piece.size() + 1 <= rtf::kLargestFile; ++pieces)
-            text += shape.piece;
-        text += '}';
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(text), text.size());
-        file.close();
-
+        bool read = false;
+        double eighth = 0;
+        {
+            QTextEdit eighthBox;
+            eighth = readAndShow(path, fileOfShape(shape, rtf::kLargestFile / 8, &pieces), eighthBox, &read);
+            ASSERT_TRUE(read);
+        }
         QTextEdit box;
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(rtf::readFile(path, box.document()));
-        box.resize(600, 400);
-        box.show();
-        QCoreApplication::processEvents();
-        EXPECT_LT(timer.elapsed(), 20000);
+        const double whole = readAndShow(path, fileOfShape(shape, rtf::kLargestFile, &pieces), box, &read);
+        ASSERT_TRUE(read);
+        RecordProperty(std::string("growth_eightfold_") + shape.name,
+                       QString::number(whole / eighth, 'f', 1).toStdString());
+        EXPECT_LT(whole, 24 * eighth) << "an eighth in " << eighth << " s of processor time, the whole in " << whole
+                                      << " s";
         // Raw text, because plain text turns non-breaking spaces into ordinary ones.
         const QString shown = box.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
         QString expected = shape.text.repeated(pieces);

@@ -1,9 +1,9 @@
 // The shared list model: what a list view shows of a record set, and finding rows by key.
+#include "common/cputime.h"
 #include "platform/error.h"
 #include "platform/recordlistmodel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -112,10 +112,11 @@ TEST(RecordListModel, ListViewTakesHeadingsWidthsAndWholeRowSelection)
     EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 4);
 }
 
+// A list of 100,000 rows shows at once, its last row found by its key, and filling and showing
+// ten times the rows costs about ten times the work, never a hundred times.
 TEST(RecordListModel, ShowsAHundredThousandRowsAtOnce)
 {
     // 33 columns as in the trip lists.
-    constexpr int kRows = 100000;
     constexpr int kColumns = 33;
     QStringList fields;
     std::vector<ListColumn> listColumns;
@@ -123,30 +124,36 @@ TEST(RecordListModel, ShowsAHundredThousandRowsAtOnce)
         fields << QStringLiteral("C%1").arg(c);
         listColumns.push_back({fields.back(), fields.back(), 900, Qt::AlignLeft, {}});
     }
-    std::vector<std::vector<QVariant>> rows(kRows);
-    for (int r = 0; r < kRows; ++r) {
-        rows[r].reserve(kColumns);
-        rows[r].push_back(QStringLiteral("T-%1").arg(r + 1));
-        for (int c = 1; c < kColumns; ++c)
-            rows[r].push_back(c % 2 ? QVariant(QStringLiteral("text")) : QVariant(double(r) / 4));
-    }
-    auto rs = std::make_unique<Recordset>(fields, std::move(rows));
-
-    QElapsedTimer timer;
-    timer.start();
-    RecordListModel model(listColumns, QStringLiteral("C0"));
-    model.setRecordset(std::move(rs));
-    QTreeView view;
-    platform::setupListView(&view, &model);
-    view.resize(800, 600);
-    view.show();
-    view.scrollToBottom();
-    QApplication::processEvents();
-    const qint64 ms = timer.elapsed();
-    EXPECT_EQ(model.rowOfKey(QStringLiteral("T-100000")), kRows - 1);
-    EXPECT_EQ(model.text(kRows - 1, 2), QStringLiteral("24999.75"));
-    RecordProperty("fill_and_show_ms", static_cast<int>(ms));
-    // The rows are copied into the list's compact form; under the sanitizers that copy alone
-    // takes several seconds.
-    EXPECT_LT(ms, 10000) << "filled and shown in " << ms << " ms";
+    auto rowsOf = [&fields](int count) {
+        std::vector<std::vector<QVariant>> rows(count);
+        for (int r = 0; r < count; ++r) {
+            rows[r].reserve(kColumns);
+            rows[r].push_back(QStringLiteral("T-%1").arg(r + 1));
+            for (int c = 1; c < kColumns; ++c)
+                rows[r].push_back(c % 2 ? QVariant(QStringLiteral("text")) : QVariant(double(r) / 4));
+        }
+        return std::make_unique<Recordset>(fields, std::move(rows));
+    };
+    auto fillAndShow = [&listColumns](std::unique_ptr<Recordset> rs, int count, const QString& lastAmount) {
+        RecordListModel model(listColumns, QStringLiteral("C0"));
+        QTreeView view;
+        const double seconds = processorSecondsOf([&] {
+            model.setRecordset(std::move(rs));
+            platform::setupListView(&view, &model);
+            view.resize(800, 600);
+            view.show();
+            view.scrollToBottom();
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(model.rowCount(), count);
+        EXPECT_EQ(model.rowOfKey(QStringLiteral("T-%1").arg(count)), count - 1);
+        EXPECT_EQ(model.text(count - 1, 2), lastAmount);
+        return seconds;
+    };
+    fillAndShow(rowsOf(100), 100, QStringLiteral("24.75"));  // the first view's own set-up, left out
+    const double tenThousand = fillAndShow(rowsOf(10000), 10000, QStringLiteral("2499.75"));
+    const double hundredThousand = fillAndShow(rowsOf(100000), 100000, QStringLiteral("24999.75"));
+    RecordProperty("growth_tenfold_rows", QString::number(hundredThousand / tenThousand, 'f', 1).toStdString());
+    EXPECT_LT(hundredThousand, 30 * tenThousand)
+        << "10,000 rows in " << tenThousand << " s of processor time, 100,000 in " << hundredThousand << " s";
 }

@@ -1,4 +1,5 @@
 // The Add Trip and Update Trip windows, driven as the owner drives them.
+#include "common/cputime.h"
 #include "common/responder.h"
 #include "common/seed.h"
 #include "common/showwindow.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +30,6 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <iostream>
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -903,52 +902,53 @@ TEST_F(TripWindows, ExitClosesTheFrameAroundTheWindow)
     EXPECT_TRUE(responder.asked().empty());
 }
 
-// 10,000 trips (or ROADFARER_TRIPS of them, to measure larger lists): loading the list must not
-// make the owner wait.
+// Loading the list must not make the owner wait as the log grows: all 10,000 trips are listed
+// at once, and ten times the trips cost about ten times the work, not a hundred times (a list
+// that did per row what it should do per list). How long it takes is bench_program's figure.
 TEST_F(TripWindows, TenThousandTripsListAtOnce)
 {
-    const int count =
-        qEnvironmentVariableIsSet("ROADFARER_TRIPS") ? qEnvironmentVariableIntValue("ROADFARER_TRIPS") : 10000;
-    auto con = folder.open();
-    con->beginTrans();
-    insertTrips(*con, count, [](int id) {
-        return Columns{{"ID", id},
-                       {"TripID", QStringLiteral("T-%1").arg(id)},
-                       {"UserName", "Ann Lee"},
-                       {"Destination", "Memphis"},
-                       {"StartDate", "2024-03-06"},
-                       {"EndDate", QDate(2024, 1, 1).addDays(id % 300).toString(Qt::ISODate)},
-                       {"OdometerStart", 1000},
-                       {"OdometerEnd", 1120},
-                       {"TotalMiles", 120},
-                       {"MileageRate", 0.555},
-                       {"TotalMileage", 66.6},
-                       {"Lodging", 100},
-                       {"R0X", "YES"},
-                       {"TotalExpense", 100},
-                       {"GrandTotal", 166.6},
-                       {"Notes", "A note"}};
-    });
-    con->commitTrans();
-    con->close();
+    auto addTrips = [this](int from, int to) {
+        auto con = folder.open();
+        con->beginTrans();
+        insertTrips(*con, to - from + 1, [from](int n) {
+            const int id = from + n - 1;
+            return Columns{{"ID", id},
+                           {"TripID", QStringLiteral("T-%1").arg(id)},
+                           {"UserName", "Ann Lee"},
+                           {"Destination", "Memphis"},
+                           {"StartDate", "2024-03-06"},
+                           {"EndDate", QDate(2024, 1, 1).addDays(id % 300).toString(Qt::ISODate)},
+                           {"OdometerStart", 1000},
+                           {"OdometerEnd", 1120},
+                           {"TotalMiles", 120},
+                           {"MileageRate", 0.555},
+                           {"TotalMileage", 66.6},
+                           {"Lodging", 100},
+                           {"R0X", "YES"},
+                           {"TotalExpense", 100},
+                           {"GrandTotal", 166.6},
+                           {"Notes", "A note"}};
+        });
+        con->commitTrans();
+        con->close();
+    };
+    addTrips(1, 1000);
     auto window = open<frmUpdateTrip>();
-    QElapsedTimer timer;
-    timer.start();
-    auto bare = objTravel->LoadTrips();
-    const qint64 bareMs = timer.restart();
-    window->LoadTripList();
-    window->repaint();
-    const qint64 ms = timer.elapsed();
-    std::cout << "[ measured ] " << count << " trips: LoadTrips alone " << bareMs << " ms, LoadTripList + paint " << ms
-              << " ms\n";
-    ASSERT_EQ(bare->recordCount(), count);
-    EXPECT_EQ(list(window.get())->model()->rowCount(), count);
-    // A generous bound, as a sanitizer build on a busy machine measures it; the comparison with
-    // the bare read below is the one that catches a list costing far more than its data.
-    if (count <= 10000) {
-        EXPECT_LT(ms, 2500);
-    }
-    EXPECT_LT(ms, 3 * bareMs + 50) << "the list costs little beyond reading the trips";
+    auto listAndPaint = [&window] {
+        return processorSecondsOf([&window] {
+            window->LoadTripList();
+            window->repaint();
+        });
+    };
+    const double thousand = listAndPaint();
+    EXPECT_EQ(list(window.get())->model()->rowCount(), 1000);
+    addTrips(1001, 10000);
+    const double tenThousand = listAndPaint();
+    EXPECT_EQ(list(window.get())->model()->rowCount(), 10000);
+    EXPECT_EQ(objTravel->LoadTrips()->recordCount(), 10000);
+    RecordProperty("growth_tenfold_trips", QString::number(tenThousand / thousand, 'f', 1).toStdString());
+    EXPECT_LT(tenThousand, 30 * thousand)
+        << "1,000 trips in " << thousand << " s of processor time, 10,000 in " << tenThousand << " s";
 }
 
 }  // namespace
