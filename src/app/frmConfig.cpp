@@ -58,7 +58,12 @@ const Required kRequired[] = {
     {4, "City name is missing! "},  {5, "State / Prov is missing! "}, {6, "Postal Code is missing! "},
 };
 
-// The design size, or as much of it as the screen's free area holds.
+QSize designSize()
+{
+    return {platform::twipsToPixels(6015), platform::twipsToPixels(7905)};
+}
+
+// The size, or as much of it as the screen's free area holds.
 QSize fitOnScreen(const QSize& design)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -128,6 +133,7 @@ void frmConfig::showFirstUseLine()
         QStringLiteral("Welcome to Roadfarer. Enter who keeps this trip log; the name and city "
                        "greet you at every start. Save to begin, or eXit to be asked next time."));
     lblPurpose->show();
+    fitToContent();
 }
 
 void frmConfig::buildWindow()
@@ -138,15 +144,13 @@ void frmConfig::buildWindow()
     setStyleSheet(QStringLiteral("frmConfig { border: 1px solid rgb(0,0,192); }"));
     // The window has no frame to resize it by; the notes box takes what the fields leave. On a
     // screen too small for it, the form scrolls inside the window.
-    const QSize design(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
-    auto* form = new QWidget(this);
-    form->setObjectName(QStringLiteral("form"));
-    look::whiteBackground(form);
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("form"));
+    look::whiteBackground(m_form);
     // One pixel of the window's edge shows around the form.
-    form->setMinimumSize(design - QSize(2, 2));
-    kit::scrollAround(this, form, 1);
-    setMaximumSize(design);
-    resize(fitOnScreen(design));
+    m_form->setMinimumSize(designSize() - QSize(2, 2));
+    kit::scrollAround(this, m_form, 1);
+    auto* form = m_form;
 
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(16, 14, 16, 14);
@@ -228,6 +232,17 @@ void frmConfig::buildWindow()
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    fitToContent();
+}
+
+// At least the design size, and as much more as the fields need in the fonts this desktop has,
+// so that Save and eXit show without scrolling wherever the screen has the room.
+void frmConfig::fitToContent()
+{
+    m_form->adjustSize();
+    const QSize needed = m_form->sizeHint().expandedTo(designSize() - QSize(2, 2)) + QSize(2, 2);
+    setMaximumSize(needed);
+    resize(fitOnScreen(needed));
 }
 
 void frmConfig::Form_Load()

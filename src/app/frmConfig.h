@@ -38,6 +38,7 @@ protected:
 private:
     void buildWindow();
     void showFirstUseLine();
+    void fitToContent();
     void Form_Load();
     void FillOwnerFields();
     void cmdSave_Click();
@@ -50,6 +51,7 @@ private:
 
     void focusField(QLineEdit* box);
 
+    QWidget* m_form = nullptr;
     QLabel* lblHeader = nullptr;
     QLabel* lblPurpose = nullptr;
     std::optional<QPoint> m_dragFrom;

@@ -102,94 +102,105 @@ frmMain::~frmMain()
 void frmMain::buildMenus()
 {
     QMenu* file = addMenu("mnuFile", QStringLiteral("&File"));
-    connect(addItem(file, "mnuFileAddTrip", QStringLiteral("Add Trip")), &QAction::triggered, this, [this] {
+    connect(addItem(file, "mnuFileAddTrip", QStringLiteral("&Add Trip")), &QAction::triggered, this, [this] {
         runGuarded({QStringLiteral("mnuFileAddTrip"), 0,
                     QStringLiteral("No User records were found! Add at least one User ") +
                         QStringLiteral("record then you can add a Trip record. "),
                     QStringLiteral("AddTrip Load Error from frmMain: ")});
     });
     addItem(file, "F0", QString());
-    connect(addItem(file, "mnuFileAddUser", QStringLiteral("Add User")), &QAction::triggered, this,
+    connect(addItem(file, "mnuFileAddUser", QStringLiteral("Add &User")), &QAction::triggered, this,
             [this] { mnuFileAddUser_Click(); });
     addItem(file, "F1", QString());
-    connect(addItem(file, "mnuFileBackUp", QStringLiteral("Back Up Database...")), &QAction::triggered, this,
+    connect(addItem(file, "mnuFileBackUp", QStringLiteral("&Back Up Database...")), &QAction::triggered, this,
             [this] { BackUpDatabase(this); });
-    connect(addItem(file, "mnuFileRestore", QStringLiteral("Restore Database...")), &QAction::triggered, this,
+    connect(addItem(file, "mnuFileRestore", QStringLiteral("&Restore Database...")), &QAction::triggered, this,
             [this] { RestoreDatabase(this); });
-    connect(addItem(file, "mnuFileSaveKey", QStringLiteral("Save Key...")), &QAction::triggered, this,
+    connect(addItem(file, "mnuFileSaveKey", QStringLiteral("Save &Key...")), &QAction::triggered, this,
             [this] { SaveDatabaseKey(this); });
     addItem(file, "F2", QString());
-    connect(addItem(file, "mnuFileExit", QStringLiteral("eXit")), &QAction::triggered, this,
+    connect(addItem(file, "mnuFileExit", QStringLiteral("e&Xit")), &QAction::triggered, this,
             [this] { mnuFileExit_Click(); });
 
     QMenu* utils = addMenu("mnuUtils", QStringLiteral("&Utilities"));
-    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update Trip Record")), &QAction::triggered, this,
-            [this] {
+    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update &Trip Record")), &QAction::triggered,
+            this, [this] {
                 runGuarded({QStringLiteral("mnuUtilsUpdateTripRecord"), 1, kNoTrips,
                             QStringLiteral("UpdateTrip Load Error from frmMain: ")});
             });
     addItem(utils, "U0", QString());
     connect(
-        addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update User Record")), &QAction::triggered, this,
+        addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update &User Record")), &QAction::triggered, this,
         [this] {
             runGuarded({QStringLiteral("mnuUtilsUpdateUserRecord"), 0, QStringLiteral("No User records were found! "),
                         QStringLiteral("UpdateUser Load Error from frmMain: ")});
         });
     addItem(utils, "U1", QString());
-    connect(addItem(utils, "mnuUtilsUpdateOwner", QStringLiteral("Update Owner Information")), &QAction::triggered,
+    connect(addItem(utils, "mnuUtilsUpdateOwner", QStringLiteral("Update &Owner Information")), &QAction::triggered,
             this, [this] { mnuUtilsUpdateOwner_Click(); });
+    addItem(utils, "U2", QString());
+    // The trip window in front holds the receipts and their key (Ctrl+R); the item asks it.
+    QAction* receipts = addItem(utils, "mnuUtilsReceipts", QStringLiteral("&Receipts...\tCtrl+R"));
+    connect(receipts, &QAction::triggered, this, [this] {
+        if (QAction* own = frontWindowAction(QStringLiteral("actReceipts")))
+            own->trigger();
+    });
+    connect(utils, &QMenu::aboutToShow, this, [this, receipts] {
+        const QAction* own = frontWindowAction(QStringLiteral("actReceipts"));
+        receipts->setEnabled(own && own->isEnabled());
+    });
 
     QMenu* reports = addMenu("mnuReports", QStringLiteral("&Reports"));
-    connect(addItem(reports, "mnuReportsReviewReports", QStringLiteral("Review / Print Travel Reports")),
+    connect(addItem(reports, "mnuReportsReviewReports", QStringLiteral("&Review / Print Travel Reports")),
             &QAction::triggered, this, [this] {
                 runGuarded({QStringLiteral("mnuReportsReviewReports"), 1, kNoTrips, QString()});
             });
     addItem(reports, "R0", QString());
-    connect(addItem(reports, "mnuReportsTripSummary", QStringLiteral("Trips Summary")), &QAction::triggered, this,
+    connect(addItem(reports, "mnuReportsTripSummary", QStringLiteral("&Trips Summary")), &QAction::triggered, this,
             [this] {
                 runGuarded({QStringLiteral("mnuReportsTripSummary"), 1, kNoTrips,
                             QStringLiteral("Trip Summary Load Error from frmMain: ")});
             });
     addItem(reports, "R1", QString());
-    connect(addItem(reports, "mnuReportsTripSummaryByRoadfarer", QStringLiteral("Trip Summary By Roadfarer")),
+    connect(addItem(reports, "mnuReportsTripSummaryByRoadfarer", QStringLiteral("Trip Summary &By Roadfarer")),
             &QAction::triggered, this, [this] {
                 runGuarded({QStringLiteral("mnuReportsTripSummaryByRoadfarer"), 1, kNoTrips,
                             QStringLiteral("Roadfarer Summary Load Error from frmMain: ")});
             });
     addItem(reports, "R2", QString());
-    connect(addItem(reports, "mnuReportsExportCsv", QStringLiteral("Export Trips to CSV...")), &QAction::triggered,
+    connect(addItem(reports, "mnuReportsExportCsv", QStringLiteral("Export Trips to &CSV...")), &QAction::triggered,
             this, [this] {
                 runGuarded({QStringLiteral("mnuReportsExportCsv"), 1, kNoTrips,
                             QStringLiteral("CSV Export Error from frmMain: ")});
             });
     addItem(reports, "R3", QString());
-    connect(addItem(reports, "mnuReportsOverview", QStringLiteral("Overview...")), &QAction::triggered, this, [this] {
+    connect(addItem(reports, "mnuReportsOverview", QStringLiteral("&Overview...")), &QAction::triggered, this, [this] {
         runGuarded(
             {QStringLiteral("mnuReportsOverview"), 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
     });
 
     m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
-    connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("Cascade")), &QAction::triggered, this,
+    connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("&Cascade")), &QAction::triggered, this,
             [this] { cascadeChildren(); });
     addItem(m_windowsMenu, "W0", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile Vertically")), &QAction::triggered, this,
+    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile &Vertically")), &QAction::triggered, this,
             [this] { mdi::tileSideBySide(m_mdiArea); });
     addItem(m_windowsMenu, "W1", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile Horizontally")), &QAction::triggered,
+    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile &Horizontally")), &QAction::triggered,
             this, [this] { mdi::tileStacked(m_mdiArea); });
     addItem(m_windowsMenu, "W2", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange Icons")), &QAction::triggered, this,
+    connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange &Icons")), &QAction::triggered, this,
             [this] { mdi::arrangeIcons(m_mdiArea); });
     addItem(m_windowsMenu, "W3", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window Layout")), &QAction::triggered,
-            this, [this] { mnuWindowsResetLayout_Click(); });
+    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window &Layout")),
+            &QAction::triggered, this, [this] { mnuWindowsResetLayout_Click(); });
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
 
     QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
-    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("User Instructions")), &QAction::triggered, this,
+    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("&User Instructions")), &QAction::triggered, this,
             [this] { MnuHelpUserInstructions_Click(); });
     addItem(help, "H0", QString());
-    connect(addItem(help, "mnuHelpAbout", QStringLiteral("About Roadfarer")), &QAction::triggered, this,
+    connect(addItem(help, "mnuHelpAbout", QStringLiteral("&About Roadfarer")), &QAction::triggered, this,
             [this] { mnuHelpAbout_Click(); });
     addShortcuts();
 }
@@ -363,6 +374,7 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
         kit::letFormScroll(child);
         sub = m_mdiArea->addSubWindow(child);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        leaveCloseKeyToFrame(sub);
         places::watchChild(sub);
         // The size the child asked for is its design size, which tiling and resetting go back to.
         const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
@@ -379,6 +391,28 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
     m_mdiArea->setActiveSubWindow(sub);
     sub->raise();
     return sub;
+}
+
+// A desktop's Close key (Ctrl+W) is also bound to each child frame's own Close item; two holders
+// of one key make it do nothing. The frame's command closes the child in front, asking as its
+// eXit does, so the child frames give the key up.
+void frmMain::leaveCloseKeyToFrame(QMdiSubWindow* sub)
+{
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+    if (!sub->systemMenu())
+        return;
+    for (QAction* action : sub->systemMenu()->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(closeKey) > 0)
+            action->setShortcuts(keys);
+    }
+}
+
+// The command named `name` of the child window in front, if it has one.
+QAction* frmMain::frontWindowAction(const QString& name) const
+{
+    const QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    return sub && sub->widget() ? sub->widget()->findChild<QAction*>(name) : nullptr;
 }
 
 // Within the frame's room, as far as the child's own limits allow.
@@ -414,7 +448,10 @@ void frmMain::mnuWindowsResetLayout_Click()
 
 void frmMain::placeFrameAtDefault()
 {
-    resize(platform::twipsToPixels(8505), platform::twipsToPixels(7020));
+    // Resized while maximized, the frame would lay its contents out at the smaller size inside the
+    // window that the window manager keeps maximized.
+    if (!isMaximized())
+        resize(platform::twipsToPixels(8505), platform::twipsToPixels(7020));
     setWindowState(Qt::WindowMaximized);
 }
 

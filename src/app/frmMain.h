@@ -62,6 +62,8 @@ private:
     void mnuWindowsResetLayout_Click();
     void placeFrameAtDefault();
     void fitChild(QMdiSubWindow* sub, QSize size);
+    static void leaveCloseKeyToFrame(QMdiSubWindow* sub);
+    QAction* frontWindowAction(const QString& name) const;
 
     void refreshWindowList();
     void paintBackground();

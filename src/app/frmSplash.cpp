@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 using platform::Pointer;
@@ -136,7 +138,22 @@ void frmSplash::Form_Load()
             move(screen->availableGeometry().center() - rect().center());
         show();
     });
+    ignoring([this] { takeKeys(); });
     ignoring([this] { RunProgress(); });
+}
+
+// A window manager gives a splash window no keyboard focus, and the main window is not shown yet:
+// the keys come here only when the splash holds them. X grants that once the window is mapped.
+void frmSplash::takeKeys()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;  // elsewhere the splash is given the focus, or no keyboard can be held at all
+    QWindow* window = windowHandle();
+    for (int wait = 0; window && !window->isExposed() && wait < 50; ++wait) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    grabKeyboard();
 }
 
 // A key or a click anywhere while the splash shows: the owner wants to begin.
@@ -157,6 +174,7 @@ void frmSplash::RunProgress()
             ignoring([] { pace()(0); });
     }
     qApp->removeEventFilter(this);
+    releaseKeyboard();
     proBar->setValue(16);
     platform::setWindowPointer(this, Pointer::Arrow);
 }

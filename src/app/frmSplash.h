@@ -26,6 +26,7 @@ private:
     void buildWindow();
     void Form_Load();
     void RunProgress();
+    void takeKeys();
 
     QProgressBar* proBar = nullptr;
     QLabel* lblLicenseTo = nullptr;

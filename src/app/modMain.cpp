@@ -9,6 +9,7 @@
 #include "dbcare/housekeeping.h"
 #include "dbcare/initdb.h"
 #include "dbcare/schemaupgrade.h"
+#include "kit/desktopkeys.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/appinfo.h"
@@ -332,6 +333,7 @@ bool WriteErrorLog(int number, const QString& description)
 void Main()
 {
     g_programEnded = false;  // a program started again in this same process (the tests) runs anew
+    kit::installDesktopKeys();
     platform::ignoreFileSizeSignal();
     setAppPointer(Pointer::Hourglass);
     ignoring([] { strHelpFile = platform::resourceFolder() + QStringLiteral("/help/index.html"); });

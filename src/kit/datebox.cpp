@@ -252,9 +252,11 @@ QDate readDate(const QString& typed, const QLocale& locale)
     QDate date = locale.toDate(text, shown);
     if (!date.isValid())
         date = fromIso(text);
-    // The C locale leaves the order of day and month open; see the header.
-    if (!date.isValid() && locale.language() != QLocale::C)
-        date = fromNumbers(text, shown);
+    // The C locale names no order of day and month; there numbers are read in the order the
+    // printed reports use (11/1/2026), so a date copied from a report reads back. See the header.
+    const QString numbers = locale.language() == QLocale::C ? QStringLiteral("M/d/yyyy") : shown;
+    if (!date.isValid())
+        date = fromNumbers(text, numbers);
     if (!date.isValid() && locale.language() != QLocale::C)
         date = fromDigits(text, shown);
     if (!date.isValid())
@@ -394,6 +396,12 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         case Qt::Key_AltGr:
         case Qt::Key_Meta:
             break;
+        case Qt::Key_Left:  // moving the cursor over the typed date does not leave it
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QCoreApplication::sendEvent(lineEdit(), event);
+            return;
         default:  // Enter and every other key first take what was typed
             if (!takeTyping()) {
                 event->accept();

@@ -24,8 +24,9 @@ QString shortDateFormat(const QLocale& locale = QLocale());
 //   5. März 2026, 2026 Mar 5), in the region's words or else in English, and the region's
 //   long format ("Thursday, March 5, 2026").
 // The C locale (what LANG=C.UTF-8 gives) writes "5 Mar 2026" and does not say whether a day or
-// a month comes first in 03/02/2026, so there numbers alone are read only as ISO; a month by name
-// and what the box shows are read as everywhere.
+// a month comes first in 03/02/2026, so there numbers are read month first, as the printed
+// reports write them (11/1/2026), and digits alone only as ISO; a month by name and what the box
+// shows are read as everywhere.
 QDate readDate(const QString& text, const QLocale& locale = QLocale());
 
 class DateBox : public QDateEdit {

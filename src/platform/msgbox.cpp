@@ -111,6 +111,13 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon, 
     QMessageBox box(request.icon, request.title, shown, request.buttons, owner ? owner->window() : nullptr);
     box.installEventFilter(new Centerer(owner, &box));
     box.setTextFormat(Qt::PlainText);  // messages quote what was typed and stored, never markup
+    // Every answer has its Alt letter, as the windows' own buttons do; Cancel and OK are Escape and Enter.
+    const std::pair<QMessageBox::StandardButton, const char*> lettered[] = {
+        {QMessageBox::Save, "&Save"}, {QMessageBox::Discard, "&Discard"}, {QMessageBox::Yes, "&Yes"},
+        {QMessageBox::No, "&No"},     {QMessageBox::Retry, "&Retry"},     {QMessageBox::Ignore, "&Ignore"}};
+    for (const auto& [button, caption] : lettered)
+        if (QAbstractButton* shownButton = box.button(button))
+            shownButton->setText(QString::fromLatin1(caption));
     for (const auto& [button, caption] : request.captions)
         if (QAbstractButton* shownButton = box.button(button))
             shownButton->setText(caption);

@@ -161,6 +161,17 @@ void frmReportPreview::buildControls()
     connect(print, &QPushButton::clicked, this, &frmReportPreview::cmdPrint_Click);
     connect(exportPdf, &QPushButton::clicked, this, &frmReportPreview::cmdExportPdf_Click);
     kit::pressOnKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), print);
+    // The page keys turn pages, as in any viewer of printed pages; the arrows scroll within one.
+    const std::pair<QKeySequence, QPushButton*> pageKeys[] = {{QKeySequence(Qt::Key_PageDown), m_next},
+                                                              {QKeySequence(Qt::Key_PageUp), m_previous},
+                                                              {QKeySequence(Qt::CTRL | Qt::Key_PageDown), m_last},
+                                                              {QKeySequence(Qt::CTRL | Qt::Key_PageUp), m_first},
+                                                              {QKeySequence(Qt::Key_End), m_last},
+                                                              {QKeySequence(Qt::Key_Home), m_first},
+                                                              {QKeySequence(Qt::CTRL | Qt::Key_End), m_last},
+                                                              {QKeySequence(Qt::CTRL | Qt::Key_Home), m_first}};
+    for (const auto& [key, button] : pageKeys)
+        kit::pressOnKey(this, key, button);
     kit::closeOnEscape(this, [this] { unload(); });
 }
 

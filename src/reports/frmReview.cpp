@@ -99,7 +99,7 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
         cmdReview_Click();
     });
     buildValueStrip();
-    auto* review = kit::makeButton(this, "cmdReview", QStringLiteral("&Review"), 2520, kButtonsTop);
+    auto* review = kit::makeButton(this, "cmdReview", QStringLiteral("Re&view"), 2520, kButtonsTop);
     auto* clear = kit::makeButton(this, "cmdClear", QStringLiteral("&Clear"), 4920, kButtonsTop);
     auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 7320, kButtonsTop);
     for (QPushButton* button : {review, clear, exit})
@@ -167,10 +167,11 @@ void frmReview::lvTrips_Click()
 {
     setWindowPointer(this, Pointer::Hourglass);
     try {
-        const QModelIndexList picked = m_lvTrips->selectionModel()->selectedRows();
-        if (picked.isEmpty())
+        // The highlighted row, also when a menu opened and closed over the list took its selection.
+        const QModelIndex current = m_lvTrips->currentIndex();
+        if (!current.isValid())
             throw platform::Error(platform::err::ObjectNotSet);
-        showPicked(picked.first().row());
+        showPicked(current.row());
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
         trips::ReportListError(QStringLiteral("LoadTrips Click Error "), e);

@@ -61,7 +61,7 @@ PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
         m_period->addItem(report::quickPeriodName(report::QuickPeriod(q)));
     m_period->addItem(QStringLiteral("Chosen dates"));
     m_period->setToolTip(QStringLiteral("Trips belong to a period by their start date"));
-    m_useFrom = new QCheckBox(QStringLiteral("&From"), this);
+    m_useFrom = new QCheckBox(QStringLiteral("Fro&m"), this);
     m_useFrom->setObjectName(QStringLiteral("chkFrom"));
     m_from = dateBox("datFrom", QStringLiteral("From"), this);
     m_useTo = new QCheckBox(QStringLiteral("&To"), this);

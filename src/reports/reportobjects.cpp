@@ -164,7 +164,7 @@ void ReportObject::addReceiptsChoice()
     auto* bar = new QWidget;
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_withReceipts = new QCheckBox(QStringLiteral("With &receipts"), bar);
+    m_withReceipts = new QCheckBox(QStringLiteral("With re&ceipts"), bar);
     m_withReceipts->setObjectName(QStringLiteral("chkWithReceipts"));
     m_withReceipts->setToolTip(
         QStringLiteral("Add the trip's receipts as pages after the report, for printing and PDF"));

@@ -46,12 +46,24 @@ bool chosenPage(const QPrinter& printer, int page)
     return printer.printRange() != QPrinter::PageRange || ranges.isEmpty() || ranges.contains(page);
 }
 
+// Without any printer installed the print dialog still opens, on printing to a PDF file, so the
+// owner still chooses pages, copies and paper, and where the file goes.
 std::unique_ptr<QPrinter> defaultPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw platform::Error(platform::err::PrinterInfoMissing);
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!info.isNull())
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto toFile = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    toFile->setOutputFormat(QPrinter::PdfFormat);
+    return toFile;
+}
+
+// Chosen in the dialog: a printer of the system, or a file to print to.
+bool hasDestination(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
 }
 
 }  // namespace
@@ -83,6 +95,8 @@ bool printReport(PagedReport& report, QWidget* parent)
         printChooser() ? printChooser()(*printer, pageCount, parent) : showPrintDialog(*printer, pageCount, parent);
     if (!chosen)
         return false;
+    if (!hasDestination(*printer))
+        throw platform::Error(platform::err::PrinterInfoMissing);
     QPainter painter;
     bool first = true;
     report.everyPage(

@@ -14,6 +14,8 @@
 #include "trips/triplist.h"
 #include "trips/userpicker.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -200,7 +202,10 @@ void TripForm::buildRightHalf(qreal textPoints)
         setTwipsGeometry(receipts, kReceipts + 320, top, kReceiptsWidth - 320, kBoxHeight);
         m_chkBox[static_cast<size_t>(k)] = receipts;
         addReceiptsButton(k, top);
+        QWidget::setTabOrder(m_txtBox[static_cast<size_t>(box::FirstExpense + k)], m_receiptButtons[size_t(k)]);
+        QWidget::setTabOrder(m_receiptButtons[size_t(k)], receipts);
     }
+    addReceiptsKey();
     connect(addTotalButton(trips::TotalExpenseButton, kTotalsTop, kRightLabel, 9.75), &QPushButton::clicked, this,
             &TripForm::cmdTotalExpense_Click);
     addTotalBox(box::TotalExpense, kRightBox, kTotalsTop, kRightBoxWidth, textPoints);
@@ -298,10 +303,36 @@ void TripForm::addReceiptsButton(int k, int top)
     button->setAutoRaise(true);
     button->setToolTip(QStringLiteral(" The receipts kept for %1: click to see or add them  ")
                            .arg(trips::ExpenseLabels[static_cast<size_t>(k)]));
-    button->setFocusPolicy(Qt::NoFocus);  // Tab keeps to the fields, as before
+    // Tab stops on it between the amount and its receipts box, so the keyboard reaches it too.
+    button->setFocusPolicy(Qt::TabFocus);
     setTwipsGeometry(button, kRightBox + kRightBoxWidth + 45, top, 360, kBoxHeight);
     connect(button, &QToolButton::clicked, this, [this, k] { openReceipts(k); });
     m_receiptButtons[static_cast<size_t>(k)] = button;
+}
+
+// Ctrl+R, or the main window's Utilities, Receipts...: the receipts of the expense being typed,
+// or of the first one when the focus is elsewhere in the window.
+void TripForm::addReceiptsKey()
+{
+    auto* action = new QAction(QStringLiteral("Receipts..."), m_window);
+    action->setObjectName(QStringLiteral("actReceipts"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setEnabled(false);  // until a trip is shown
+    connect(action, &QAction::triggered, this, [this] { openReceipts(focusedExpense()); });
+    m_window->addAction(action);
+    m_receiptsAction = action;
+}
+
+receipts::Expense TripForm::focusedExpense() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    for (int k = 0; k < trips::ExpenseCount; ++k) {
+        const auto i = static_cast<size_t>(k);
+        if (focus == m_txtBox[box::FirstExpense + i] || focus == m_chkBox[i] || focus == m_receiptButtons[i])
+            return k;
+    }
+    return std::nullopt;
 }
 
 void TripForm::showReceiptsOf(const QString& tripID, bool newTrip)
@@ -316,6 +347,7 @@ void TripForm::showReceiptsOf(const QString& tripID, bool newTrip)
         connect(m_receipts, &ReceiptBasket::emptied, this, &TripForm::offerToUntick);
     }
     m_receiptsOpen = newTrip || !tripID.isEmpty();
+    m_receiptsAction->setEnabled(m_receiptsOpen);
     m_receipts->showTrip(tripID);
     setAcceptDrops(m_receiptsOpen);
 }

@@ -77,6 +77,8 @@ protected:
 private:
     void buildLeftHalf(qreal textPoints);
     void addReceiptsButton(int k, int top);
+    void addReceiptsKey();
+    receipts::Expense focusedExpense() const;
     void showReceiptCounts();
     void offerToUntick(receipts::Expense expense);
     void buildRightHalf(qreal textPoints);
@@ -95,6 +97,7 @@ private:
     QWidget* m_window;
     ReceiptBasket* m_receipts = nullptr;
     bool m_receiptsOpen = false;
+    QAction* m_receiptsAction = nullptr;
     std::array<QToolButton*, trips::ExpenseCount> m_receiptButtons{};
     UserPicker* m_cboBox = nullptr;
     std::array<kit::DateBox*, 2> m_datBox{};

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -92,6 +93,16 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 4080, 8040, 1095, 495, 12);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvUsers->viewport()->installEventFilter(this);
+    connect(m_lvUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    pickRow(current.row());
+            });
+    // Enter or a double click goes on to the form.
+    connect(m_lvUsers, &QAbstractItemView::activated, this, [this] {
+        lvUsers_Click();
+        m_form->txtBox(0)->setFocus();
+    });
     connect(save, &QPushButton::clicked, this, &frmUpdateUser::cmdSave_Click);
     connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateUser::cmdClear_Click);
@@ -169,25 +180,25 @@ bool frmUpdateUser::eventFilter(QObject* watched, QEvent* event)
 
 void frmUpdateUser::lvUsers_Click()
 {
+    const QModelIndex current = m_lvUsers->currentIndex();
+    pickRow(current.isValid() ? current.row() : -1);
+}
+
+// The highlighted row is the user in the form, however it was highlighted: a click, the arrow,
+// Home, End and page keys. A refused change of user highlights the user in the form again.
+void frmUpdateUser::pickRow(int row)
+{
     setWindowPointer(this, Pointer::Hourglass);
     try {
-        const QModelIndexList picked = m_lvUsers->selectionModel()->selectedRows();
-        if (picked.isEmpty())
-            throw platform::Error(platform::err::ObjectNotSet);
-        const QString userID = m_users->key(picked.first().row());
-        // The user already in the form keeps what was typed into it.
-        if (userID == m_lblID->text() || !m_unsaved->confirmLeave())
-            return setWindowPointer(this, Pointer::Arrow);
-        // A save just now may have read the list again.
-        const int row = m_users->rowOfKey(userID);
         if (row < 0)
-            throw platform::Error(platform::err::NoCurrentRecord);
-        m_lvUsers->setCurrentIndex(m_users->index(row, 0));
-        m_lblID->setText(userID);
-        for (int i = 0; i < UserForm::FieldCount; ++i)
-            m_form->txtBox(i)->setText(m_users->text(row, i + 1));
-        m_form->rtBox()->setPlainText(m_users->text(row, kNotesColumn));
-        m_unsaved->markSaved();
+            throw platform::Error(platform::err::ObjectNotSet);
+        const QString userID = m_users->key(row);
+        // The user already in the form keeps what was typed into it.
+        if (userID != m_lblID->text()) {
+            if (m_unsaved->confirmLeave())
+                showUser(userID);
+            highlightShownUser();
+        }
     } catch (const std::exception& e) {
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
@@ -196,6 +207,30 @@ void frmUpdateUser::lvUsers_Click()
                    QMessageBox::Critical);
     }
     setWindowPointer(this, Pointer::Arrow);
+}
+
+void frmUpdateUser::showUser(const QString& userID)
+{
+    // A save just now may have read the list again.
+    const int row = m_users->rowOfKey(userID);
+    if (row < 0)
+        throw platform::Error(platform::err::NoCurrentRecord);
+    m_lblID->setText(userID);
+    for (int i = 0; i < UserForm::FieldCount; ++i)
+        m_form->txtBox(i)->setText(m_users->text(row, i + 1));
+    m_form->rtBox()->setPlainText(m_users->text(row, kNotesColumn));
+    m_unsaved->markSaved();
+}
+
+void frmUpdateUser::highlightShownUser()
+{
+    const int row = m_lblID->text().isEmpty() ? -1 : m_users->rowOfKey(m_lblID->text());
+    const QSignalBlocker quiet(m_lvUsers->selectionModel());
+    if (row < 0)
+        m_lvUsers->clearSelection();
+    else
+        m_lvUsers->setCurrentIndex(m_users->index(row, 0));
+    m_lvUsers->viewport()->update();
 }
 
 void frmUpdateUser::cmdSave_Click()

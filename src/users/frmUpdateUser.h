@@ -35,6 +35,9 @@ private:
 
     void Form_Load();
     void lvUsers_Click();
+    void pickRow(int row);
+    void showUser(const QString& userID);
+    void highlightShownUser();
     void cmdSave_Click();
     // Checks and stores the fields over the user shown, reporting any failure; true when stored.
     bool saveUser();
