@@ -93,11 +93,13 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     auto* exit = kit::makeButton(this, "cmdExit", QStringLiteral("e&Xit"), 4080, 8040, 1095, 495, 12);
     // A click anywhere in the list counts, also below the last row or in an empty list.
     m_lvUsers->viewport()->installEventFilter(this);
-    connect(m_lvUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    pickRow(current.row());
-            });
+    // A row selected by the arrows, Home, End, page keys or Space is the user to correct. The row
+    // the list highlights by itself when it takes the focus is not picked until Enter.
+    connect(m_lvUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList picked = m_lvUsers->selectionModel()->selectedRows();
+        if (!picked.isEmpty())
+            pickRow(picked.first().row());
+    });
     // Enter or a double click goes on to the form.
     connect(m_lvUsers, &QAbstractItemView::activated, this, [this] {
         lvUsers_Click();

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -61,7 +63,14 @@ protected:
 TEST_F(OwnerWindow, HasItsSizeAndTheNotesTakeTheRest)
 {
     run([](QWidget* w) {
-        EXPECT_EQ(w->size(), QSize(platform::twipsToPixels(6015), platform::twipsToPixels(7905)));
+        // At least its design size, and as much more as its fields need in this desktop's fonts:
+        // nothing scrolls out of sight where the screen has the room.
+        const QSize design(platform::twipsToPixels(6015), platform::twipsToPixels(7905));
+        EXPECT_GE(w->width(), design.width());
+        EXPECT_GE(w->height(), design.height());
+        auto* scroll = find<QScrollArea>(w, QStringLiteral("scrForm"));
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
         auto* notesBox = find<QPlainTextEdit>(w, QStringLiteral("rtBox"));
         const QRect notes = notesBox->geometry();
         const QRect lastField = textBox(w, frmConfig::kFieldCount - 1)->geometry();

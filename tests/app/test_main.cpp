@@ -91,22 +91,23 @@ protected:
 TEST_F(MainWindow, MenusCarryEveryItemInOrder)
 {
     frmMain* main = load();
+    // The captions with their Alt letters.
     const std::vector<std::pair<QString, QStringList>> menus = {
         {"&File",
-         {"mnuFileAddTrip=Add Trip", "F0", "mnuFileAddUser=Add User", "F1", "mnuFileBackUp=Back Up Database...",
-          "mnuFileRestore=Restore Database...", "mnuFileSaveKey=Save Key...", "F2", "mnuFileExit=eXit"}},
+         {"mnuFileAddTrip=&Add Trip", "F0", "mnuFileAddUser=Add &User", "F1", "mnuFileBackUp=&Back Up Database...",
+          "mnuFileRestore=&Restore Database...", "mnuFileSaveKey=Save &Key...", "F2", "mnuFileExit=e&Xit"}},
         {"&Utilities",
-         {"mnuUtilsUpdateTripRecord=Update Trip Record", "U0", "mnuUtilsUpdateUserRecord=Update User Record", "U1",
-          "mnuUtilsUpdateOwner=Update Owner Information"}},
+         {"mnuUtilsUpdateTripRecord=Update &Trip Record", "U0", "mnuUtilsUpdateUserRecord=Update &User Record", "U1",
+          "mnuUtilsUpdateOwner=Update &Owner Information", "U2", "mnuUtilsReceipts=&Receipts...\tCtrl+R"}},
         {"&Reports",
-         {"mnuReportsReviewReports=Review / Print Travel Reports", "R0", "mnuReportsTripSummary=Trips Summary", "R1",
-          "mnuReportsTripSummaryByRoadfarer=Trip Summary By Roadfarer", "R2",
-          "mnuReportsExportCsv=Export Trips to CSV...", "R3", "mnuReportsOverview=Overview..."}},
+         {"mnuReportsReviewReports=&Review / Print Travel Reports", "R0", "mnuReportsTripSummary=&Trips Summary", "R1",
+          "mnuReportsTripSummaryByRoadfarer=Trip Summary &By Roadfarer", "R2",
+          "mnuReportsExportCsv=Export Trips to &CSV...", "R3", "mnuReportsOverview=&Overview..."}},
         {"&Windows",
-         {"mnuWindowsCascade=Cascade", "W0", "mnuWindowsVertical=Tile Vertically", "W1",
-          "mnuWindowsHorizontal=Tile Horizontally", "W2", "mnuWindowsIcons=Arrange Icons", "W3",
-          "mnuWindowsResetLayout=Reset Window Layout"}},
-        {"&Help", {"MnuHelpUserInstructions=User Instructions", "H0", "mnuHelpAbout=About Roadfarer"}},
+         {"mnuWindowsCascade=&Cascade", "W0", "mnuWindowsVertical=Tile &Vertically", "W1",
+          "mnuWindowsHorizontal=Tile &Horizontally", "W2", "mnuWindowsIcons=Arrange &Icons", "W3",
+          "mnuWindowsResetLayout=Reset Window &Layout"}},
+        {"&Help", {"MnuHelpUserInstructions=&User Instructions", "H0", "mnuHelpAbout=&About Roadfarer"}},
     };
     const QList<QAction*> titles = main->menuBar()->actions();
     ASSERT_EQ(titles.size(), int(menus.size()));

@@ -76,7 +76,8 @@ inline const std::vector<DateRegion>& dateRegions()
           {"3/5/2026", {}},
           {"31.02.2026", {}},
           {"5.3.", {}}}},
-        // The C locale shows "5 Mar 2026" and leaves the order of day and month in numbers open.
+        // The C locale shows "5 Mar 2026" and names no order of day and month: numbers are read
+        // month first, as the printed reports write them.
         {"C.UTF-8",
          {{"5 Mar 2026", march5},
           {"3 Mar 2026", QDate(2026, 3, 3)},
@@ -84,7 +85,9 @@ inline const std::vector<DateRegion>& dateRegions()
           {"March 5, 2026", march5},
           {"5 march 26", march5},
           {"Thursday, 5 March 2026", march5},
-          {"03/02/2026", {}},
+          {"03/02/2026", QDate(2026, 3, 2)},
+          {"11/1/2026", QDate(2026, 11, 1)},
+          {"13/1/2026", {}},
           {"03052026", {}},
           {"31 Feb 2026", {}}}},
     };

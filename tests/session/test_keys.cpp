@@ -139,14 +139,16 @@ TEST_F(SessionJourney, UpdateUserByKeysAlone)
     QWidget* window = childInFront(QStringLiteral("frmUpdateUser"));
     ASSERT_TRUE(window);
     auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("lvUsers"));
-    list->setFocus();
-    keys({QStringLiteral("Home")});
+    list->setFocus(Qt::TabFocusReason);
+    keys({QStringLiteral("space")});
     const QString first = drive::textBox(window, 0)->text();
-    EXPECT_FALSE(first.isEmpty()) << "Home filled no form";
+    EXPECT_FALSE(first.isEmpty()) << "Space filled no form";
     keys({QStringLiteral("Down")});
     const QString second = drive::textBox(window, 0)->text();
     EXPECT_NE(second, first) << "Down loaded no other user";
-    // Corrected and saved by keys alone: Tab into the form, Ctrl+S.
+    // Enter goes on to the form; the correction is saved by Ctrl+S.
+    keys({QStringLiteral("Return")});
+    EXPECT_EQ(session::focused(), drive::textBox(window, 0));
     drive::textBox(window, 6)->setFocus();
     session::type(QStringLiteral("555-0100"));
     session::Answerer another(QStringLiteral("update another"), [](QWidget*) { keys({QStringLiteral("alt+n")}); });

@@ -62,19 +62,17 @@ TEST_F(SessionJourney, MenuLettersAndWindowLettersDoNotClash)
     EXPECT_TRUE(childInFront(QStringLiteral("rptTripReport"))) << "Alt+V did not review the trip";
 }
 
-// Enter on the highlighted trip reviews it, also after the Reports menu was opened and closed by
-// keyboard over the list.
+// Enter on the highlighted trip reviews it, also in a review window just opened from the Reports
+// menu by keyboard, where the row is highlighted but was never clicked.
 TEST_F(SessionJourney, EnterReviewsTheHighlightedTripAfterAMenu)
 {
     ASSERT_TRUE(startProgram());
-    programrun::trigger(QStringLiteral("mnuReportsReviewReports"));
+    keys({QStringLiteral("alt+r")});
+    keys({QStringLiteral("Return")});  // the first item: Review / Print Travel Reports
     QWidget* review = childInFront(QStringLiteral("frmReview"));
     ASSERT_TRUE(review);
-    review->findChild<QAbstractItemView*>(QStringLiteral("lvTrips"))->setFocus();
-    keys({QStringLiteral("Down"), QStringLiteral("Down")});
-    keys({QStringLiteral("alt+r")});
-    keys({QStringLiteral("Escape")});  // the menu closes
-    keys({QStringLiteral("Escape")});  // the menu bar lets the keys go
+    auto* list = review->findChild<QAbstractItemView*>(QStringLiteral("lvTrips"));
+    list->setFocus(Qt::TabFocusReason);  // the first row is highlighted, not selected
     session::Answerer noRecords(QStringLiteral("No records"), [](QWidget*) { keys({QStringLiteral("Return")}); });
     keys({QStringLiteral("Return")});
     EXPECT_TRUE(childInFront(QStringLiteral("rptTripReport")));

@@ -682,8 +682,10 @@ TEST_F(TripWindows, TabSkipsTheTotalBoxes)
 {
     QStringList form{"cboBox",   "datBox_0",      "datBox_1", "txtBox_0",        "txtBox_1",
                      "txtBox_2", "cmdTotalMiles", "txtBox_4", "cmdTotalMileage", "rtBox"};
+    // Each expense: its amount, its receipts panel's button, its receipts box.
     for (int k = 0; k < 10; ++k)
-        form << QStringLiteral("txtBox_%1").arg(6 + k) << QStringLiteral("chkBox_%1").arg(k);
+        form << QStringLiteral("txtBox_%1").arg(6 + k) << QStringLiteral("cmdReceipts_%1").arg(k)
+             << QStringLiteral("chkBox_%1").arg(k);
     form << "cmdTotalExpense"
          << "cmdTotal";
     auto walk = [](QWidget* window, const QString& first, int steps) {
@@ -807,10 +809,12 @@ TEST_F(TripWindows, TripCanBeEnteredWithoutTheMouse)
     tab();
     keys(QStringLiteral("80"));  // Lodging
     tab();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // its receipts
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdReceipts_0"));  // its receipts panel
+    tab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // its receipts box
     responder.answer(QMessageBox::No);                            // no other trip
     responder.answer(QMessageBox::No);                            // no report
-    tab(21);                                                      // past the other expenses and the two total buttons
+    tab(30);  // past the other expenses (amount, receipts panel, receipts box) and the two total buttons
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSave"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(responder.texts(), (std::vector<QString>{kSaved, kAddReport}));
