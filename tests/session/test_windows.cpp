@@ -208,3 +208,21 @@ TEST_F(SessionJourney, ReceiptsPanelByKeysAlone)
     keys({QStringLiteral("alt+u"), QStringLiteral("r")});
     EXPECT_TRUE(waitFor([&] { return panel.times() == 3; }));
 }
+
+// Ctrl+F goes to the find box above a trip list, and what is typed there narrows the list.
+TEST_F(SessionJourney, CtrlFFindsATrip)
+{
+    ASSERT_TRUE(startProgram());
+    programrun::trigger(QStringLiteral("mnuUtilsUpdateTripRecord"));
+    QWidget* window = childInFront(QStringLiteral("frmUpdateTrip"));
+    ASSERT_TRUE(window);
+    auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("lvTrips"));
+    const int all = list->model()->rowCount();
+    list->setFocus();
+    keys({QStringLiteral("ctrl+f")});
+    ASSERT_TRUE(session::focused());
+    EXPECT_EQ(session::focused()->objectName(), QStringLiteral("txtFilter"));
+    session::type(QStringLiteral("Ann Ray"));
+    EXPECT_TRUE(waitFor([&] { return list->model()->rowCount() == all / 2; }))
+        << list->model()->rowCount() << " of " << all << " trips shown";
+}
