@@ -150,9 +150,8 @@ void frmConfig::buildWindow()
     // One pixel of the window's edge shows around the form.
     m_form->setMinimumSize(designSize() - QSize(2, 2));
     kit::scrollAround(this, m_form, 1);
-    auto* form = m_form;
 
-    auto* layout = new QVBoxLayout(form);
+    auto* layout = new QVBoxLayout(m_form);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
 

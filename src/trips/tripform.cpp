@@ -311,7 +311,7 @@ void TripForm::addReceiptsButton(int k, int top)
 }
 
 // Ctrl+R, or the main window's Utilities, Receipts...: the receipts of the expense being typed,
-// or of the first one when the focus is elsewhere in the window.
+// or of the whole trip when the focus is elsewhere in the window.
 void TripForm::addReceiptsKey()
 {
     auto* action = new QAction(QStringLiteral("Receipts..."), m_window);
