@@ -85,7 +85,7 @@ private:
             return false;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {
-            button->animateClick();
+            button->click();  // at once, as a default button takes Enter in a dialog
             return true;
         }
         if (isTypedText(key)) {
