@@ -35,7 +35,7 @@ bool isAsciiDigit(QChar ch)
 // writes it ("-1250.00e3"), so that readCNumber, which accepts no nan, inf or hex, converts it.
 // Accepted: blanks around, a sign, the currency symbol before or after, digit groups of three,
 // one decimal separator, an exponent. Groups must be well placed so that under a comma-decimal
-// locale "66.6" is refused instead of read as 666.
+// locale "66.6" and "0.445" are refused instead of read as 666 and 445.
 class RegionalScanner {
 public:
     explicit RegionalScanner(const QString& text) : m_text(QStringView(text).trimmed()) {}
@@ -104,10 +104,13 @@ bool RegionalScanner::takeSign()
     return take(m_locale.positiveSign()) || take(u"+");
 }
 
+// Digit groups follow a lead of one to three digits that is not a zero: "0.445" under a
+// comma-decimal locale is a rate typed with the wrong separator, never 445.
 bool RegionalScanner::takeMantissa()
 {
+    const qsizetype lead = m_pos;
     int digits = takeDigits();
-    if (digits >= 1 && digits <= 3)
+    if (digits >= 1 && digits <= 3 && m_text[lead] != QLatin1Char('0'))
         while (takeGroup()) {
         }
     if (take(m_locale.decimalPoint())) {

@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeignText,
                                          Foreign{German, "1,250.00", fails(Mismatch)}, Foreign{German, "5 €", is(5)},
                                          Foreign{German, "$5", fails(Mismatch)},
                                          Foreign{English, "66,6", fails(Mismatch)},
-                                         Foreign{English, "1.250,00", fails(Mismatch)}));
+                                         Foreign{English, "1.250,00", fails(Mismatch)},
+                                         Foreign{German, "0.445", fails(Mismatch)},  // never 445
+                                         Foreign{German, "0,445", is(0.445)},
+                                         Foreign{English, "0,445", fails(Mismatch)}));
 
 // ---- ApplyNumberPattern: expected texts in English form
 

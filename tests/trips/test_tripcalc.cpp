@@ -550,6 +550,82 @@ INSTANTIATE_TEST_SUITE_P(Table, CurrencySymbol,
                                          CurrencyCase{CLocale, "12.50$", 12.5f},
                                          CurrencyCase{English, "$12.50", 12.5f}));
 
+// ---- Digit groups typed by region: a group separator stands only before whole groups of three
+// and never after a lone leading zero, so a dot meant as a decimal point is refused, not read as
+// thousands.
+
+constexpr Region British{"British", QLocale::English, QLocale::UnitedKingdom};
+
+struct GroupTyping {
+    Region region;
+    int box;
+    const char* typed;  // as typed, not localized
+    double stored;
+    const char* refusal;  // the save's message, or nullptr when the text is kept
+};
+
+const GroupTyping groupTypings[] = {
+    {English, box::RatePerMile, "0.445", 0.445, nullptr},
+    {English, box::RatePerMile, "0,445", 0, "Rate Per Mile is not an amount: 0,445"},
+    {English, box::FirstExpense, "1,234.50", 1234.5, nullptr},
+    {English, box::FirstExpense, "1,23", 0, "Lodging is not an amount: 1,23"},
+    {English, box::FirstExpense, "0,500", 0, "Lodging is not an amount: 0,500"},
+    {English, box::OdometerEnd, "12,345", 12345, nullptr},
+    {English, box::OdometerEnd, "0,345", 0, "Odometer End is not a whole number: 0,345"},
+    {British, box::RatePerMile, "0.445", 0.445, nullptr},
+    {British, box::FirstExpense + 2, "1,234.50", 1234.5, nullptr},
+    {British, box::FirstExpense + 2, "1,23", 0, "Fuel Cost is not an amount: 1,23"},
+    {German, box::RatePerMile, "0.445", 0, "Rate Per Mile is not an amount: 0.445"},
+    {German, box::RatePerMile, "0,445", 0.445, nullptr},
+    {German, box::FirstExpense, "1.234,50", 1234.5, nullptr},
+    {German, box::FirstExpense, "12,50", 12.5, nullptr},
+    {German, box::FirstExpense, "12.50", 0, "Lodging is not an amount: 12.50"},
+    {German, box::FirstExpense, "0.500", 0, "Lodging is not an amount: 0.500"},
+    {German, box::FirstExpense, "1.2345", 0, "Lodging is not an amount: 1.2345"},
+    {German, box::OdometerEnd, "12.345", 12345, nullptr},
+    {German, box::OdometerEnd, "12.34", 0, "Odometer End is not a whole number: 12.34"},
+    {German, box::OdometerEnd, "0.345", 0, "Odometer End is not a whole number: 0.345"},
+    {CLocale, box::RatePerMile, "0.445", 0.445, nullptr},
+    {CLocale, box::FirstExpense, "1,234.50", 1234.5, nullptr},
+    {CLocale, box::FirstExpense, "1,23", 0, "Lodging is not an amount: 1,23"},
+    {CLocale, box::FirstExpense, "12,50", 0, "Lodging is not an amount: 12,50"},
+    {CLocale, box::OdometerEnd, "0,345", 0, "Odometer End is not a whole number: 0,345"},
+};
+
+class GroupSeparator : public testing::TestWithParam<GroupTyping> {};
+
+TEST_P(GroupSeparator, IsKeptOnlyBeforeWholeGroups)
+{
+    const GroupTyping& row = GetParam();
+    const RegionScope scope(row.region);
+    TripEntry entry;
+    entry.txtBox[box::OdometerStart] = entry.txtBox[box::OdometerEnd] = QStringLiteral("0");
+    entry.txtBox[size_t(row.box)] = QString::fromUtf8(row.typed);
+    const auto build = [&] { return BuildTripRecord(entry, [] { return QStringLiteral("T-1"); }); };
+    if (row.refusal) {
+        const QString refusal = QString::fromUtf8(row.refusal);
+        if (row.box != box::OdometerEnd) {  // a reading that is no whole number is refused by the save alone
+            EXPECT_EQ(CheckAmounts(entry).warning, refusal);
+        }
+        try {
+            build();
+            ADD_FAILURE() << "kept " << row.typed;
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.number(), platform::err::TypeMismatch);
+            EXPECT_EQ(error.description(), refusal);
+        }
+        return;
+    }
+    ASSERT_TRUE(CheckAmounts(entry).passed()) << CheckAmounts(entry).warning.toStdString();
+    const TripRecord record = build();
+    if (row.box == box::OdometerEnd)
+        EXPECT_EQ(record.lngMiles[1], qint32(row.stored));
+    else
+        EXPECT_EQ(record.sngCosts[size_t(row.box - box::RatePerMile)], float(row.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GroupSeparator, testing::ValuesIn(groupTypings));
+
 // ---- Receipts flags shown again
 
 struct Flag {
