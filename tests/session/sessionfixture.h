@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-class QMdiSubWindow;
-
 class SessionJourney : public ::testing::Test {
 protected:
     void SetUp() override;

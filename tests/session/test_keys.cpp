@@ -1,6 +1,5 @@
 // The keyboard as a user meets it in a real desktop session: each journey presses real keys
 // through the X server and the window manager and checks what the program saved and showed.
-#include "app/frmConfig.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/modMain.h"
@@ -12,14 +11,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 
 using session::keys;
 using session::waitFor;

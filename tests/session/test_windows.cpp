@@ -9,9 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 
 using session::keys;
 using session::waitFor;
