@@ -129,8 +129,12 @@ public:
                     .arg(expectedMiles));
 
         const money::Reading rate = rateOf();
-        const money::Reading mileage = amount(MileageColumn, "total mileage");
+        const money::Reading mileage = mileageOf();
         const qint64 expectedMileage = money::mileageCents(miles, rate.units);
+        if (rate.kind == money::Reading::Empty && mileage.counts() && mileage.units != 0)
+            say(QStringLiteral("rate per mile is empty while a total mileage of %1 is stored for %2 miles")
+                    .arg(money2(mileage.units))
+                    .arg(miles));
         if (rate.counts() && mileage.counts() && mileage.units != expectedMileage)
             say(QStringLiteral("total mileage %1 differs from %2 miles at %3 a mile (%4)")
                     .arg(money2(mileage.units))
@@ -162,6 +166,22 @@ private:
         else if (a.counts() && money::storedDecimals(value.toDouble()) > money::CentDecimals)
             say(QStringLiteral("%1 %2 has more than two decimals").arg(QLatin1String(what), quoted(value)));
         return a;
+    }
+
+    // Every output takes an older row's empty total mileage as its miles at its rate, so the
+    // grand total is held against that and the empty mileage itself is what gets named.
+    money::Reading mileageOf()
+    {
+        const QVariant rate = storedValue(m_row, RateColumn);
+        const std::optional<money::Reading> implied =
+            money::impliedMileage(storedValue(m_row, MileageColumn), storedValue(m_row, MilesColumn), rate);
+        if (!implied)
+            return amount(MileageColumn, "total mileage");
+        const QString taken = implied->counts() ? money2(implied->units) : QStringLiteral("too large to keep");
+        say(QStringLiteral("total mileage is empty while %1 miles at %2 a mile are stored; it is taken as %3")
+                .arg(sqlite3_column_int64(m_row, MilesColumn))
+                .arg(quoted(rate), taken));
+        return *implied;
     }
 
     money::Reading rateOf()

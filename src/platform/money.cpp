@@ -296,6 +296,19 @@ TripMoney tripMoney(const QVariant& mileage, const std::array<QVariant, ExpenseC
     return trip;
 }
 
+std::optional<Reading> impliedMileage(const QVariant& mileage, const QVariant& miles, const QVariant& rate)
+{
+    const bool empty =
+        mileage.isNull() || (mileage.typeId() == QMetaType::QString && mileage.toString().trimmed().isEmpty());
+    if (!empty)
+        return std::nullopt;
+    const Reading wholeMiles = readStored(miles, 0, MaxMiles);
+    const Reading thousandths = readRate(rate);
+    if (!wholeMiles.counts() || !thousandths.counts())
+        return std::nullopt;
+    return reading(mileageCents(wholeMiles.units, thousandths.units), MaxCents);
+}
+
 namespace {
 
 // Reads one trip's money through `get` and rewrites it through `set`, either taking a column.
@@ -306,11 +319,19 @@ void readTripValues(const TripColumns& c, Get get, Set set)
         if (const std::optional<QVariant> shown = shownValue(get(column), reading, decimals))
             set(column, *shown);
     };
+    // Outputs print the mileage the grand total adds, so an older row's empty one is worked out
+    // here, once, for all of them.
+    const std::optional<Reading> implied =
+        c.miles >= 0 ? impliedMileage(get(c.mileage), get(c.miles), get(c.rate)) : std::nullopt;
     show(c.rate, readRate(get(c.rate)), RateDecimals);
     // As tripMoney reads a trip, without copying its values: lists read thousands of rows.
     TripMoney trip;
-    trip.mileage = readAmount(get(c.mileage));
-    show(c.mileage, trip.mileage, CentDecimals);
+    trip.mileage = implied ? *implied : readAmount(get(c.mileage));
+    if (implied) {
+        set(c.mileage, implied->counts() ? QVariant(double(implied->units) / 100.0) : QVariant(Unreadable));
+    } else {
+        show(c.mileage, trip.mileage, CentDecimals);
+    }
     for (size_t k = 0; k < c.expenses.size(); ++k) {
         trip.expenses[k] = readAmount(get(c.expenses[k]));
         trip.expenseCents += trip.expenses[k].units;
@@ -336,6 +357,7 @@ TripColumns tripColumns(const QStringList& columns)
     c.mileage = find(MileageColumn);
     c.totalExpense = find(TotalExpenseColumn);
     c.grandTotal = find(GrandTotalColumn);
+    c.miles = find(MilesColumn);
     c.complete = c.rate >= 0 && c.mileage >= 0 && c.totalExpense >= 0 && c.grandTotal >= 0;
     for (size_t k = 0; k < c.expenses.size(); ++k) {
         c.expenses[k] = find(schema::expenseColumns()[k]);

@@ -34,6 +34,7 @@ inline const QString Unreadable = QStringLiteral("\u2014");
 inline constexpr int ExpenseCount = 10;
 inline const QString RateColumn = QStringLiteral("MileageRate");
 inline const QString MileageColumn = QStringLiteral("TotalMileage");
+inline const QString MilesColumn = QStringLiteral("TotalMiles");
 inline const QString TotalExpenseColumn = QStringLiteral("TotalExpense");
 inline const QString GrandTotalColumn = QStringLiteral("GrandTotal");
 
@@ -90,15 +91,22 @@ struct TripMoney {
 };
 TripMoney tripMoney(const QVariant& mileage, const std::array<QVariant, ExpenseCount>& expenses);
 
+// The mileage of a row that left its total mileage empty (null or blank) while its total miles
+// and rate are stored, as older versions saved some trips: miles times the rate, to the cent, as
+// a save works it out. Nothing when the row stores a mileage or lacks either of the two.
+std::optional<Reading> impliedMileage(const QVariant& mileage, const QVariant& miles, const QVariant& rate);
+
 // Rewrites rows of tblTrips in memory (never in the database) as the program reads them: each
 // amount and the rate as its shortest decimal, an amount beyond the limits as Unreadable, a
 // text that is no number left as it is (it counts 0), and the total expense and grand total as
-// the totals of the amounts. Sets without those columns are left alone.
+// the totals of the amounts. An empty total mileage is read as impliedMileage where the set also
+// holds TotalMiles. Sets without those columns are left alone.
 void readTrips(platform::Recordset& trips);
 
 // Where a result holds the columns readTrips rewrites; complete only when it holds them all.
 struct TripColumns {
     int rate = -1, mileage = -1, totalExpense = -1, grandTotal = -1;
+    int miles = -1;  // not needed for complete: without it a mileage is read as stored
     std::array<int, ExpenseCount> expenses{};
     bool complete = false;
 };

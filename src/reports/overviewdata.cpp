@@ -103,10 +103,12 @@ std::unique_ptr<platform::Recordset> readYear(int year, const QString& tripID)
         params << tripID;
     }
     // Each trip is read by the money module, as the reports read it, so an older row of any
-    // shape counts here exactly as it prints there.
+    // shape counts here exactly as it prints there; the columns after the amounts are what it
+    // reads them with (an empty mileage is worked out from the miles and the rate).
     ::ReportDataSource source;
     return source.run(QStringLiteral("SELECT TripID, StartDate, UserName, ") +
-                          overviewColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM tblTrips") + where +
+                          overviewColumns().join(QStringLiteral(", ")) +
+                          QStringLiteral(", TotalMiles, MileageRate, TotalExpense, GrandTotal FROM tblTrips") + where +
                           QStringLiteral(" ORDER BY UserName COLLATE NAMES"),
                       params);
 }

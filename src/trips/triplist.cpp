@@ -451,10 +451,14 @@ void TripRows::loadAll()
                     if (!trips.next())
                         return false;
                     for (int c = 0; c < count; ++c) {
-                        if (isAmount[size_t(c)])
+                        if (isAmount[size_t(c)]) {
                             row[size_t(c)] = trips.value(c);
-                        else
+                        } else {
                             cells.setCell(c, trips.cell(c), trips.isDateColumn(c));
+                            // The miles too: an older row's empty mileage is read from them.
+                            if (c == money.miles)
+                                row[size_t(c)] = trips.value(c);
+                        }
                     }
                     money::readTrip(row, money);
                     for (const int c : amounts)

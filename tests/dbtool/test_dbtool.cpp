@@ -363,7 +363,17 @@ INSTANTIATE_TEST_SUITE_P(
             "SubCent", "Lodging = 12.501, Meals = 7.249",
             "Trip T-2: Lodging 12.501 has more than two decimals.\nTrip T-2: Meals 7.249 has more than two decimals."},
         Fault{"NotADate", "EndDate = '2024-02-30'", "Trip T-2: end date '2024-02-30' is not a date."},
-        Fault{"NotANumber", "Fuel = 'lots'", "Trip T-2: Fuel 'lots' is not a number."}),
+        Fault{"NotANumber", "Fuel = 'lots'", "Trip T-2: Fuel 'lots' is not a number."},
+        // Older rows: an empty mileage is read as the miles at the rate, so a grand total that
+        // counts it is right and the empty mileage is what gets named.
+        Fault{"NullMileage", "TotalMileage = NULL",
+              "Trip T-2: total mileage is empty while 100 miles at 0.5 a mile are stored; it is taken as 50.00."},
+        Fault{"BlankMileage", "TotalMileage = ''",
+              "Trip T-2: total mileage is empty while 100 miles at 0.5 a mile are stored; it is taken as 50.00."},
+        Fault{"NullRate", "MileageRate = NULL",
+              "Trip T-2: rate per mile is empty while a total mileage of 50.00 is stored for 100 miles."},
+        Fault{"NullMileageAndRate", "MileageRate = NULL, TotalMileage = NULL",
+              "Trip T-2: grand total 69.75 differs from total mileage plus total expense (19.75)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)

@@ -68,12 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Rates, SavedTrips, ::testing::Values("0.445", "0.585", 
 
 struct Shape {
     const char* name;
-    Columns stored;          // what the one stored trip T-1 holds instead of TripRow's values
-    const char* expense;     // the total expense every output prints
-    const char* grandTotal;  // the grand total every output prints
-    bool inPeriod;           // whether the trip has a real start date in 2024 (else Update Trip cannot show it)
-    const char* finding;     // part of what the check says about it
+    Columns stored;                 // what the one stored trip T-1 holds instead of TripRow's values
+    const char* expense;            // the total expense every output prints
+    const char* grandTotal;         // the grand total every output prints
+    bool inPeriod;                  // whether the trip has a real start date in 2024 (else Update Trip cannot show it)
+    const char* finding;            // part of what the check says about it
+    const char* mileage = nullptr;  // the total mileage every output prints, where the shape changes it
+    const char* unsaid = nullptr;   // what the check must not say about it
 };
+
+// An older row of 1,225 miles at 0.575 whose total mileage was left empty but whose stored totals
+// count it: 704.38 of mileage (704.375 rounded away from zero) and 9,294.76 of expenses.
+Columns emptyMileage(const QVariant& mileage)
+{
+    return {{"OdometerStart", 12000},  {"OdometerEnd", 13225}, {"TotalMiles", 1225},      {"MileageRate", 0.575},
+            {"TotalMileage", mileage}, {"Lodging", 8363.17},   {"TotalExpense", 9294.76}, {"GrandTotal", 9999.14}};
+}
 
 // The trip of TripRow: mileage 549.13 and expenses 2,166.09 before each shape changes it.
 const Shape kShapes[] = {
@@ -114,6 +124,27 @@ const Shape kShapes[] = {
      "2121.59",
      true,
      "total miles -100 differ from the odometer readings 500 to 400 (0 miles)"},
+    {"NullMileage", emptyMileage(QVariant()), "9294.76", "9999.14", true,
+     "total mileage is empty while 1225 miles at 0.575 a mile are stored; it is taken as 704.38", "704.38",
+     "differs from total mileage plus total expense"},
+    {"BlankMileage", emptyMileage(QString()), "9294.76", "9999.14", true,
+     "total mileage is empty while 1225 miles at 0.575 a mile are stored; it is taken as 704.38", "704.38",
+     "not a number"},
+    {"NullRate",
+     {{"MileageRate", QVariant()}},
+     "2166.09",
+     "2715.22",
+     true,
+     "rate per mile is empty while a total mileage of 549.13 is stored for 1234 miles",
+     "549.13"},
+    {"NullMileageAndRate",
+     {{"MileageRate", QVariant()}, {"TotalMileage", QVariant()}},
+     "2166.09",
+     "2166.09",
+     true,
+     "grand total 2715.22 differs from total mileage plus total expense (2166.09)",
+     nullptr,
+     "total mileage is empty"},
 };
 
 class OlderRow : public ReportFixture, public ::testing::WithParamInterface<Shape> {
@@ -164,6 +195,9 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     const QString grand = QString::fromLatin1(s.grandTotal);
 
     const report::Document trip = render(ReportId::TripReport);
+    if (s.mileage) {
+        EXPECT_EQ(besides(trip, QStringLiteral("TOTAL MILEAGE")), grouped(s.mileage)) << "trip report";
+    }
     EXPECT_EQ(besides(trip, QStringLiteral("TOTAL EXPENSES")), grouped(s.expense)) << "trip report";
     EXPECT_EQ(besides(trip, QStringLiteral("TOTAL COSTS")), grouped(s.grandTotal)) << "trip report";
 
@@ -174,6 +208,9 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     const report::Document users = render(ReportId::UserTrips);
     EXPECT_EQ(besides(users, QStringLiteral("TOTAL EXPENSES:")), dollars(s.expense)) << "summary by user";
     EXPECT_EQ(besides(users, QStringLiteral("TOTAL TRAVEL:")), dollars(s.grandTotal)) << "summary by user";
+    if (s.mileage) {
+        EXPECT_EQ(besides(users, QStringLiteral("TOTAL MILEAGE:")), dollars(s.mileage)) << "summary by user";
+    }
 
     const report::TripFilter year{QDate(2024, 1, 1), QDate(2024, 12, 31), {}};
     const report::OverviewData overview = report::LoadOverview(2024);
@@ -197,6 +234,9 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_EQ(csv[1][csv[0].indexOf(QStringLiteral("TotalExpense"))], expense) << "CSV";
     EXPECT_EQ(csv[1][csv[0].indexOf(QStringLiteral("GrandTotal"))], grand) << "CSV";
+    if (s.mileage) {
+        EXPECT_EQ(csv[1][csv[0].indexOf(QStringLiteral("TotalMileage"))], QLatin1String(s.mileage)) << "CSV";
+    }
 
     std::unique_ptr<frmReview> review(frmReview::Open());
     review->show();
@@ -214,6 +254,10 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     if (s.inPeriod) {
         EXPECT_EQ(update->findChild<QLineEdit*>(QStringLiteral("txtBox_16"))->text(), expense) << "Update Trip";
         EXPECT_EQ(update->findChild<QLineEdit*>(QStringLiteral("txtBox_17"))->text(), grand) << "Update Trip";
+        if (s.mileage) {
+            EXPECT_EQ(update->findChild<QLineEdit*>(QStringLiteral("txtBox_5"))->text(), QLatin1String(s.mileage))
+                << "Update Trip";
+        }
     } else {
         EXPECT_EQ(responder.texts().size(), 1u) << "the date pickers take no day that does not exist, and say so";
     }
@@ -221,6 +265,10 @@ TEST_P(OlderRow, PrintsTheSameTotalsEverywhereAndTheCheckNamesIt)
     const QStringList findings = dbcare::checkDatabase(folder.path());
     EXPECT_TRUE(findings.join(QLatin1Char('\n')).contains(QLatin1String(s.finding)))
         << findings.join(QLatin1Char('\n')).toStdString();
+    if (s.unsaid) {
+        EXPECT_FALSE(findings.join(QLatin1Char('\n')).contains(QLatin1String(s.unsaid)))
+            << findings.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OlderRow, ::testing::ValuesIn(kShapes),
