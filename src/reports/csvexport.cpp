@@ -30,12 +30,29 @@ bool isAmount(const QString& column)
 
 // A spreadsheet runs a cell that begins with one of these as a formula (=HYPERLINK(...),
 // +cmd|...); a leading apostrophe makes it text, the common rule. Numbers never pass here.
+// One opened with ';' as its separator (LibreOffice in de_DE or fr_FR) ignores the quotes
+// around "Berlin;=1+2;" and starts a cell after the ';', so a formula character after a ';' or
+// a ',' gets its apostrophe too: however the file is split, no cell starts with one.
 QString spreadsheetSafe(const QString& text)
 {
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()))
-        return QLatin1Char('\'') + text;
-    return text;
+    const auto startsACell = [&text](qsizetype i) {
+        return formulaStarts.contains(text[i]) &&
+               (i == 0 || text[i - 1] == QLatin1Char(';') || text[i - 1] == QLatin1Char(','));
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!startsACell(i))
+            continue;
+        out += QStringView(text).sliced(copied, i - copied);
+        out += QLatin1Char('\'');
+        copied = i;
+    }
+    if (copied == 0 && out.isEmpty())
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
 }
 
 // "yyyy-MM-dd" written out by hand, as Qt writes it for the years 1 to 9999: two a trip.

@@ -15,6 +15,7 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 
 using platform::Pointer;
 using platform::setWindowPointer;
@@ -32,8 +33,17 @@ CsvExportChoice askForCsvExport(QWidget* parent)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* bar = new PeriodBar(&dialog);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    // A spreadsheet set to a region with a decimal comma may guess ';' and ',' instead; the
+    // file is the same everywhere, so the owner learns what to tell the import.
+    auto* format = new QLabel(QStringLiteral("The file is written with , between fields and . as the decimal point, "
+                                             "for spreadsheets of every region."),
+                              &dialog);
+    format->setObjectName(QStringLiteral("lblCsvFormat"));
+    format->setWordWrap(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         grid->addWidget(bar, grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(format, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString file = dialog.selectedFiles().front();

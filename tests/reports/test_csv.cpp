@@ -74,7 +74,14 @@ TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
         {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
         {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
         {QStringLiteral("Ames = home"), QStringLiteral("Ames = home")},
-        {QStringLiteral("Berlin;=cmd|' /C calc'!A0"), QStringLiteral("Berlin;=cmd|' /C calc'!A0")},
+        // Read with ';' or ',' as the separator, whatever follows one starts a cell.
+        {QStringLiteral("Berlin;=cmd|' /C calc'!A0"), QStringLiteral("Berlin;'=cmd|' /C calc'!A0")},
+        {QStringLiteral("Berlin;=1+2;"), QStringLiteral("Berlin;'=1+2;")},
+        {QStringLiteral("=1;+2,-3;@4"), QStringLiteral("'=1;'+2,'-3;'@4")},
+        {QStringLiteral("Lyon,\t=1;\r=2"), QStringLiteral("Lyon,'\t=1;'\r=2")},
+        {QStringLiteral("Nice;;=1,,@2"), QStringLiteral("Nice;;'=1,,'@2")},
+        {QStringLiteral("Graz; =1, -2"), QStringLiteral("Graz; =1, -2")},
+        {QStringLiteral("Ulm;'=1"), QStringLiteral("Ulm;'=1")},
         {QStringLiteral("'already"), QStringLiteral("'already")},
         {QString(), QString()},
     };
@@ -104,17 +111,31 @@ TEST_F(Csv, FormulaTextsGetALeadingApostrophe)
 }
 
 // A spreadsheet may split the file at ';' (or a tab) instead of ','. A field holding one is
-// quoted, so read either way no cell starts with a formula character.
+// quoted, so read either way no cell starts with a formula character; and one that splits at
+// every ';' or ',', quotes or none (LibreOffice in de_DE or fr_FR), finds none after either.
 TEST_F(Csv, NoSeparatorStartsAFormulaCell)
 {
-    TripRow t;
-    t.destination = QStringLiteral("Berlin;=cmd|' /C calc'!A0");
-    t.notes = QStringLiteral("Tab\t+1, then;@SUM(A1)");
-    insertTrip(folder, t);
+    const QString texts[][2] = {
+        // destination, notes
+        {QStringLiteral("Berlin;=cmd|' /C calc'!A0"), QStringLiteral("Tab\t+1, then;@SUM(A1)")},
+        {QStringLiteral("Berlin;=1+2;"), QStringLiteral("a,=1;-2,+3;@4")},
+        {QStringLiteral("Lyon,\t=1;\r=2"), QStringLiteral("\"q\";=1,\"=2\"")},
+        {QStringLiteral("Nice;;=1,,@2"), QStringLiteral("line,\n=1;\r\n+2")},
+    };
+    const int count = int(std::size(texts));
+    for (int i = 0; i < count; ++i) {
+        TripRow t;
+        t.tripID = QStringLiteral("T-%1").arg(i + 1);
+        t.start = QDate(2024, 1, 1).addDays(i);
+        t.destination = texts[i][0];
+        t.notes = texts[i][1];
+        insertTrip(folder, t);
+    }
     ReportDataSource source;
     source.cmdTrips();
     const QString csv = QString::fromUtf8(report::tripsCsv(*source.rscmdTrips()));
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"Berlin;=cmd|' /C calc'!A0\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"Berlin;'=cmd|' /C calc'!A0\""))) << csv.toStdString();
+    const QString formulaStarts = QStringLiteral("=+-@\t\r");
     bool quoted = false;
     for (qsizetype i = 0; i + 1 < csv.size(); ++i) {
         if (csv[i] == QLatin1Char('"'))
@@ -123,7 +144,19 @@ TEST_F(Csv, NoSeparatorStartsAFormulaCell)
         if (!quoted && separator) {
             EXPECT_FALSE(QStringLiteral("=+-@").contains(csv[i + 1])) << csv.mid(i, 20).toStdString();
         }
+        if (csv[i] == QLatin1Char(',') || csv[i] == QLatin1Char(';')) {
+            EXPECT_FALSE(formulaStarts.contains(csv[i + 1]))
+                << "split at every separator: " << csv.mid(i, 20).toStdString();
+        }
     }
+    // The texts themselves come back whole, each split point neutralised and nothing else.
+    const std::vector<QStringList> rows = parseCsv(csv);
+    ASSERT_EQ(rows.size(), size_t(count) + 1);
+    const int notes = int(rows[0].indexOf(QStringLiteral("Notes")));
+    EXPECT_EQ(rows[count][notes], QStringLiteral("Tab\t+1, then;'@SUM(A1)"));
+    EXPECT_EQ(rows[3][notes], QStringLiteral("a,'=1;'-2,'+3;'@4"));
+    EXPECT_EQ(rows[2][notes], QStringLiteral("\"q\";'=1,\"=2\""));
+    EXPECT_EQ(rows[1][notes], QStringLiteral("line,\n=1;'\r\n+2"));
 }
 
 TEST_F(Csv, EveryColumnButIdWithIsoDatesAndPointAmounts)

@@ -298,12 +298,15 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
     responder.clear();  // what start-up asked
     const QString file = out(QStringLiteral("bo.csv"));
     bool sawBar = false;
+    QString formatText;
     // The real dialog: choose a traveller in its bar, name the file, save.
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         auto* bar = dialog->findChild<PeriodBar*>(QStringLiteral("barPeriod"));
         sawBar = bar != nullptr;
+        auto* format = dialog->findChild<QLabel*>(QStringLiteral("lblCsvFormat"));
+        formatText = format ? format->text() : QString();
         if (bar)
             bar->findChild<QComboBox*>(QStringLiteral("cboTraveller"))->setCurrentText(QStringLiteral("Bo Ray"));
         dialog->selectFile(file);
@@ -311,6 +314,8 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
     });
     programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
     EXPECT_TRUE(sawBar);
+    EXPECT_EQ(formatText, QStringLiteral("The file is written with , between fields and . as the decimal point, "
+                                         "for spreadsheets of every region."));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(parseCsv(QString::fromUtf8(written.readAll())).size(), 4u) << "the header and Bo Ray's three trips";
