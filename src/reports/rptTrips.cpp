@@ -27,17 +27,20 @@ struct Column {
     bool bold;
 };
 
+// Every expense has a column of its own, so a row's expenses add up to its EXPENSES figure. The
+// figures keep their widths; the destination gave up the room for Tips and wraps sooner.
 const Column kColumns[] = {
     {"Control", 144, 720, 285, "TripID", 144, 720, 285, Qt::AlignHCenter, "", false},
-    {"Destination", 864, 3300, 300, "Destination", 1008, 3165, 570, Qt::AlignLeft, "", false},
-    {"Date", 4176, 870, 285, "StartDate", 4176, 870, 285, Qt::AlignHCenter, "M/d/yyyy", false},
-    {"Miles", 5040, 570, 285, "TotalMiles", 5040, 570, 285, Qt::AlignHCenter, "0", false},
-    {"Fuel", 5616, 720, 300, "Fuel", 5616, 585, 300, Qt::AlignRight, "0.00", false},
-    {"Meals", 6336, 720, 285, "Meals", 6336, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Lodging", 7056, 870, 285, "Lodging", 7056, 735, 285, Qt::AlignRight, "0.00", false},
-    {"Parking", 7920, 720, 285, "Parking", 7920, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Repairs", 8640, 720, 300, "Repairs", 8640, 585, 300, Qt::AlignRight, "0.00", false},
-    {"Towing", 9360, 720, 285, "Towing", 9360, 570, 285, Qt::AlignRight, "0.00", false},
+    {"Destination", 864, 2580, 300, "Destination", 1008, 2445, 570, Qt::AlignLeft, "", false},
+    {"Date", 3456, 870, 285, "StartDate", 3456, 870, 285, Qt::AlignHCenter, "M/d/yyyy", false},
+    {"Miles", 4320, 570, 285, "TotalMiles", 4320, 570, 285, Qt::AlignHCenter, "0", false},
+    {"Fuel", 4896, 720, 300, "Fuel", 4896, 585, 300, Qt::AlignRight, "0.00", false},
+    {"Meals", 5616, 720, 285, "Meals", 5616, 585, 285, Qt::AlignRight, "0.00", false},
+    {"Lodging", 6336, 870, 285, "Lodging", 6336, 735, 285, Qt::AlignRight, "0.00", false},
+    {"Parking", 7200, 720, 285, "Parking", 7200, 585, 285, Qt::AlignRight, "0.00", false},
+    {"Repairs", 7920, 720, 300, "Repairs", 7920, 585, 300, Qt::AlignRight, "0.00", false},
+    {"Towing", 8640, 720, 285, "Towing", 8640, 570, 285, Qt::AlignRight, "0.00", false},
+    {"Tips", 9360, 720, 285, "Tips", 9360, 585, 285, Qt::AlignRight, "0.00", false},
     {"Misc", 10080, 720, 285, "Misc", 10080, 585, 285, Qt::AlignRight, "0.00", false},
     {"Phone", 10800, 720, 285, "Phone", 10800, 585, 285, Qt::AlignRight, "0.00", false},
     {"Rental", 11520, 870, 285, "Rental", 11520, 729, 285, Qt::AlignRight, "0.00", false},
@@ -46,7 +49,7 @@ const Column kColumns[] = {
 };
 
 // The column dividers, shared by the page header and the upper half of each detail line.
-const int kDividers[] = {864, 4176, 5040, 5616, 6336, 7056, 7920, 8640, 9360, 10080, 10800, 11520, 12384, 13392};
+const int kDividers[] = {864, 3456, 4320, 4896, 5616, 6336, 7200, 7920, 8640, 9360, 10080, 10800, 11520, 12384, 13392};
 
 void pageHeader(Band& band)
 {
@@ -86,7 +89,7 @@ void detail(Band& band)
     band.add(hrule(720, 144, 14394));
     // The destination cell stays open below its first line, for a second one.
     band.add(hrule(432, 144, 864));
-    band.add(hrule(432, 4176, 14406));
+    band.add(hrule(432, 3456, 14406));
     band.add(vrule(144, 0, 720));
     band.add(vrule(14400, 0, 720));
     for (int left : kDividers)
@@ -118,6 +121,8 @@ void reportFooter(Band& band)
     band.add(sum(144, 9724, 1440, 300, s("GrandTotal")).formatted(kMoney));
     band.add(hrule(432, 144, 14394));
 
+    // One total per expense column, so that they add up to TOTAL EXPENSE; Tips opens a fourth
+    // column of them, clear of TOTAL COSTS above.
     struct Cell {
         const char* label;
         int labelHeight;
@@ -126,28 +131,33 @@ void reportFooter(Band& band)
     };
     struct Row {
         int top;
-        Cell cells[3];
+        Cell cells[4];
     };
     const Row rows[] = {
         {576,
          {{"TOTAL FUEL:", 285, "Fuel", 1290, 300},
           {"TOTAL PARKING:", 288, "Parking", 1440, 285},
-          {"TOTAL MISC:", 285, "Misc", 1440, 285}}},
+          {"TOTAL MISC:", 285, "Misc", 1440, 285},
+          {"TOTAL TIPS:", 285, "Tips", 1440, 285}}},
         {1008,
          {{"TOTAL MEALS:", 285, "Meals", 1290, 285},
           {"TOTAL REPAIRS:", 288, "Repairs", 1440, 285},
-          {"TOTAL PHONE:", 285, "Phone", 1440, 285}}},
+          {"TOTAL PHONE:", 285, "Phone", 1440, 285},
+          {}}},
         {1440,
          {{"TOTAL LODGING:", 285, "Lodging", 1296, 285},
           {"TOTAL TOWING:", 285, "Towing", 1440, 285},
-          {"TOTAL RENTAL:", 285, "Rental", 1440, 285}}},
+          {"TOTAL RENTAL:", 285, "Rental", 1440, 285},
+          {}}},
     };
-    const int labelLefts[] = {144, 3312, 6624};
-    const int sumLefts[] = {1584, 4752, 8064};
-    const Qt::Alignment sumAligns[] = {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight};
+    const int labelLefts[] = {144, 3312, 6624, 9936};
+    const int sumLefts[] = {1584, 4752, 8064, 11376};
+    const Qt::Alignment sumAligns[] = {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
     for (const Row& r : rows) {
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 4; ++c) {
             const Cell& cell = r.cells[c];
+            if (!cell.label)
+                continue;
             band.add(text(r.top, labelLefts[c], 1440, cell.labelHeight, s(cell.label)));
             band.add(sum(r.top, sumLefts[c], cell.sumWidth, cell.sumHeight, s(cell.column))
                          .aligned(sumAligns[c])

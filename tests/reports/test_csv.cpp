@@ -220,10 +220,10 @@ TEST_F(Csv, AmountsAreTheFiguresTheSummaryPrints)
     setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     const report::Document doc = reportObject(ReportId::Trips).render(setup);
     // Columns of the summary's detail band, by their left edge.
-    const std::pair<const char*, int> printed[] = {{"Fuel", 5616},          {"Meals", 6336},      {"Lodging", 7056},
-                                                   {"Parking", 7920},       {"Repairs", 8640},    {"Towing", 9360},
-                                                   {"Misc", 10080},         {"Phone", 10800},     {"Rental", 11520},
-                                                   {"TotalExpense", 12384}, {"GrandTotal", 13392}};
+    const std::pair<const char*, int> printed[] = {{"Fuel", 4896},    {"Meals", 5616},         {"Lodging", 6336},
+                                                   {"Parking", 7200}, {"Repairs", 7920},       {"Towing", 8640},
+                                                   {"Tips", 9360},    {"Misc", 10080},         {"Phone", 10800},
+                                                   {"Rental", 11520}, {"TotalExpense", 12384}, {"GrandTotal", 13392}};
     for (const auto& [column, left] : printed) {
         QString figure;
         for (const report::Primitive& p : doc.pages[0].items)

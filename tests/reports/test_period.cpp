@@ -360,7 +360,8 @@ TEST_F(Period, OverviewTableEqualsTheSummaryOfTheSameYear)
         const char* kind;
     } totals[] = {{"TOTAL FUEL:", "Fuel"},       {"TOTAL MEALS:", "Meals"},     {"TOTAL LODGING:", "Lodging"},
                   {"TOTAL PARKING:", "Parking"}, {"TOTAL REPAIRS:", "Repairs"}, {"TOTAL TOWING:", "Towing"},
-                  {"TOTAL MISC:", "Misc"},       {"TOTAL PHONE:", "Phone"},     {"TOTAL RENTAL:", "Rental"}};
+                  {"TOTAL MISC:", "Misc"},       {"TOTAL PHONE:", "Phone"},     {"TOTAL RENTAL:", "Rental"},
+                  {"TOTAL TIPS:", "Tips"}};
     for (const auto& t : totals) {
         SCOPED_TRACE(t.kind);
         const int kind = int(report::overviewKinds().indexOf(QLatin1String(t.kind)));

@@ -79,14 +79,51 @@ protected:
     }
 };
 
-// Columns of the trips summary's detail band: field left and width.
+// A printed amount in whole cents: "$1,234.50" is 123450.
+qint64 centsOf(const QString& text)
+{
+    return qRound64(amount(text) * 100);
+}
+
+// Columns of the trips summary's detail band: field left and width, and the footer's total.
 struct Column {
     const char* name;
     int left, width;
+    const char* total;
 };
-const Column kTripsColumns[] = {{"Fuel", 5616, 585},    {"Meals", 6336, 585},   {"Lodging", 7056, 735},
-                                {"Parking", 7920, 585}, {"Repairs", 8640, 585}, {"Towing", 9360, 570},
-                                {"Misc", 10080, 585},   {"Phone", 10800, 585},  {"Rental", 11520, 729}};
+const Column kTripsColumns[] = {{"Fuel", 4896, 585, "TOTAL FUEL:"},       {"Meals", 5616, 585, "TOTAL MEALS:"},
+                                {"Lodging", 6336, 735, "TOTAL LODGING:"}, {"Parking", 7200, 585, "TOTAL PARKING:"},
+                                {"Repairs", 7920, 585, "TOTAL REPAIRS:"}, {"Towing", 8640, 570, "TOTAL TOWING:"},
+                                {"Tips", 9360, 585, "TOTAL TIPS:"},       {"Misc", 10080, 585, "TOTAL MISC:"},
+                                {"Phone", 10800, 585, "TOTAL PHONE:"},    {"Rental", 11520, 729, "TOTAL RENTAL:"}};
+const int kExpensesLeft = 12384, kExpensesWidth = 864;
+const int kDateLeft = 3456, kMilesLeft = 4320;
+
+// Every row's expense cells add up to its EXPENSES figure, each footer total to its column and
+// the footer's expense totals to TOTAL EXPENSE, all to the cent, as printed.
+void expectTheFiguresReconcile(const report::Document& doc)
+{
+    const QStringList expenses = cells(doc, kExpensesLeft, kExpensesWidth);
+    std::vector<qint64> rowSums(size_t(expenses.size()), 0);
+    qint64 footerSum = 0;
+    const report::Page& last = doc.pages.back();
+    for (const Column& column : kTripsColumns) {
+        const QStringList printed = cells(doc, column.left, column.width);
+        ASSERT_EQ(printed.size(), expenses.size()) << column.name;
+        qint64 columnSum = 0;
+        for (qsizetype r = 0; r < printed.size(); ++r) {
+            rowSums[size_t(r)] += centsOf(printed[r]);
+            columnSum += centsOf(printed[r]);
+        }
+        const QString total = besides(last, QLatin1String(column.total));
+        EXPECT_TRUE(total.startsWith(QLatin1Char('$'))) << column.total << ' ' << total.toStdString();
+        EXPECT_EQ(centsOf(total), columnSum) << column.total;
+        footerSum += centsOf(total);
+    }
+    for (qsizetype r = 0; r < expenses.size(); ++r)
+        EXPECT_EQ(rowSums[size_t(r)], centsOf(expenses[r])) << "row " << r + 1;
+    EXPECT_EQ(footerSum, centsOf(besides(last, QStringLiteral("TOTAL EXPENSE:"))));
+}
 
 TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
 {
@@ -110,25 +147,21 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
         dates << start.toString(QStringLiteral("M/d/yyyy"));
     }
     EXPECT_EQ(order, wanted);
-    QStringList printedDates = cells(doc, 4176, 870);
+    QStringList printedDates = cells(doc, kDateLeft, 870);
     printedDates.removeAll(QStringLiteral("Date"));
     EXPECT_EQ(printedDates, dates);
 
     const report::Page& last = doc.pages.back();
-    const QString labels[] = {
-        QStringLiteral("TOTAL FUEL:"),    QStringLiteral("TOTAL MEALS:"),   QStringLiteral("TOTAL LODGING:"),
-        QStringLiteral("TOTAL PARKING:"), QStringLiteral("TOTAL REPAIRS:"), QStringLiteral("TOTAL TOWING:"),
-        QStringLiteral("TOTAL MISC:"),    QStringLiteral("TOTAL PHONE:"),   QStringLiteral("TOTAL RENTAL:")};
-    for (size_t c = 0; c < std::size(kTripsColumns); ++c) {
-        const Column& column = kTripsColumns[c];
+    for (const Column& column : kTripsColumns) {
         const QStringList printed = cells(doc, column.left, column.width);
         ASSERT_EQ(printed.size(), 30) << column.name;
-        EXPECT_NEAR(amount(besides(last, labels[c])), sumOf(printed), 0.005) << column.name;
-        EXPECT_TRUE(besides(last, labels[c]).startsWith(QLatin1Char('$'))) << column.name;
+        EXPECT_NEAR(amount(besides(last, QLatin1String(column.total))), sumOf(printed), 0.005) << column.name;
+        EXPECT_TRUE(besides(last, QLatin1String(column.total)).startsWith(QLatin1Char('$'))) << column.name;
     }
-    QStringList expenses = cells(doc, 12384, 864);
+    expectTheFiguresReconcile(doc);
+    QStringList expenses = cells(doc, kExpensesLeft, kExpensesWidth);
     QStringList totals = cells(doc, 13392, 870);
-    QStringList miles = cells(doc, 5040, 570);
+    QStringList miles = cells(doc, kMilesLeft, 570);
     miles.removeAll(QStringLiteral("Miles"));
     EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL EXPENSE:"))), sumOf(expenses), 0.005);
     EXPECT_NEAR(amount(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):"))), sumOf(totals), 0.005);
@@ -145,6 +178,50 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
     EXPECT_FALSE(itemWithText(doc.pages[0], QStringLiteral("TOTAL EXPENSE:"))) << "totals only at the end";
 }
 
+// Tips print in their own column and total: odd cents, a missing one, the only expense of a
+// trip. Each row and the footer add up to the cent.
+TEST_F(Summaries, TipsHaveAColumnAndATotalThatReconcile)
+{
+    const struct {
+        double tips;
+        const char* printed;
+    } cases[] = {{2.675, "2.68"}, {0.005, "0.01"}, {1234.5, "1234.50"}, {15, "15.00"}, {-0.285, "-0.29"}};
+    const int count = int(std::size(cases));
+    qint64 tipsCents = 0;
+    for (int n = 0; n < count; ++n) {
+        TripRow t = tripNo(n + 1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 1).addDays(-n));
+        t.expenses[6] = cases[n].tips;
+        qint64 expense = 0;
+        for (double e : t.expenses)
+            expense += std::llround(e * 100);
+        t.totalExpense = double(expense) / 100;
+        t.grandTotal = t.totalExpense + t.mileage;
+        insertTrip(folder, t);
+        tipsCents += qRound64(amount(QLatin1String(cases[n].printed)) * 100);
+    }
+    // The only expense of its trip, and one left empty.
+    TripRow only = tripNo(count + 1, QStringLiteral("Bo Ray"), QDate(2024, 4, 1));
+    std::fill(std::begin(only.expenses), std::end(only.expenses), 0.0);
+    only.expenses[6] = 7.5;
+    only.totalExpense = 7.5;
+    only.grandTotal = only.totalExpense + only.mileage;
+    insertTrip(folder, only);
+    TripRow none = tripNo(count + 2, QStringLiteral("Bo Ray"), QDate(2024, 3, 1));
+    insertTrip(folder, none);
+    folder.exec(QStringLiteral("UPDATE tblTrips SET Tips = NULL WHERE TripID = 'T-%1'").arg(count + 2));
+
+    const report::Document doc = render(ReportId::Trips);
+    QStringList wanted;
+    for (const auto& c : cases)
+        wanted << QLatin1String(c.printed);
+    wanted << QStringLiteral("7.50") << QString();
+    EXPECT_EQ(cells(doc, 9360, 585), wanted);
+    EXPECT_TRUE(itemWithText(doc.pages[0], QStringLiteral("Tips")));
+    EXPECT_EQ(centsOf(besides(doc.pages.back(), QStringLiteral("TOTAL TIPS:"))), tipsCents + 750);
+    EXPECT_EQ(cells(doc, kExpensesLeft, kExpensesWidth)[count], QStringLiteral("7.50"));
+    expectTheFiguresReconcile(doc);
+}
+
 // A missing amount prints empty and counts as nothing; missing totals print as the totals of the
 // amounts printed beside them (T-2: 88.75 less its missing Fuel of 5.75), as everywhere else.
 TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
@@ -158,7 +235,7 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
         const report::Document doc = render(id);
         const report::Page& last = doc.pages.back();
         if (id == ReportId::Trips) {
-            EXPECT_EQ(cells(doc, 5616, 585), (QStringList{QStringLiteral("4.75"), QString()}));
+            EXPECT_EQ(cells(doc, 4896, 585), (QStringList{QStringLiteral("4.75"), QString()}));
             EXPECT_EQ(cells(doc, 13392, 870), (QStringList{QStringLiteral("123.25"), QStringLiteral("83.00")}));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL FUEL:")), QStringLiteral("$4.75"));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$206.25"));
@@ -186,7 +263,7 @@ TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
 
     const report::Document trips = render(ReportId::Trips);
     ASSERT_EQ(trips.pages.size(), 1u);
-    EXPECT_EQ(cells(trips, 1008, 3165), (QStringList{awkward, longWay}));
+    EXPECT_EQ(cells(trips, 1008, 2445), (QStringList{awkward, longWay}));
     // The second row: its destination's lower half has no rule, its neighbours' cells have.
     const int rowTop = 400 + 1308 + 807;
     int closed = 0, open = 0;
@@ -388,7 +465,7 @@ TEST_F(Summaries, FootersAddThePrintedFiguresOfLegacySubCentRows)
     insertTrip(folder, b);
 
     const report::Document trips = render(ReportId::Trips);
-    EXPECT_EQ(cells(trips, 6336, 585), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
+    EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
     EXPECT_EQ(cells(trips, 12384, 864), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("5.36"), QStringLiteral("224.70")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL MEALS:")), QStringLiteral("$115.03"));
@@ -457,7 +534,7 @@ TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
                        "WHERE TripID = 'T-1'"));
     folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = '-nan', GrandTotal = 'inf' WHERE TripID = 'T-2'"));
     const report::Document trips = render(ReportId::Trips);
-    EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
+    EXPECT_EQ(cells(trips, 4896, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
     // The totals are those of the amounts that print: T-1 78.75 less its Fuel, T-2 88.75.
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("74.00"), QStringLiteral("88.75")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL FUEL:")), QStringLiteral("$5.75"));
