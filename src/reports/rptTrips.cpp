@@ -27,29 +27,30 @@ struct Column {
     bool bold;
 };
 
-// Every expense has a column of its own, so a row's expenses add up to its EXPENSES figure. The
-// figures keep their widths; the destination gave up the room for Tips and wraps sooner.
+// Every expense has a column of its own, so a row's expenses add up to its EXPENSES figure. Each
+// expense column holds 12,345.67 in the normal type, right-aligned like the smaller figures above
+// it, so the decimal points line up; the destination gave up the room and wraps sooner.
 const Column kColumns[] = {
     {"Control", 144, 720, 285, "TripID", 144, 720, 285, Qt::AlignHCenter, "", false},
-    {"Destination", 864, 2580, 300, "Destination", 1008, 2445, 570, Qt::AlignLeft, "", false},
-    {"Date", 3456, 870, 285, "StartDate", 3456, 870, 285, Qt::AlignHCenter, "M/d/yyyy", false},
-    {"Miles", 4320, 570, 285, "TotalMiles", 4320, 570, 285, Qt::AlignHCenter, "0", false},
-    {"Fuel", 4896, 720, 300, "Fuel", 4896, 585, 300, Qt::AlignRight, "0.00", false},
-    {"Meals", 5616, 720, 285, "Meals", 5616, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Lodging", 6336, 870, 285, "Lodging", 6336, 735, 285, Qt::AlignRight, "0.00", false},
-    {"Parking", 7200, 720, 285, "Parking", 7200, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Repairs", 7920, 720, 300, "Repairs", 7920, 585, 300, Qt::AlignRight, "0.00", false},
-    {"Towing", 8640, 720, 285, "Towing", 8640, 570, 285, Qt::AlignRight, "0.00", false},
-    {"Tips", 9360, 720, 285, "Tips", 9360, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Misc", 10080, 720, 285, "Misc", 10080, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Phone", 10800, 720, 285, "Phone", 10800, 585, 285, Qt::AlignRight, "0.00", false},
-    {"Rental", 11520, 870, 285, "Rental", 11520, 729, 285, Qt::AlignRight, "0.00", false},
+    {"Destination", 864, 1428, 300, "Destination", 1008, 1293, 570, Qt::AlignLeft, "", false},
+    {"Date", 2304, 870, 285, "StartDate", 2304, 870, 285, Qt::AlignHCenter, "M/d/yyyy", false},
+    {"Miles", 3168, 570, 285, "TotalMiles", 3168, 570, 285, Qt::AlignHCenter, "0", false},
+    {"Fuel", 3744, 864, 300, "Fuel", 3744, 800, 300, Qt::AlignRight, "0.00", false},
+    {"Meals", 4608, 864, 285, "Meals", 4608, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Lodging", 5472, 864, 285, "Lodging", 5472, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Parking", 6336, 864, 285, "Parking", 6336, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Repairs", 7200, 864, 300, "Repairs", 7200, 800, 300, Qt::AlignRight, "0.00", false},
+    {"Towing", 8064, 864, 285, "Towing", 8064, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Tips", 8928, 864, 285, "Tips", 8928, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Misc", 9792, 864, 285, "Misc", 9792, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Phone", 10656, 864, 285, "Phone", 10656, 800, 285, Qt::AlignRight, "0.00", false},
+    {"Rental", 11520, 864, 285, "Rental", 11520, 800, 285, Qt::AlignRight, "0.00", false},
     {"EXPENSES", 12384, 1005, 285, "TotalExpense", 12384, 864, 285, Qt::AlignRight, "#,##0.00", true},
     {"TOTAL", 13392, 1005, 285, "GrandTotal", 13392, 870, 285, Qt::AlignRight, "#,##0.00", true},
 };
 
 // The column dividers, shared by the page header and the upper half of each detail line.
-const int kDividers[] = {864, 3456, 4320, 4896, 5616, 6336, 7200, 7920, 8640, 9360, 10080, 10800, 11520, 12384, 13392};
+const int kDividers[] = {864, 2304, 3168, 3744, 4608, 5472, 6336, 7200, 8064, 8928, 9792, 10656, 11520, 12384, 13392};
 
 void pageHeader(Band& band)
 {
@@ -89,7 +90,7 @@ void detail(Band& band)
     band.add(hrule(720, 144, 14394));
     // The destination cell stays open below its first line, for a second one.
     band.add(hrule(432, 144, 864));
-    band.add(hrule(432, 3456, 14406));
+    band.add(hrule(432, 2304, 14406));
     band.add(vrule(144, 0, 720));
     band.add(vrule(14400, 0, 720));
     for (int left : kDividers)

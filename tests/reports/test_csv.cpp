@@ -220,15 +220,18 @@ TEST_F(Csv, AmountsAreTheFiguresTheSummaryPrints)
     setup.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     const report::Document doc = reportObject(ReportId::Trips).render(setup);
     // Columns of the summary's detail band, by their left edge.
-    const std::pair<const char*, int> printed[] = {{"Fuel", 4896},    {"Meals", 5616},         {"Lodging", 6336},
-                                                   {"Parking", 7200}, {"Repairs", 7920},       {"Towing", 8640},
-                                                   {"Tips", 9360},    {"Misc", 10080},         {"Phone", 10800},
+    const std::pair<const char*, int> printed[] = {{"Fuel", 3744},    {"Meals", 4608},         {"Lodging", 5472},
+                                                   {"Parking", 6336}, {"Repairs", 7200},       {"Towing", 8064},
+                                                   {"Tips", 8928},    {"Misc", 9792},          {"Phone", 10656},
                                                    {"Rental", 11520}, {"TotalExpense", 12384}, {"GrandTotal", 13392}};
     for (const auto& [column, left] : printed) {
+        // The trip's row, the first below the header; a footer total may stand at the same left.
         QString figure;
         for (const report::Primitive& p : doc.pages[0].items)
-            if (p.kind == report::Primitive::Text && p.rect.left() == 500 + left && p.rect.top() > 400 + 1308)
+            if (p.kind == report::Primitive::Text && p.rect.left() == 500 + left && p.rect.top() > 400 + 1308) {
                 figure = p.text;
+                break;
+            }
         EXPECT_EQ(at(column), figure.remove(QLatin1Char(','))) << column;
     }
     EXPECT_EQ(at("Lodging"), QStringLiteral("2.68"));

@@ -91,13 +91,13 @@ struct Column {
     int left, width;
     const char* total;
 };
-const Column kTripsColumns[] = {{"Fuel", 4896, 585, "TOTAL FUEL:"},       {"Meals", 5616, 585, "TOTAL MEALS:"},
-                                {"Lodging", 6336, 735, "TOTAL LODGING:"}, {"Parking", 7200, 585, "TOTAL PARKING:"},
-                                {"Repairs", 7920, 585, "TOTAL REPAIRS:"}, {"Towing", 8640, 570, "TOTAL TOWING:"},
-                                {"Tips", 9360, 585, "TOTAL TIPS:"},       {"Misc", 10080, 585, "TOTAL MISC:"},
-                                {"Phone", 10800, 585, "TOTAL PHONE:"},    {"Rental", 11520, 729, "TOTAL RENTAL:"}};
+const Column kTripsColumns[] = {{"Fuel", 3744, 800, "TOTAL FUEL:"},       {"Meals", 4608, 800, "TOTAL MEALS:"},
+                                {"Lodging", 5472, 800, "TOTAL LODGING:"}, {"Parking", 6336, 800, "TOTAL PARKING:"},
+                                {"Repairs", 7200, 800, "TOTAL REPAIRS:"}, {"Towing", 8064, 800, "TOTAL TOWING:"},
+                                {"Tips", 8928, 800, "TOTAL TIPS:"},       {"Misc", 9792, 800, "TOTAL MISC:"},
+                                {"Phone", 10656, 800, "TOTAL PHONE:"},    {"Rental", 11520, 800, "TOTAL RENTAL:"}};
 const int kExpensesLeft = 12384, kExpensesWidth = 864;
-const int kDateLeft = 3456, kMilesLeft = 4320;
+const int kDateLeft = 2304, kMilesLeft = 3168;
 
 // Every row's expense cells add up to its EXPENSES figure, each footer total to its column and
 // the footer's expense totals to TOTAL EXPENSE, all to the cent, as printed.
@@ -215,7 +215,7 @@ TEST_F(Summaries, TipsHaveAColumnAndATotalThatReconcile)
     for (const auto& c : cases)
         wanted << QLatin1String(c.printed);
     wanted << QStringLiteral("7.50") << QString();
-    EXPECT_EQ(cells(doc, 9360, 585), wanted);
+    EXPECT_EQ(cells(doc, 8928, 800), wanted);
     EXPECT_TRUE(itemWithText(doc.pages[0], QStringLiteral("Tips")));
     EXPECT_EQ(centsOf(besides(doc.pages.back(), QStringLiteral("TOTAL TIPS:"))), tipsCents + 750);
     EXPECT_EQ(cells(doc, kExpensesLeft, kExpensesWidth)[count], QStringLiteral("7.50"));
@@ -235,7 +235,7 @@ TEST_F(Summaries, NullAmountsPrintEmptyAndCountAsNothing)
         const report::Document doc = render(id);
         const report::Page& last = doc.pages.back();
         if (id == ReportId::Trips) {
-            EXPECT_EQ(cells(doc, 4896, 585), (QStringList{QStringLiteral("4.75"), QString()}));
+            EXPECT_EQ(cells(doc, 3744, 800), (QStringList{QStringLiteral("4.75"), QString()}));
             EXPECT_EQ(cells(doc, 13392, 870), (QStringList{QStringLiteral("123.25"), QStringLiteral("83.00")}));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL FUEL:")), QStringLiteral("$4.75"));
             EXPECT_EQ(besides(last, QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), QStringLiteral("$206.25"));
@@ -263,7 +263,7 @@ TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
 
     const report::Document trips = render(ReportId::Trips);
     ASSERT_EQ(trips.pages.size(), 1u);
-    EXPECT_EQ(cells(trips, 1008, 2445), (QStringList{awkward, longWay}));
+    EXPECT_EQ(cells(trips, 1008, 1293), (QStringList{awkward, longWay}));
     // The second row: its destination's lower half has no rule, its neighbours' cells have.
     const int rowTop = 400 + 1308 + 807;
     int closed = 0, open = 0;
@@ -271,7 +271,7 @@ TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
         if (p.kind != Primitive::Line || p.rect.height() != 0 || p.rect.top() != rowTop + 432)
             continue;
         const int from = p.rect.left() - kLeft, to = from + p.rect.width();
-        if (from < 3000 && to > 1500)
+        if (from < 2000 && to > 1500)
             ++open;
         else
             ++closed;
@@ -465,7 +465,7 @@ TEST_F(Summaries, FootersAddThePrintedFiguresOfLegacySubCentRows)
     insertTrip(folder, b);
 
     const report::Document trips = render(ReportId::Trips);
-    EXPECT_EQ(cells(trips, 5616, 585), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
+    EXPECT_EQ(cells(trips, 4608, 800), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
     EXPECT_EQ(cells(trips, 12384, 864), (QStringList{QStringLiteral("2.68"), QStringLiteral("112.35")}));
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("5.36"), QStringLiteral("224.70")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL MEALS:")), QStringLiteral("$115.03"));
@@ -502,7 +502,8 @@ TEST_F(Summaries, WideFiguresPrintWholeInEveryNarrowColumn)
     for (const Column& c : kTripsColumns) {
         QStringList printed;
         for (const Primitive& p : doc.pages[0].items) {
-            if (p.kind != Primitive::Text || p.rect.left() != kLeft + c.left || p.rect.top() < 400 + 1308)
+            if (p.kind != Primitive::Text || p.rect.left() != kLeft + c.left || p.rect.width() != c.width ||
+                p.rect.top() < 400 + 1308)
                 continue;
             printed << p.text;
             EXPECT_TRUE(p.oneLine) << c.name;
@@ -534,7 +535,7 @@ TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
                        "WHERE TripID = 'T-1'"));
     folder.exec(QStringLiteral("UPDATE tblTrips SET TotalMileage = '-nan', GrandTotal = 'inf' WHERE TripID = 'T-2'"));
     const report::Document trips = render(ReportId::Trips);
-    EXPECT_EQ(cells(trips, 4896, 585), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
+    EXPECT_EQ(cells(trips, 3744, 800), (QStringList{QStringLiteral("\u2014"), QStringLiteral("5.75")}));
     // The totals are those of the amounts that print: T-1 78.75 less its Fuel, T-2 88.75.
     EXPECT_EQ(cells(trips, 13392, 870), (QStringList{QStringLiteral("74.00"), QStringLiteral("88.75")}));
     EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL FUEL:")), QStringLiteral("$5.75"));
@@ -549,4 +550,66 @@ TEST_F(Summaries, NonFiniteValuesPrintAMarkAndAddNothing)
             EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) ||
                          text.contains(QStringLiteral("inf")))
                 << text.toStdString();
+}
+
+// Figures of one column, large and small, print right-aligned on one right edge so their decimal
+// points line up, in the column's normal type where the layout leaves room for 12,345.67; a
+// figure too wide even so (123,456.70 in the summary by user's EXPENSE) prints smaller on that edge.
+TEST_F(Summaries, LargeFiguresLineUpWithSmallOnesInTheNormalType)
+{
+    const char* const figures[] = {"12.34", "1234.56", "12345.67"};
+    for (int n = 0; n < 3; ++n) {
+        TripRow t = tripNo(n + 1, QStringLiteral("Pat Traveler"), QDate(2024, 5, 3 - n));
+        const double figure = QByteArray(figures[n]).toDouble();
+        std::fill(std::begin(t.expenses), std::end(t.expenses), figure);
+        t.mileage = figure;
+        insertTrip(folder, t);
+    }
+    struct Case {
+        ReportId report;
+        const char* name;
+        int left, width;
+        QStringList wanted;  // top to bottom, the first the narrowest
+        int normalSized;     // how many of them print in the normal type
+    };
+    const QStringList plain{QStringLiteral("12.34"), QStringLiteral("1234.56"), QStringLiteral("12345.67")};
+    std::vector<Case> cases;
+    for (const Column& c : kTripsColumns)
+        cases.push_back({ReportId::Trips, c.name, c.left, c.width, plain, 3});
+    cases.push_back({ReportId::UserTrips,
+                     "MILEAGE",
+                     10944,
+                     870,
+                     {QStringLiteral("12.34"), QStringLiteral("1,234.56"), QStringLiteral("12,345.67")},
+                     3});
+    cases.push_back({ReportId::UserTrips,
+                     "EXPENSE",
+                     11952,
+                     870,
+                     {QStringLiteral("123.40"), QStringLiteral("12,345.60"), QStringLiteral("123,456.70")},
+                     2});
+    for (const Case& c : cases) {
+        const report::Document doc = render(c.report);
+        std::vector<const Primitive*> printed;
+        for (const report::Page& page : doc.pages)
+            for (const Primitive& p : page.items)
+                if (p.kind == Primitive::Text && p.rect.left() == kLeft + c.left && p.rect.width() == c.width &&
+                    c.wanted.contains(p.text))
+                    printed.push_back(&p);
+        ASSERT_EQ(printed.size(), size_t(c.wanted.size())) << c.name;
+        const int rightEdge = printed.front()->rect.right();
+        for (size_t i = 0; i < printed.size(); ++i) {
+            const Primitive* p = printed[i];
+            const std::string what = std::string(c.name) + ' ' + p->text.toStdString();
+            EXPECT_EQ(p->text, c.wanted[qsizetype(i)]) << what;
+            EXPECT_TRUE(p->align & Qt::AlignRight) << what;
+            EXPECT_EQ(p->rect.right(), rightEdge) << what;
+            if (int(i) < c.normalSized)
+                EXPECT_EQ(p->font.points, 8.25) << what;
+            else
+                EXPECT_LT(p->font.points, 8.25) << what;
+            const double width = QFontMetricsF(report::reportFont(p->font)).horizontalAdvance(p->text);
+            EXPECT_LE(width, p->rect.width()) << what;
+        }
+    }
 }
