@@ -124,8 +124,7 @@ public:
         if (miles != expectedMiles)
             say(QStringLiteral("total miles %1 differ from the odometer readings %2 to %3 (%4 miles)")
                     .arg(miles)
-                    .arg(start)
-                    .arg(end)
+                    .arg(reading(OdometerStartColumn), reading(OdometerEndColumn))
                     .arg(expectedMiles));
 
         const money::Reading rate = rateOf();
@@ -135,11 +134,18 @@ public:
             say(QStringLiteral("rate per mile is empty while a total mileage of %1 is stored for %2 miles")
                     .arg(money2(mileage.units))
                     .arg(miles));
-        if (rate.counts() && mileage.counts() && mileage.units != expectedMileage)
+        // A rate finer than a save keeps is read to the thousandth, and already named. A mileage
+        // that is the miles at every decimal of it holds nothing more to name; any other is held
+        // against the rate as read, and the finding quotes that rate so its figures agree.
+        const QVariant storedRate = storedValue(row, RateColumn);
+        const bool finerRate = rate.counts() && money::storedDecimals(storedRate.toDouble()) > money::RateDecimals;
+        if (rate.counts() && mileage.counts() && mileage.units != expectedMileage &&
+            !(finerRate && money::exactMileageCents(miles, storedRate) == mileage.units))
             say(QStringLiteral("total mileage %1 differs from %2 miles at %3 a mile (%4)")
                     .arg(money2(mileage.units))
                     .arg(miles)
-                    .arg(quoted(storedValue(row, RateColumn)), money2(expectedMileage)));
+                    .arg(finerRate ? money::unitsText(rate.units, money::RateDecimals) : quoted(storedRate),
+                         money2(expectedMileage)));
 
         qint64 expenses = 0;
         for (int k = 0; k < money::ExpenseCount; ++k)
@@ -182,6 +188,15 @@ private:
                 .arg(sqlite3_column_int64(m_row, MilesColumn))
                 .arg(quoted(rate), taken));
         return *implied;
+    }
+
+    // An odometer reading as stored; an empty one counts as 0 miles but is named as empty.
+    QString reading(int c) const
+    {
+        const QVariant value = storedValue(m_row, c);
+        if (value.isNull() || value.toString().trimmed().isEmpty())
+            return QStringLiteral("empty");
+        return QString::number(sqlite3_column_int64(m_row, c));
     }
 
     money::Reading rateOf()

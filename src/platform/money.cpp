@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace money {
 
@@ -277,6 +278,26 @@ qint64 mileageCents(qint64 miles, qint64 rateThousandths)
     const qint64 thousandths = miles * rateThousandths;
     const qint64 cents = (std::abs(thousandths) + 5) / 10;
     return thousandths < 0 ? -cents : cents;
+}
+
+std::optional<qint64> exactMileageCents(qint64 miles, const QVariant& rate)
+{
+    bool isNumber = false;
+    const double value = rate.toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(value))
+        return std::nullopt;
+    const int decimals = std::max(storedDecimals(value), CentDecimals);
+    if (decimals > 9)
+        return std::nullopt;
+    const std::optional<qint64> units = storedUnits(value, decimals);
+    qint64 product = 0;
+    if (!units || __builtin_mul_overflow(miles, *units, &product) || product == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    qint64 divisor = 1;
+    for (int d = CentDecimals; d < decimals; ++d)
+        divisor *= 10;
+    const qint64 cents = std::abs(product) / divisor + (std::abs(product) % divisor * 2 >= divisor ? 1 : 0);
+    return product < 0 ? -cents : cents;
 }
 
 qint64 milesBetween(qint64 start, qint64 end)

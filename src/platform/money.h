@@ -77,6 +77,10 @@ QString unitsText(qint64 units, int decimals, QChar point = QLatin1Char('.'),
 
 // The mileage a save stores: miles times the rate in thousandths, to the cent half away from zero.
 qint64 mileageCents(qint64 miles, qint64 rateThousandths);
+// Miles times a rate as it is stored, every decimal of it, to the cent half away from zero: what a
+// row written with a finer rate than a save keeps meant its mileage to be. Nothing when the rate
+// is no number or the product cannot be kept exactly.
+std::optional<qint64> exactMileageCents(qint64 miles, const QVariant& rate);
 // The miles a save stores: the difference of the readings when both are given and the end is
 // beyond the start, otherwise 0.
 qint64 milesBetween(qint64 start, qint64 end);

@@ -372,6 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
               "Trip T-2: total mileage is empty while 100 miles at 0.5 a mile are stored; it is taken as 50.00."},
         Fault{"NullRate", "MileageRate = NULL",
               "Trip T-2: rate per mile is empty while a total mileage of 50.00 is stored for 100 miles."},
+        // A rate finer than a save keeps: a mileage of the miles at every decimal of it is no
+        // further fault; another is held against the rate as read, and quotes that rate.
+        Fault{"FinerRateItsMileage",
+              "OdometerEnd = 2000, TotalMiles = 1000, MileageRate = 0.4455, TotalMileage = 445.5, GrandTotal = 465.25",
+              "Trip T-2: rate per mile 0.4455 has more than three decimals."},
+        Fault{"FinerRateOtherMileage",
+              "OdometerEnd = 2000, TotalMiles = 1000, MileageRate = 0.4455, TotalMileage = 446.1, GrandTotal = 465.85",
+              "Trip T-2: rate per mile 0.4455 has more than three decimals.\n"
+              "Trip T-2: total mileage 446.10 differs from 1000 miles at 0.446 a mile (446.00)."},
+        Fault{"EmptyOdometerStart", "OdometerStart = NULL",
+              "Trip T-2: total miles 100 differ from the odometer readings empty to 1100 (0 miles)."},
+        Fault{"EmptyOdometerEnd", "OdometerEnd = NULL",
+              "Trip T-2: total miles 100 differ from the odometer readings 1000 to empty (0 miles)."},
         Fault{"NullMileageAndRate", "MileageRate = NULL, TotalMileage = NULL",
               "Trip T-2: grand total 69.75 differs from total mileage plus total expense (19.75)."}),
     [](const auto& info) { return std::string(info.param.name); });
