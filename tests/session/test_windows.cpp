@@ -91,7 +91,9 @@ TEST_F(SessionJourney, ReportPagesByKeysAndPrintToFile)
     keys({QStringLiteral("alt+r"), QStringLiteral("t")});
     QWidget* report = childInFront(QStringLiteral("rptTrips"));
     ASSERT_TRUE(report);
-    ASSERT_TRUE(waitFor([&] { return pageShown(report).startsWith(QStringLiteral("Page 1 of ")); }, 20000));
+    // "Page 1 of …" until the pages are counted.
+    const auto counted = [&] { return pageShown(report).section(QStringLiteral(" of "), 1).toInt() > 0; };
+    ASSERT_TRUE(waitFor(counted, 30000)) << pageShown(report).toStdString();
     const QString of = pageShown(report).section(QStringLiteral(" of "), 1);
     ASSERT_GT(of.toInt(), 2);
     report->findChild<QWidget*>(QStringLiteral("scrPages"))->setFocus();
