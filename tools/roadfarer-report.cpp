@@ -1,5 +1,5 @@
-// roadfarer-report: writes a report to a PDF file, or the trips to a CSV file, without opening
-// the program, through the same data source, layouts and engine as the preview.
+// roadfarer-report: writes a report to a PDF file, or the trips to a CSV file or an Excel workbook,
+// without opening the program, through the same data source, layouts and engine as the preview.
 #include "dbcare/housekeeping.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -12,6 +12,7 @@
 #include "reports/receiptpages.h"
 #include "reports/reportobjects.h"
 #include "reports/tripfilter.h"
+#include "reports/xlsxexport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ const char* const kUsage =
     "       roadfarer-report [--folder FOLDER] [PERIOD] trips OUT.pdf\n"
     "       roadfarer-report [--folder FOLDER] [PERIOD] users OUT.pdf\n"
     "       roadfarer-report [--folder FOLDER] [PERIOD] csv OUT.csv\n"
+    "       roadfarer-report [--folder FOLDER] [PERIOD] xlsx OUT.xlsx\n"
     "       roadfarer-report [--folder FOLDER] overview YEAR OUT.pdf\n"
     "PERIOD: [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--user NAME]; trips by their start date,\n"
     "        both dates included\n";
@@ -40,6 +42,7 @@ struct Request {
     QString tripID;
     QString output;
     bool csv = false;           // the trips as CSV instead of a report
+    bool xlsx = false;          // the trips as an Excel workbook instead of a report
     bool withReceipts = false;  // the trip report followed by its receipts
     int overviewYear = 0;       // the overview of that year instead of a report
     report::TripFilter filter;
@@ -86,9 +89,10 @@ Parsed parseOptions(QStringList& rest, Request& request, QString& problem)
                       .arg(request.filter.from.toString(Qt::ISODate), request.filter.to.toString(Qt::ISODate));
         return Parsed::BadChoice;
     }
-    // The period and traveller choose trips for the summaries and the CSV only.
-    const bool takesChoice = !rest.isEmpty() && (rest[0] == QLatin1String("trips") ||
-                                                 rest[0] == QLatin1String("users") || rest[0] == QLatin1String("csv"));
+    // The period and traveller choose trips for the summaries and the exports only.
+    const bool takesChoice =
+        !rest.isEmpty() && (rest[0] == QLatin1String("trips") || rest[0] == QLatin1String("users") ||
+                            rest[0] == QLatin1String("csv") || rest[0] == QLatin1String("xlsx"));
     return anyChoice && !takesChoice ? Parsed::Usage : Parsed::Ok;
 }
 
@@ -115,9 +119,10 @@ Parsed parse(const QStringList& args, Request& request, QString& problem)
         request.output = rest[2];
         return Parsed::Ok;
     }
-    if (rest.size() == 2 && rest[0] == QLatin1String("csv")) {
+    if (rest.size() == 2 && (rest[0] == QLatin1String("csv") || rest[0] == QLatin1String("xlsx"))) {
         request.report = ReportId::Trips;  // the rows and order of the trips summary
-        request.csv = true;
+        request.csv = rest[0] == QLatin1String("csv");
+        request.xlsx = !request.csv;
         request.output = rest[1];
         return Parsed::Ok;
     }
@@ -172,6 +177,8 @@ int run(const Request& request)
         // Written as they are read: no more than a page, or a line, is held at a time.
         if (request.csv)
             report::writeTripsCsv(*boundFeed(request.report), output);
+        else if (request.xlsx)
+            report::writeTripsXlsx(*boundFeed(request.report), output);
         else if (request.withReceipts)
             report::writePdf(report::withReceipts(reportObject(request.report).render(), request.tripID), output);
         else
@@ -183,8 +190,8 @@ int run(const Request& request)
             return kFailed;
         }
         const bool fileError = e.number() == platform::err::PathFileAccess || e.number() == platform::err::FileNotFound;
-        const QString context =
-            request.csv || fileError ? QStringLiteral("Export Error: ") : QStringLiteral("Print Error: ");
+        const QString context = request.csv || request.xlsx || fileError ? QStringLiteral("Export Error: ")
+                                                                         : QStringLiteral("Print Error: ");
         say(context + QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()));
         return kFailed;
     }

@@ -173,6 +173,11 @@ void frmMain::buildMenus()
                 runGuarded({QStringLiteral("mnuReportsExportCsv"), 1, kNoTrips,
                             QStringLiteral("CSV Export Error from frmMain: ")});
             });
+    connect(addItem(reports, "mnuReportsExportXlsx", QStringLiteral("Export Trips to E&xcel (.xlsx)...")),
+            &QAction::triggered, this, [this] {
+                runGuarded({QStringLiteral("mnuReportsExportXlsx"), 1, kNoTrips,
+                            QStringLiteral("Excel Export Error from frmMain: ")});
+            });
     addItem(reports, "R3", QString());
     connect(addItem(reports, "mnuReportsOverview", QStringLiteral("&Overview...")), &QAction::triggered, this, [this] {
         runGuarded(

@@ -137,8 +137,10 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-// The receipts each trip holds. A log without receipts yet, or one that cannot be read here,
-// counts none; the trips themselves come from the records given.
+}  // namespace
+
+// A log without receipts yet, or one that cannot be read here, counts none; the trips
+// themselves come from the records given.
 QHash<QString, int> attachedReceipts()
 {
     try {
@@ -149,9 +151,8 @@ QHash<QString, int> attachedReceipts()
     }
 }
 
-// A receipts flag is headed by its expense ("Lodging receipts"), the amount it stands beside;
-// every other column keeps its name.
-QString heading(const QString& column)
+// A receipts flag is headed by its expense, the amount it stands beside.
+QString exportHeading(const QString& column)
 {
     const auto& flags = schema::receiptColumns();
     for (size_t k = 0; k < flags.size(); ++k)
@@ -159,8 +160,6 @@ QString heading(const QString& column)
             return schema::expenseColumns()[k] + QStringLiteral(" receipts");
     return column;
 }
-
-}  // namespace
 
 CsvLines::CsvLines(const QStringList& columns) : m_receipts(attachedReceipts())
 {
@@ -172,7 +171,7 @@ CsvLines::CsvLines(const QStringList& columns) : m_receipts(attachedReceipts())
             continue;
         m_columns.push_back(c);
         m_amounts.push_back(isAmount(name));
-        header << quoted(heading(name));
+        header << quoted(exportHeading(name));
     }
     header << QStringLiteral("Receipts attached");
     // The byte-order mark tells a spreadsheet the file is UTF-8, so "Núñez" opens as typed.

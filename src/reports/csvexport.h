@@ -40,6 +40,12 @@ private:
     QByteArray m_header;
 };
 
+// The heading an export gives a column: its name, or for a receipts flag its expense's
+// ("Lodging receipts" for R0X).
+QString exportHeading(const QString& column);
+// The receipts kept with each trip, by TripID; none when the log holds none or cannot be read.
+QHash<QString, int> attachedReceipts();
+
 // Writes the rows line by line as they are read, through the safe writer: the file is replaced
 // only once it is complete. Returns the number of trips written; error 75 as writeCsvFile.
 int writeTripsCsv(RowFeed& trips, const QString& file);

@@ -1,5 +1,5 @@
-// The commands of the Reports menu: the review window, the two summaries, the CSV export and
-// the overview, registered through kit::setOpener under their menu items' names. Whoever holds
+// The commands of the Reports menu: the review window, the two summaries, the CSV and Excel
+// exports and the overview, registered through kit::setOpener under their menu items' names. Whoever holds
 // the menu runs the trip-existence guard before each.
 #pragma once
 
@@ -13,7 +13,7 @@ class QWidget;
 
 // Tells the main window what its Reports commands open ("mnuReportsReviewReports",
 // "mnuReportsTripSummary", "mnuReportsTripSummaryByRoadfarer", "mnuReportsExportCsv",
-// "mnuReportsOverview").
+// "mnuReportsExportXlsx", "mnuReportsOverview").
 void RegisterReportCommands();
 
 // "Trips Summary" and "Trip Summary By Roadfarer" after their guard: closes the summary's
@@ -25,6 +25,9 @@ void OpenSummaryReport(ReportId id);
 // trips went into it. Throws platform::Error for the main window to report.
 void ExportTripsToCsv(QWidget* parent);
 
+// "Export Trips to Excel (.xlsx)..." after its guard: the same, as a workbook.
+void ExportTripsToXlsx(QWidget* parent);
+
 // What the export's dialog asks: the file (empty cancels) and which trips go into it.
 struct CsvExportChoice {
     QString file;
@@ -35,6 +38,8 @@ struct CsvExportChoice {
 // install their own; an empty function restores the dialog. Returns the previous one.
 using CsvExportChooser = std::function<CsvExportChoice(QWidget* parent)>;
 CsvExportChooser setCsvExportChooser(CsvExportChooser chooser);
+// The same for the Excel export, whose dialog remembers a folder of its own.
+CsvExportChooser setXlsxExportChooser(CsvExportChooser chooser);
 // The same for callers that only name the file: every trip goes into it.
 using CsvFileChooser = std::function<QString(QWidget* parent)>;
 void setCsvFileChooser(CsvFileChooser chooser);

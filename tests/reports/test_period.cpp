@@ -315,7 +315,9 @@ TEST_F(PeriodWindows, ExportDialogOffersTheChoice)
     programrun::trigger(QStringLiteral("mnuReportsExportCsv"));
     EXPECT_TRUE(sawBar);
     EXPECT_EQ(formatText, QStringLiteral("The file is written with , between fields and . as the decimal point, "
-                                         "for spreadsheets of every region."));
+                                         "for spreadsheets of every region. Where a spreadsheet expects ; and a "
+                                         "decimal comma, Export Trips to Excel (.xlsx) gives it numbers and dates "
+                                         "with no import settings."));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(parseCsv(QString::fromUtf8(written.readAll())).size(), 4u) << "the header and Bo Ray's three trips";
