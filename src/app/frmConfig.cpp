@@ -7,6 +7,7 @@
 #include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "platform/numbertext.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
 
@@ -189,6 +190,7 @@ void frmConfig::buildWindow()
         }
     }
     txtBox[5]->setAlignment(Qt::AlignCenter);
+    addCurrencyField(grid, kFieldCount);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
@@ -232,6 +234,23 @@ void frmConfig::buildWindow()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     fitToContent();
+}
+
+void frmConfig::addCurrencyField(QGridLayout* grid, int row)
+{
+    auto* label = new QLabel(QStringLiteral("Currency"), this);
+    label->setObjectName(QStringLiteral("lblCurrency"));
+    look::styleFieldLabel(label);
+    txtCurrency = new QLineEdit(money::regionalCurrency(), this);
+    txtCurrency->setObjectName(QStringLiteral("txtCurrency"));
+    txtCurrency->setMaxLength(kCurrencyLimit);
+    txtCurrency->setFont(look::arial(9.75));
+    txtCurrency->setAlignment(Qt::AlignCenter);
+    txtCurrency->setFixedWidth(110);
+    txtCurrency->setToolTip(QStringLiteral("The currency the reports print amounts in, such as $, £, € or CHF"));
+    label->setBuddy(txtCurrency);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(txtCurrency, row, 1, Qt::AlignLeft);
 }
 
 // At least the design size, and as much more as the fields need in the fonts this desktop has,
@@ -291,6 +310,9 @@ void frmConfig::FillOwnerFields()
             const QVariant notes = rsShared->field(QStringLiteral("Notes"));
             if (!notes.isNull())
                 rtBox->setPlainText(notes.toString());
+            const QString currency = rsShared->field(QStringLiteral("Currency")).toString();
+            if (!currency.isEmpty())
+                txtCurrency->setText(currency);
             rsShared->moveNext();
         }
         CloseRecordset();
@@ -327,6 +349,8 @@ bool frmConfig::saveOwner()
             strText[i] = txtBox[i]->text();
         strText[10] = strText[0] + QLatin1Char(' ') + strText[1];
         strText[11] = rtBox->toPlainText();
+        // A quote would break the reports' amount pattern; nothing else in a symbol does.
+        strText[12] = txtCurrency->text().remove(QLatin1Char('"'));
         strOwnerName = strText[10];
         if (!objTravel)
             RenewTravel();
@@ -367,6 +391,7 @@ void frmConfig::cmdClear_Click()
     for (QLineEdit* box : txtBox)
         box->clear();
     rtBox->clear();
+    txtCurrency->setText(money::regionalCurrency());
     // Clear throws away what was typed on purpose; the stored owner stays as it was.
     m_unsaved->markSaved();
     txtBox[0]->setFocus();
@@ -384,7 +409,7 @@ QStringList frmConfig::fieldTexts() const
     QStringList texts;
     for (const QLineEdit* box : txtBox)
         texts << box->text();
-    return texts << rtBox->toPlainText();
+    return texts << txtCurrency->text() << rtBox->toPlainText();
 }
 
 void frmConfig::focusField(QLineEdit* box)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +27,7 @@ public:
     static constexpr int kFieldCount = 10;
     // The notes column holds at most this many characters.
     static constexpr int kNotesLimit = 255;
+    static constexpr int kCurrencyLimit = 8;  // tblConfig.Currency
 
 protected:
     explicit frmConfig(QWidget* parent = nullptr);
@@ -37,6 +39,7 @@ protected:
 
 private:
     void buildWindow();
+    void addCurrencyField(QGridLayout* grid, int row);
     void showFirstUseLine();
     void fitToContent();
     void Form_Load();
@@ -56,6 +59,8 @@ private:
     QLabel* lblPurpose = nullptr;
     std::optional<QPoint> m_dragFrom;
     QLineEdit* txtBox[kFieldCount] = {};
+    // The currency the reports print amounts in; it starts as the region's.
+    QLineEdit* txtCurrency = nullptr;
     QPlainTextEdit* rtBox = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdClear = nullptr;

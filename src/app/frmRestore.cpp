@@ -6,6 +6,7 @@
 #include "dbcare/backup.h"
 #include "kit/datebox.h"
 #include "platform/datafolder.h"
+#include "platform/datetext.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -34,7 +35,7 @@ enum Column { File, Kind, Date, Size, Trips, Newest, ColumnCount };
 
 QString dateText(const QDate& date)
 {
-    return QLocale().toString(date, kit::shortDateFormat());
+    return QLocale().toString(date, platform::shortDateFormat());
 }
 
 QString timeText(const QDateTime& when)

@@ -79,7 +79,16 @@ QStringList schemaUpgrade()
             // instead of sorting it. Descending, trips that start alike follow in the table's own
             // order, as a sort of the whole table left them.
             QStringLiteral("CREATE INDEX IF NOT EXISTS idxTripsStartDate ON tblTrips(StartDate DESC);"),
+            // The currency the reports print amounts in; empty: the region's.
+            QStringLiteral("ALTER TABLE tblConfig ADD COLUMN %1;").arg(text("Currency", 8)),
             QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion)};
+}
+
+bool addsExistingColumn(const QString& statement, const std::function<QStringList(const QString& table)>& columnsOf)
+{
+    static const QRegularExpression addColumn(QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN (\\w+) "));
+    const QRegularExpressionMatch match = addColumn.match(statement);
+    return match.hasMatch() && columnsOf(match.captured(1)).contains(match.captured(2), Qt::CaseInsensitive);
 }
 
 namespace {

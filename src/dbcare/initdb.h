@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace initdb {
 
@@ -25,10 +26,14 @@ Result initialiseDataFolder(const QString& folder, QString* message = nullptr);
 
 // The schema version this program writes into PRAGMA user_version. 0: the three tables only;
 // 1: receipts (tblReceipts) and the trips' start-day index; 2: the trips' traveller index;
-// 3: the trips' start-date index.
-constexpr int kSchemaVersion = 3;
-// The statements that bring a database of any older version to this one; each may run again.
+// 3: the trips' start-date index; 4: the owner's currency (tblConfig.Currency).
+constexpr int kSchemaVersion = 4;
+// The statements that bring a database of any older version to this one; each may run again,
+// except that a column is added only where the table lacks it (see addsExistingColumn).
 QStringList schemaUpgrade();
+// Whether `statement` is an ALTER TABLE .. ADD COLUMN whose column `columnsOf(table)` already
+// names: such a statement is left out, as a column cannot be added twice.
+bool addsExistingColumn(const QString& statement, const std::function<QStringList(const QString& table)>& columnsOf);
 
 // What the program's database holds besides rows, as "table tblTrips", "index idxTripsOrder":
 // anything else in a file (a trigger, a view) was put there by someone else.

@@ -9,6 +9,8 @@
 #include "platform/faultpoint.h"
 #include "platform/settings.h"
 
+#include <sqlite3.h>
+
 namespace dbcare {
 
 namespace {
@@ -16,6 +18,17 @@ namespace {
 int versionOf(KeyedFile& db)
 {
     return db.column("PRAGMA user_version;").value(0).toInt();
+}
+
+QStringList columnsOf(KeyedFile& db, const QString& table)
+{
+    // The second column of table_info is the column's name.
+    sqlite3_stmt* stmt = db.prepare(QStringLiteral("PRAGMA table_info(%1);").arg(table).toUtf8().constData());
+    QStringList names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    sqlite3_finalize(stmt);
+    return names;
 }
 
 }  // namespace
@@ -39,7 +52,9 @@ QString upgradeSchema(const QString& folder, const QDateTime& now)
         db.exec("BEGIN IMMEDIATE;");
         try {
             for (const QString& statement : initdb::schemaUpgrade())
-                db.exec(statement.toUtf8().constData());
+                if (!initdb::addsExistingColumn(statement,
+                                                [&db](const QString& table) { return columnsOf(db, table); }))
+                    db.exec(statement.toUtf8().constData());
             db.exec("COMMIT;");
         } catch (const platform::Error&) {
             db.exec("ROLLBACK;");

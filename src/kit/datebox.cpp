@@ -6,6 +6,7 @@
 // becomes today or the date the box held before.
 #include "datebox.h"
 
+#include "platform/datetext.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
@@ -234,26 +235,17 @@ QDate fromMonthName(const QString& text, const QLocale& locale)
 
 }  // namespace
 
-QString shortDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    // Two-digit years would read back a century off (1/5/24 as 1924), outside the boxes' range.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 QDate readDate(const QString& typed, const QLocale& locale)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return {};
-    const QString shown = shortDateFormat(locale);
+    const QString shown = platform::shortDateFormat(locale);
     QDate date = locale.toDate(text, shown);
     if (!date.isValid())
         date = fromIso(text);
-    // The C locale names no order of day and month; there numbers are read in the order the
-    // printed reports use (11/1/2026), so a date copied from a report reads back. See the header.
+    // The C locale names no order of day and month; there numbers are read month first
+    // (11/1/2026), as American habit writes them. See the header.
     const QString numbers = locale.language() == QLocale::C ? QStringLiteral("M/d/yyyy") : shown;
     if (!date.isValid())
         date = fromNumbers(text, numbers);
@@ -268,7 +260,7 @@ QDate readDate(const QString& typed, const QLocale& locale)
 
 DateBox::DateBox(const QString& caption, QWidget* parent) : QDateEdit(parent), m_caption(caption)
 {
-    setDisplayFormat(shortDateFormat());
+    setDisplayFormat(platform::shortDateFormat());
     // Clicks land on the inner line edit, which places the cursor where the click was.
     lineEdit()->installEventFilter(this);
     // A date set from outside (a list's row, the calendar, Clear) replaces what was being typed.

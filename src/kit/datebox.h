@@ -9,12 +9,8 @@
 
 namespace kit {
 
-// The regional short date format with the year always in four digits, so that a date read back
-// from its text is the date that was written. What the date boxes and the trip lists show.
-QString shortDateFormat(const QLocale& locale = QLocale());
-
 // A typed date; an invalid QDate when the text is none of these:
-// - what a date box shows (shortDateFormat);
+// - what a date box shows (platform::shortDateFormat);
 // - ISO 2026-03-05, in every region;
 // - the regional short format in numbers, the day and month with or without their leading zero
 //   and the year in two or four digits (3/5/26 and 03/05/2026 in the US, 5.3.2026 in Germany);
@@ -24,9 +20,9 @@ QString shortDateFormat(const QLocale& locale = QLocale());
 //   5. März 2026, 2026 Mar 5), in the region's words or else in English, and the region's
 //   long format ("Thursday, March 5, 2026").
 // The C locale (what LANG=C.UTF-8 gives) writes "5 Mar 2026" and does not say whether a day or
-// a month comes first in 03/02/2026, so there numbers are read month first, as the printed
-// reports write them (11/1/2026), and digits alone only as ISO; a month by name and what the box
-// shows are read as everywhere.
+// a month comes first in 03/02/2026, so there numbers are read month first, as American habit
+// writes them (11/1/2026), and digits alone only as ISO; a month by name and what the box shows
+// are read as everywhere.
 QDate readDate(const QString& text, const QLocale& locale = QLocale());
 
 class DateBox : public QDateEdit {

@@ -80,11 +80,9 @@ std::optional<std::string> RegionalScanner::scan()
     return m_out;
 }
 
-// The C and POSIX locales name no currency; there the dollar sign stands for it.
 QString RegionalScanner::currencySymbol() const
 {
-    const QString symbol = m_locale.currencySymbol();
-    return symbol.isEmpty() ? QStringLiteral("$") : symbol;
+    return regionalCurrency(m_locale);
 }
 
 bool RegionalScanner::take(QStringView token)
@@ -193,6 +191,38 @@ int patternDecimals(const QString& pattern)
 }
 
 }  // namespace
+
+// The C and POSIX locales name no currency; there the dollar sign stands for it.
+QString regionalCurrency(const QLocale& locale)
+{
+    const QString symbol = locale.currencySymbol();
+    return symbol.isEmpty() ? QStringLiteral("$") : symbol;
+}
+
+CurrencyPlacement currencyPlacement(const QString& symbol, const QLocale& locale)
+{
+    CurrencyPlacement placed;
+    if (symbol.isEmpty())
+        return placed;
+    // The region's own format, learnt from how it writes one unit ("1,00 €"); the C locale's
+    // ("1.00$") is no one's habit.
+    const QLocale region = locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+    const QString one = region.toString(1.0, 'f', 2);
+    const QString written = region.toCurrencyString(1.0, symbol, 2);
+    const qsizetype digits = written.indexOf(one);
+    if (digits < 0) {
+        placed.before = symbol;
+        return placed;
+    }
+    placed.before = written.left(digits);
+    placed.after = written.mid(digits + one.size());
+    const QChar noBreak(0x00A0);
+    if (!placed.before.isEmpty() && placed.before.back().isLetter())
+        placed.before += noBreak;
+    if (!placed.after.isEmpty() && placed.after.front().isLetter())
+        placed.after.prepend(noBreak);
+    return placed;
+}
 
 std::optional<std::string> regionalDecimal(const QString& text)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QLocale>
 #include <QString>
 #include <optional>
 #include <string>
@@ -28,6 +29,19 @@ float TextToSingle(const QString& text);  // throws platform::Error 13 or 6
 
 // "2.68", "-0.555": whole units written with the regional decimal separator, no grouping.
 QString regionalUnitsText(qint64 units, int decimals);
+
+// The currency amounts are in where the owner chose none: the region's symbol, and "$" where
+// the region names none (the C locale).
+QString regionalCurrency(const QLocale& locale = QLocale());
+
+// The texts before and after the digits of an amount in `symbol`, as the region places them:
+// "$" before in the US, a no-break space and "€" after in Germany. A symbol of letters ("CHF")
+// never touches the digits. The C locale places it as the US does.
+struct CurrencyPlacement {
+    QString before;
+    QString after;
+};
+CurrencyPlacement currencyPlacement(const QString& symbol, const QLocale& locale = QLocale());
 
 // A value, or a number text, written with a pattern; a text that is no number is returned as
 // it is. Throws platform::Error 5 for an unknown pattern.

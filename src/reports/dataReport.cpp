@@ -257,6 +257,21 @@ std::unique_ptr<platform::Recordset> ReportDataSource::run(const Query& query) c
     return rows;
 }
 
+QString ReportDataSource::ownerCurrency() const
+{
+    const auto rows = run([](platform::Connection& connection, QVariantList&) {
+        const auto columns = connection.execute(QStringLiteral("PRAGMA table_info(tblConfig);"));
+        bool chosen = false;
+        for (columns->moveFirst(); !columns->eof() && !chosen; columns->moveNext())
+            chosen = columns->field(QStringLiteral("name"))
+                         .toString()
+                         .compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0;
+        return chosen ? QStringLiteral("SELECT Currency FROM tblConfig WHERE ConfigID = 'C-0'")
+                      : QStringLiteral("SELECT NULL AS Currency");
+    });
+    return rows->eof() ? QString() : rows->field(QStringLiteral("Currency")).toString().trimmed();
+}
+
 void ReportDataSource::cmdTrip(const QString& TID)
 {
     m_rscmdTrip = run(kTripSql, {TID});

@@ -50,6 +50,10 @@ public:
     using Query = std::function<QString(platform::Connection&, QVariantList& params)>;
     std::unique_ptr<platform::Recordset> run(const Query& query) const;
 
+    // The currency the owner chose for the reports; empty when none was chosen or the file is
+    // older than the choice.
+    QString ownerCurrency() const;
+
     // The sets stay open after their report has been shown or closed; nullptr before the
     // command ran. The reports hold a share, so closing a set never pulls rows from under one.
     std::shared_ptr<platform::Recordset> rscmdTrip() const { return m_rscmdTrip; }

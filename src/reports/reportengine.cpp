@@ -5,6 +5,7 @@
 #include "exportfile.h"
 #include "platform/error.h"
 #include "platform/money.h"
+#include "platform/numbertext.h"
 #include "platform/recordset.h"
 #include "reportformat.h"
 
@@ -186,9 +187,21 @@ struct Measure {
     std::vector<Totals> groups;
 };
 
+// The definition with its money patterns in the currency of the setup.
+Definition inCurrency(Definition def, const PageSetup& setup)
+{
+    const QString symbol = setup.currency.isEmpty() ? money::regionalCurrency(setup.locale) : setup.currency;
+    const QString pattern = currencyPattern(symbol, setup.locale);
+    for (Band& band : def.bands)
+        for (Item& item : band.items)
+            if (item.format == kCurrency)
+                item.format = pattern;
+    return def;
+}
+
 class Paginator {
 public:
-    Paginator(const Definition& def, const PageSetup& setup) : m_def(def), m_setup(setup)
+    Paginator(const Definition& def, const PageSetup& setup) : m_def(inCurrency(def, setup)), m_setup(setup)
     {
         m_doc.name = def.name;
         m_doc.pageSize = setup.paper;

@@ -58,6 +58,9 @@ struct PageSetup {
     QPageSize paper = QPageSize(QPageSize::Letter);
     QDate today = QDate::currentDate();
     QLocale locale;
+    // The symbol kCurrency amounts print with, placed as the locale writes money; empty: the
+    // locale's own (money::regionalCurrency).
+    QString currency;
 };
 
 // The paper of the default printer, or the locale's (Letter or A4) when there is none.

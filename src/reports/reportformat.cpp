@@ -2,7 +2,9 @@
 // the amount was typed, not as its binary neighbour 2.67499...
 #include "reportformat.h"
 
+#include "platform/datetext.h"
 #include "platform/money.h"
+#include "platform/numbertext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -140,6 +142,17 @@ QString formatNumber(double value, const NumberPattern& p, const QLocale& locale
 
 }  // namespace
 
+QString currencyPattern(const QString& symbol, const QLocale& locale)
+{
+    // A quote would end the pattern's quoted text early.
+    const auto quoted = [](QString text) {
+        text.remove(QLatin1Char('"'));
+        return text.isEmpty() ? text : QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    const money::CurrencyPlacement placed = money::currencyPlacement(symbol, locale);
+    return quoted(placed.before) + QStringLiteral("#,##0.00") + quoted(placed.after);
+}
+
 int patternDecimals(const QString& pattern)
 {
     const NumberPattern p = parseNumberPattern(pattern);
@@ -222,12 +235,12 @@ QString formatValue(const QVariant& value, const QString& pattern, const QLocale
         return {};
     if (pattern.isEmpty())
         return storedText(value, locale);
-    if (pattern == QLatin1String("dddddd") || pattern == QLatin1String("M/d/yyyy")) {
+    if (pattern == QLatin1String("dddddd") || pattern == kShortDate) {
         const QDate date = toDate(value);
         if (!date.isValid())
             return storedText(value, locale);
-        return pattern == QLatin1String("dddddd") ? locale.toString(date, QLocale::LongFormat)
-                                                  : date.toString(QStringLiteral("M/d/yyyy"));
+        return pattern == kShortDate ? platform::shortDateText(date, locale)
+                                     : locale.toString(date, QLocale::LongFormat);
     }
     const NumberPattern p = parseNumberPattern(pattern);
     double number = 0;

@@ -10,10 +10,22 @@
 
 namespace report {
 
+// The pattern of a date as the windows show it: the locale's short form, the year in full.
+inline const QString kShortDate = QStringLiteral("Short Date");
+
+// The pattern of a report's money: the currency it is printed in is the owner's, placed as the
+// region writes it; a report resolves it through currencyPattern before it prints.
+inline const QString kCurrency = QStringLiteral("Currency");
+
+// Two decimals with digit groups and `symbol` before or after the digits as the locale places
+// it: "\"$\"#,##0.00" in the US, "#,##0.00\" €\"" in Germany.
+QString currencyPattern(const QString& symbol, const QLocale& locale = QLocale());
+
 // Formats a value by a pattern: "0", "#,##0", "0.00", "#,##0.00", "0.000", "\"$\"#,##0.00"
-// (any mix of a quoted prefix, digits with or without grouping, and decimals), "M/d/yyyy" and
-// "dddddd" (the locale's long date). An empty pattern prints the value as stored; a null
-// value prints nothing; a value the pattern does not fit prints as stored.
+// (any mix of a quoted prefix, digits with or without grouping, and decimals), kShortDate (the
+// one short date, platform::shortDateFormat) and "dddddd" (the locale's long date). An empty
+// pattern prints the value as stored; a null value prints nothing; a value the pattern does not
+// fit prints as stored.
 QString formatValue(const QVariant& value, const QString& pattern, const QLocale& locale = QLocale());
 
 // The value as stored: dates in the locale's short format, numbers in their shortest form.

@@ -95,7 +95,10 @@ std::unique_ptr<report::PagedReport> ReportObject::paged(const report::PageSetup
     const report::TripFilter filter = boundFilter(m_id);
     const report::Definition definition =
         filter.isEmpty() ? m_definition : withChoiceCaption(m_definition, filter.caption(setup.locale));
-    return std::make_unique<report::StreamedReport>(definition, boundFeed(m_id), setup);
+    report::PageSetup inCurrency = setup;
+    if (inCurrency.currency.isEmpty())
+        inCurrency.currency = dataReport().ownerCurrency();
+    return std::make_unique<report::StreamedReport>(definition, boundFeed(m_id), inCurrency);
 }
 
 report::Document ReportObject::render(const report::PageSetup& setup) const

@@ -2,6 +2,7 @@
 #include "rptTrips.h"
 
 #include "platform/appinfo.h"
+#include "reportformat.h"
 #include "rptTripReport.h"
 
 using namespace report;
@@ -14,7 +15,7 @@ QString s(const char* text)
 }
 
 const FontSpec kBold = arial(8.25, true);
-const QString kMoney = s("\"$\"#,##0.00");
+const QString kMoney = kCurrency;
 
 // One column: its heading in the page header, its field in the detail band.
 struct Column {
@@ -33,7 +34,7 @@ struct Column {
 const Column kColumns[] = {
     {"Control", 144, 720, 285, "TripID", 144, 720, 285, Qt::AlignHCenter, "", false},
     {"Destination", 864, 1428, 300, "Destination", 1008, 1293, 570, Qt::AlignLeft, "", false},
-    {"Date", 2304, 870, 285, "StartDate", 2304, 870, 285, Qt::AlignHCenter, "M/d/yyyy", false},
+    {"Date", 2304, 870, 285, "StartDate", 2304, 870, 285, Qt::AlignHCenter, "Short Date", false},
     {"Miles", 3168, 570, 285, "TotalMiles", 3168, 570, 285, Qt::AlignHCenter, "0", false},
     {"Fuel", 3744, 864, 300, "Fuel", 3744, 800, 300, Qt::AlignRight, "0.00", false},
     {"Meals", 4608, 864, 285, "Meals", 4608, 800, 285, Qt::AlignRight, "0.00", false},

@@ -115,9 +115,9 @@ void groupFooter(Band& band)
     addTotals(band, 144,
               {{"TRIPS:", 144, 570, nullptr, 720, 720, 285, "0"},
                {"TOTAL MILES:", 1872, 1296, "TotalMiles", 3120, 1200, 300, "#,##0"},
-               {"TOTAL MILEAGE:", 4752, 1440, "TotalMileage", 6192, 1008, 285, "\"$\"#,##0.00"},
-               {"TOTAL EXPENSE:", 7632, 1440, "TotalExpense", 9072, 1152, 285, "\"$\"#,##0.00"},
-               {"TOTAL COSTS:", 10656, 1296, "GrandTotal", 11952, 1152, 285, "\"$\"#,##0.00"}});
+               {"TOTAL MILEAGE:", 4752, 1440, "TotalMileage", 6192, 1008, 285, "Currency"},
+               {"TOTAL EXPENSE:", 7632, 1440, "TotalExpense", 9072, 1152, 285, "Currency"},
+               {"TOTAL COSTS:", 10656, 1296, "GrandTotal", 11952, 1152, 285, "Currency"}});
     band.add(hrule(432, 144, 14256));
 }
 
@@ -142,11 +142,11 @@ void reportFooter(Band& band)
     addTotals(band, 720,
               {{"TRIPS:", 144, 570, nullptr, 730, 720, 285, "0"},
                {"TOTAL MILES:", 1872, 1290, "TotalMiles", 3110, 1155, 285, "#,##0"},
-               {"TOTAL MILEAGE:", 4608, 1440, "TotalMileage", 6048, 1155, 285, "\"$\"#,##0.00"},
+               {"TOTAL MILEAGE:", 4608, 1440, "TotalMileage", 6048, 1155, 285, "Currency"},
                // The label fills its box: the sum starts 100 twips further right than the
                // layout's 9000, so that the two do not run into each other.
-               {"TOTAL EXPENSES:", 7488, 1590, "TotalExpense", 9100, 1155, 285, "\"$\"#,##0.00"},
-               {"TOTAL TRAVEL:", 10512, 1440, "GrandTotal", 11875, 1440, 285, "\"$\"#,##0.00"}});
+               {"TOTAL EXPENSES:", 7488, 1590, "TotalExpense", 9100, 1155, 285, "Currency"},
+               {"TOTAL TRAVEL:", 10512, 1440, "GrandTotal", 11875, 1440, 285, "Currency"}});
     band.add(hrule(1008, 144, 14244));
 }
 

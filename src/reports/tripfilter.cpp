@@ -1,6 +1,8 @@
 // The trip choice: its SQL condition, its header caption and the quick periods.
 #include "tripfilter.h"
 
+#include "platform/datetext.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -43,16 +45,15 @@ QString TripFilter::where(QVariantList& params, const QString& userTerm) const
 
 QString TripFilter::caption(const QLocale& locale) const
 {
-    // The reports print their dates as M/d/yyyy; the period follows them.
-    Q_UNUSED(locale);
-    const QString format = QStringLiteral("M/d/yyyy");
+    // The period reads as the period bar and the reports' dates write it.
+    const auto date = [&locale](const QDate& day) { return platform::shortDateText(day, locale); };
     QStringList parts;
     if (from.isValid() && to.isValid())
-        parts << QStringLiteral("Period: %1 to %2").arg(from.toString(format), to.toString(format));
+        parts << QStringLiteral("Period: %1 to %2").arg(date(from), date(to));
     else if (from.isValid())
-        parts << QStringLiteral("Period: from %1").arg(from.toString(format));
+        parts << QStringLiteral("Period: from %1").arg(date(from));
     else if (to.isValid())
-        parts << QStringLiteral("Period: up to %1").arg(to.toString(format));
+        parts << QStringLiteral("Period: up to %1").arg(date(to));
     if (!user.isEmpty())
         parts << QStringLiteral("Traveller: %1").arg(user);
     return parts.join(QStringLiteral("   "));

@@ -368,13 +368,14 @@ std::unique_ptr<Recordset> Travel::FetchUserID()
 
 bool Travel::UpdateConfig(std::vector<QString>& strText)
 {
-    cleanTexts(strText, 12);
-    QVariantList params = textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    cleanTexts(strText, 13);
+    // An empty currency (12): the reports print the region's.
+    QVariantList params = textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     params << QStringLiteral("C-0");
     return runWrite("UpdateConfig", Tail::TwoLine,
                     {QStringLiteral("UPDATE tblConfig SET FName = ?,LName = ?,Add1 = ?,Add2 = ?,City = ?,"
                                     "State = ?,Zip = ?,Phone1 = ?,Email = ?,Company = ?,FullName = ?,"
-                                    "Notes = ?,OneUse = OneUse + 1 WHERE ConfigID = ?;"),
+                                    "Notes = ?,Currency = ?,OneUse = OneUse + 1 WHERE ConfigID = ?;"),
                      params});
 }
 

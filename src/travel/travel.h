@@ -62,6 +62,8 @@ public:
     std::unique_ptr<Recordset> FetchUserID();
     std::unique_ptr<Recordset> FetchTripID();
     std::unique_ptr<Recordset> LoadConfig();
+    // The owner row from the owner window's texts: 0-9 its fields, 10 FullName, 11 Notes and
+    // 12 Currency (empty: the region's).
     bool UpdateConfig(std::vector<QString>& strText);
     // Whether users (0) or trips (1) are stored: a set with their IDs (for trips at most one), or
     // an empty set.

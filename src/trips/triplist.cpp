@@ -5,6 +5,7 @@
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/collation.h"
+#include "platform/datetext.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/msgbox.h"
@@ -135,7 +136,7 @@ QString PlainText(const QVariant& value)
 
 QString ShortDateFormat()
 {
-    return kit::shortDateFormat();
+    return platform::shortDateFormat();
 }
 
 QDate DateFromText(const QString& text)

@@ -46,7 +46,7 @@ std::vector<platform::ListColumn> TripListColumns(bool patternedTotals = false);
 QString PlainText(const QVariant& value);
 // The short date format of the regional settings with the year always in four digits, so a
 // date read back from its text is the date that was written: what the date boxes show too
-// (kit::shortDateFormat).
+// (platform::shortDateFormat).
 QString ShortDateFormat();
 // A date cell's text read back as a date; an invalid QDate when it is none.
 QDate DateFromText(const QString& text);

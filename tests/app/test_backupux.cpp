@@ -9,6 +9,7 @@
 #include "dbcare/backup.h"
 #include "dbcare/keyedfile.h"
 #include "kit/datebox.h"
+#include "platform/datetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ void setModified(const QString& file, const QDateTime& when)
 
 QString shownDate(const QDate& date)
 {
-    return QLocale().toString(date, kit::shortDateFormat());
+    return QLocale().toString(date, platform::shortDateFormat());
 }
 
 // Runs `act` on the file dialog named `name` while `open` runs.

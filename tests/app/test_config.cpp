@@ -181,6 +181,35 @@ TEST_F(OwnerWindow, SaveStoresTrimmedOwnerAndRaisesOneUse)
     EXPECT_EQ(strOwnerName, QStringLiteral("Ann Lee"));
 }
 
+// The currency starts as the region's and is kept as the owner types it; Clear brings back the
+// region's. The reports print amounts in it.
+TEST_F(OwnerWindow, CurrencyStartsAsTheRegionsAndKeepsTheOwnersChoice)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto currencyBox = [](QWidget* w) { return find<QLineEdit>(w, QStringLiteral("txtCurrency")); };
+    run([&](QWidget* w) {
+        EXPECT_EQ(currencyBox(w)->text(), QStringLiteral("€"));
+        typeOwner(w);
+        click(w, "cmdSave");
+    });
+    EXPECT_EQ(stored("Currency").toString(), QStringLiteral("€"));
+    run([&](QWidget* w) {
+        currencyBox(w)->selectAll();
+        QTest::keyClicks(currencyBox(w), QStringLiteral(" CHF "));
+        click(w, "cmdSave");
+    });
+    EXPECT_EQ(stored("Currency").toString(), QStringLiteral("CHF"));
+    run([&](QWidget* w) {
+        EXPECT_EQ(currencyBox(w)->text(), QStringLiteral("CHF"));
+        click(w, "cmdClear");
+        EXPECT_EQ(currencyBox(w)->text(), QStringLiteral("€"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(stored("Currency").toString(), QStringLiteral("CHF")) << "Clear stores nothing";
+    QLocale::setDefault(before);
+}
+
 TEST_F(OwnerWindow, SaveNamesTheFirstMissingFieldAndStoresNothing)
 {
     const std::pair<int, const char*> cases[] = {

@@ -4,6 +4,7 @@
 
 #include "common/responder.h"
 #include "kit/datebox.h"
+#include "platform/datetext.h"
 
 #include <QDate>
 #include <QLocale>
@@ -97,7 +98,7 @@ inline const std::vector<DateRegion>& dateRegions()
 // A date as every date box shows it.
 inline QString shownDate(const QDate& date)
 {
-    return QLocale().toString(date, kit::shortDateFormat());
+    return QLocale().toString(date, platform::shortDateFormat());
 }
 
 // The message of a box that could not read what was typed into it.

@@ -40,6 +40,45 @@ TEST(SchemaIndexes, ALogWithoutTheTravellerAndStartDateIndexesGainsThemAfterABac
     ASSERT_EQ(dbcare::automaticBackups(folder.path()).size(), 1);
 }
 
+// The owner table as a log made before the currency has it.
+void remakeOwnerTableWithoutCurrency(const TestFolder& folder)
+{
+    QString sql = folder.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tblConfig';")).toString();
+    const QString currency = QStringLiteral(", Currency TEXT NOT NULL DEFAULT '' CHECK(length(Currency) <= 8)");
+    ASSERT_TRUE(sql.contains(currency)) << sql.toStdString();
+    sql.remove(currency);
+    folder.exec(QStringLiteral("ALTER TABLE tblConfig RENAME TO tblOwnerBefore;"));
+    folder.exec(sql);
+    QStringList columns;
+    for (auto rs = folder.query(QStringLiteral("PRAGMA table_info(tblConfig);")); !rs->eof(); rs->moveNext())
+        columns << rs->field(QStringLiteral("name")).toString();
+    folder.exec(QStringLiteral("INSERT INTO tblConfig SELECT %1 FROM tblOwnerBefore;").arg(columns.join(u',')));
+    folder.exec(QStringLiteral("DROP TABLE tblOwnerBefore;"));
+}
+
+// A log made before the owner chose a currency gains the column, empty, with the owner kept; a
+// file that has it already (upgraded by other means) is brought up to date all the same.
+TEST(SchemaIndexes, AnOwnerMadeBeforeTheCurrencyGainsItEmptyAndKeepsTheRest)
+{
+    for (const bool hasColumn : {false, true}) {
+        SCOPED_TRACE(hasColumn ? "column there" : "column missing");
+        TestFolder folder;
+        folder.exec(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', OneUse = 4;"));
+        if (!hasColumn)
+            remakeOwnerTableWithoutCurrency(folder);
+        folder.exec(QStringLiteral("PRAGMA user_version = 3;"));
+
+        EXPECT_FALSE(dbcare::upgradeSchema(folder.path()).isEmpty());
+        EXPECT_EQ(dbcare::schemaVersion(folder.path()), initdb::kSchemaVersion);
+        EXPECT_EQ(folder
+                      .scalar(QStringLiteral("SELECT FullName || '|' || OneUse || '|' || quote(Currency) "
+                                             "FROM tblConfig;"))
+                      .toString(),
+                  QStringLiteral("Jo Roe|4|''"));
+        EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty());
+    }
+}
+
 TEST(SchemaIndexes, OneTravellersTripsAndOnePeriodAreFoundThroughIndexes)
 {
     TestFolder folder;

@@ -77,10 +77,13 @@ protected:
             insertTrip(folder, tripOf(s, n++));
     }
 
-    report::Document render(ReportId id, const report::TripFilter& filter = {})
+    report::Document render(ReportId id, const report::TripFilter& filter = {},
+                            const QLocale& locale = usLetter().locale)
     {
         executeCommand(id, QString(), filter);
-        return reportObject(id).render(usLetter());
+        report::PageSetup setup = usLetter();
+        setup.locale = locale;
+        return reportObject(id).render(setup);
     }
 
     // The trip IDs a trips summary printed, in order.
@@ -96,6 +99,49 @@ protected:
 
     QString out(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
 };
+
+// The summaries' dates, their period line and their money, region by region, in the owner's
+// currency where the owner chose one: under en_GB 30 June is 30/06/2024, never 6/30/2024.
+TEST_F(Period, DatesThePeriodAndMoneyPrintAsTheRegionWritesThem)
+{
+    const QChar nbsp(0x00A0);
+    const struct {
+        QLocale locale;
+        const char* currency;  // the owner's; empty: none chosen
+        const char* date;      // T-D's start, 2024-06-30
+        const char* period;
+        QString before, after;  // around the TOTAL COSTS digits
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "", "6/30/2024", "1/1/2024 to 12/31/2024", "$", ""},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "", "30/06/2024", "01/01/2024 to 31/12/2024", "£", ""},
+        {QLocale(QLocale::German, QLocale::Germany), "", "30.06.2024", "01.01.2024 to 31.12.2024", "",
+         QString(nbsp) + "€"},
+        {QLocale::c(), "", "30 Jun 2024", "1 Jan 2024 to 31 Dec 2024", "$", ""},
+        {QLocale(QLocale::German, QLocale::Germany), "CHF", "30.06.2024", "01.01.2024 to 31.12.2024", "",
+         QString(nbsp) + "CHF"},
+    };
+    double grand = 0;
+    for (int n : {2, 4, 7})
+        grand += tripOf(kTrips[n - 1], n).grandTotal;
+    const report::TripFilter year{QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("Pat Traveler")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.currency);
+        folder.exec(
+            QStringLiteral("UPDATE tblConfig SET Currency = %1")
+                .arg(*c.currency ? QStringLiteral("'%1'").arg(QLatin1String(c.currency)) : QStringLiteral("NULL")));
+        const QString money = c.before + c.locale.toString(grand, 'f', 2) + c.after;
+        const report::Document trips = render(ReportId::Trips, year, c.locale);
+        ASSERT_FALSE(trips.pages.empty());
+        const report::Page& first = trips.pages.front();
+        EXPECT_TRUE(itemWithText(first, QLatin1String(c.date))) << pageTexts(first).join(u'|').toStdString();
+        EXPECT_TRUE(
+            itemWithText(first, QStringLiteral("Period: %1   Traveller: Pat Traveler").arg(QLatin1String(c.period))));
+        EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), money);
+        const report::Document users = render(ReportId::UserTrips, year, c.locale);
+        ASSERT_FALSE(users.pages.empty());
+        EXPECT_EQ(besides(users.pages.back(), QStringLiteral("TOTAL TRAVEL:")), money);
+    }
+}
 
 struct ChoiceCase {
     const char* name;

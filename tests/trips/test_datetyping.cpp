@@ -8,6 +8,7 @@
 #include "kit/datebox.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
+#include "platform/datetext.h"
 #include "trips/frmAddTrip.h"
 
 #include <QDateEdit>
@@ -110,7 +111,7 @@ TEST(DateReading, WhatABoxShowsReadsBackInEveryRegion)
     for (const char* name : regions) {
         const QLocale locale{QLatin1String(name)};
         for (const QDate& date : dates) {
-            const QString shown = locale.toString(date, kit::shortDateFormat(locale));
+            const QString shown = locale.toString(date, platform::shortDateFormat(locale));
             EXPECT_EQ(kit::readDate(shown, locale), date) << name << " " << shown.toStdString();
         }
     }
