@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -73,6 +76,17 @@ int groupedLength(qint64 units, int decimals)
         ++digits;
     }
     return (units < 0 ? 1 : 0) + digits + (digits - 1) / 3 + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// libxlsxwriter's words for an error, with the system's reason when it had one ("File too large").
+QString reasonOf(lxw_error error, int systemError)
+{
+    QString reason = QString::fromUtf8(lxw_strerror(error)).trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    if (systemError != 0)
+        reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    return reason;
 }
 
 [[noreturn]] void failed(const QString& file, const QString& reason)
@@ -180,7 +194,7 @@ lxw_format* TripsSheet::addFormat(const char* numberFormat, uint8_t builtIn, boo
 void TripsSheet::check(lxw_error error) const
 {
     if (error != LXW_NO_ERROR)
-        failed(m_target, QString::fromUtf8(lxw_strerror(error)));
+        failed(m_target, reasonOf(error, 0));
 }
 
 // Always a text cell: a text that begins with = + - or @ stays the text it is.
@@ -200,18 +214,16 @@ void TripsSheet::cell(lxw_col_t col, Column& column, const QVariant& value)
 {
     if (value.isNull())
         return;  // a blank cell
-    if (column.kind == Kind::Amount) {
-        // Read as every report reads it, so the figures and their sums agree to the cent.
-        const money::Reading amount = money::readAmount(value);
-        if (amount.counts()) {
-            column.total += amount.units;
-            number(col, double(amount.units) / 100, m_money, groupedLength(amount.units, money::CentDecimals));
-            return;
-        }
-        if (amount.kind == money::Reading::Empty)
-            return;
-        if (amount.kind == money::Reading::OutOfRange)
+    if (column.kind == Kind::Amount && isNumber(value)) {
+        // Read as every report reads it, so the figures and their sums agree to the cent; a
+        // trip's totals may pass what one amount may hold, and are printed all the same.
+        const std::optional<qint64> cents = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                                                ? money::storedUnits(value.toDouble(), money::CentDecimals)
+                                                : std::optional<qint64>(value.toLongLong() * 100);
+        if (!cents)
             return text(col, money::Unreadable);
+        column.total += *cents;
+        return number(col, double(*cents) / 100, m_money, groupedLength(*cents, money::CentDecimals));
     }
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
         const QDateTime at =
@@ -276,9 +288,11 @@ void TripsSheet::finish()
         check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
     // workbook_close writes the file and frees the workbook, whatever it answers.
+    errno = 0;
     const lxw_error closed = workbook_close(m_book.release());
+    const int systemError = errno;
     if (closed != LXW_NO_ERROR)
-        failed(m_target, QString::fromUtf8(lxw_strerror(closed)));
+        failed(m_target, reasonOf(closed, systemError));
 }
 
 }  // namespace

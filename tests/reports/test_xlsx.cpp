@@ -228,6 +228,7 @@ TEST_F(Xlsx, CellsAreTypedAgreeWithTheCsvAndAreTotalledInCents)
     third.start = QDate(2024, 6, 1);
     third.destination = QStringLiteral("+cmd|' /C calc'!A0");
     third.notes = QString();
+    third.expenses[6] = 99999.99;  // the trip's totals pass what one amount may hold
     insertTrip(folder, third);
     folder.exec(QStringLiteral("UPDATE tblTrips SET Fuel = NULL WHERE TripID = 'T-3'"));
     for (const char* name : {"a.pdf", "b.pdf"})
