@@ -30,11 +30,12 @@ struct Column {
 
 // Every expense has a column of its own, so a row's expenses add up to its EXPENSES figure. Each
 // expense column holds 12,345.67 in the normal type, right-aligned like the smaller figures above
-// it, so the decimal points line up; the destination gave up the room and wraps sooner.
+// it, so the decimal points line up; the destination gave up the room and wraps sooner. The date
+// column holds the longest short date of any region ("30 Sep 2026" where the region is C).
 const Column kColumns[] = {
     {"Control", 144, 720, 285, "TripID", 144, 720, 285, Qt::AlignHCenter, "", false},
-    {"Destination", 864, 1428, 300, "Destination", 1008, 1293, 570, Qt::AlignLeft, "", false},
-    {"Date", 2304, 870, 285, "StartDate", 2304, 870, 285, Qt::AlignHCenter, "Short Date", false},
+    {"Destination", 864, 1296, 300, "Destination", 1008, 1137, 570, Qt::AlignLeft, "", false},
+    {"Date", 2160, 1008, 285, "StartDate", 2160, 1008, 285, Qt::AlignHCenter, "Short Date", false},
     {"Miles", 3168, 570, 285, "TotalMiles", 3168, 570, 285, Qt::AlignHCenter, "0", false},
     {"Fuel", 3744, 864, 300, "Fuel", 3744, 800, 300, Qt::AlignRight, "0.00", false},
     {"Meals", 4608, 864, 285, "Meals", 4608, 800, 285, Qt::AlignRight, "0.00", false},
@@ -51,7 +52,7 @@ const Column kColumns[] = {
 };
 
 // The column dividers, shared by the page header and the upper half of each detail line.
-const int kDividers[] = {864, 2304, 3168, 3744, 4608, 5472, 6336, 7200, 8064, 8928, 9792, 10656, 11520, 12384, 13392};
+const int kDividers[] = {864, 2160, 3168, 3744, 4608, 5472, 6336, 7200, 8064, 8928, 9792, 10656, 11520, 12384, 13392};
 
 void pageHeader(Band& band)
 {
@@ -91,7 +92,7 @@ void detail(Band& band)
     band.add(hrule(720, 144, 14394));
     // The destination cell stays open below its first line, for a second one.
     band.add(hrule(432, 144, 864));
-    band.add(hrule(432, 2304, 14406));
+    band.add(hrule(432, 2160, 14406));
     band.add(vrule(144, 0, 720));
     band.add(vrule(14400, 0, 720));
     for (int left : kDividers)

@@ -6,7 +6,7 @@
 #include "tripdata.h"
 
 constexpr int kLongLogTrips = 3000;
-constexpr int kLongLogTripsPages = 297;  // the trips summary of every trip on US Letter
+constexpr int kLongLogTripsPages = 300;  // the trips summary of every trip on US Letter
 
 // The log is made once for the test suite and is the current directory during each test.
 class LongLogFixture : public ReportFixture {

@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -128,12 +129,15 @@ TEST_F(Period, DatesThePeriodAndMoneyPrintAsTheRegionWritesThem)
         SCOPED_TRACE(c.locale.name().toStdString() + " " + c.currency);
         folder.exec(
             QStringLiteral("UPDATE tblConfig SET Currency = %1")
-                .arg(*c.currency ? QStringLiteral("'%1'").arg(QLatin1String(c.currency)) : QStringLiteral("NULL")));
+                .arg(*c.currency ? QStringLiteral("'%1'").arg(QLatin1String(c.currency)) : QStringLiteral("''")));
         const QString money = c.before + c.locale.toString(grand, 'f', 2) + c.after;
         const report::Document trips = render(ReportId::Trips, year, c.locale);
         ASSERT_FALSE(trips.pages.empty());
         const report::Page& first = trips.pages.front();
-        EXPECT_TRUE(itemWithText(first, QLatin1String(c.date))) << pageTexts(first).join(u'|').toStdString();
+        const report::Primitive* date = itemWithText(first, QLatin1String(c.date));
+        ASSERT_TRUE(date) << pageTexts(first).join(u'|').toStdString();
+        EXPECT_LE(QFontMetricsF(report::reportFont(date->font)).horizontalAdvance(date->text), date->rect.width())
+            << "the date stays on its line";
         EXPECT_TRUE(
             itemWithText(first, QStringLiteral("Period: %1   Traveller: Pat Traveler").arg(QLatin1String(c.period))));
         EXPECT_EQ(besides(trips.pages.back(), QStringLiteral("TOTAL COSTS (INCLUDES (MILEAGE):")), money);

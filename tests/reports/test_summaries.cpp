@@ -97,7 +97,7 @@ const Column kTripsColumns[] = {{"Fuel", 3744, 800, "TOTAL FUEL:"},       {"Meal
                                 {"Tips", 8928, 800, "TOTAL TIPS:"},       {"Misc", 9792, 800, "TOTAL MISC:"},
                                 {"Phone", 10656, 800, "TOTAL PHONE:"},    {"Rental", 11520, 800, "TOTAL RENTAL:"}};
 const int kExpensesLeft = 12384, kExpensesWidth = 864;
-const int kDateLeft = 2304, kMilesLeft = 3168;
+const int kDateLeft = 2160, kMilesLeft = 3168;
 
 // Every row's expense cells add up to its EXPENSES figure, each footer total to its column and
 // the footer's expense totals to TOTAL EXPENSE, all to the cent, as printed.
@@ -147,7 +147,7 @@ TEST_F(Summaries, TripsNewestFirstOverPagesWithFooterSumsOfThePrintedColumns)
         dates << start.toString(QStringLiteral("M/d/yyyy"));
     }
     EXPECT_EQ(order, wanted);
-    QStringList printedDates = cells(doc, kDateLeft, 870);
+    QStringList printedDates = cells(doc, kDateLeft, 1008);
     printedDates.removeAll(QStringLiteral("Date"));
     EXPECT_EQ(printedDates, dates);
 
@@ -263,9 +263,11 @@ TEST_F(Summaries, AwkwardTextsPrintIntactAndALongDestinationStaysInItsCell)
 
     const report::Document trips = render(ReportId::Trips);
     ASSERT_EQ(trips.pages.size(), 1u);
-    EXPECT_EQ(cells(trips, 1008, 1293), (QStringList{awkward, longWay}));
+    EXPECT_EQ(cells(trips, 1008, 1137), (QStringList{awkward, longWay}));
     // The second row: its destination's lower half has no rule, its neighbours' cells have.
-    const int rowTop = 400 + 1308 + 807;
+    const Primitive* secondID = itemWithText(trips.pages[0], QStringLiteral("T-2"));
+    ASSERT_TRUE(secondID);
+    const int rowTop = secondID->rect.top() - 144;
     int closed = 0, open = 0;
     for (const Primitive& p : trips.pages[0].items) {
         if (p.kind != Primitive::Line || p.rect.height() != 0 || p.rect.top() != rowTop + 432)
