@@ -13,12 +13,14 @@
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStackedBarSeries>
 #include <QTextDocument>
-#include <QValueAxis>
+#include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -30,35 +32,104 @@ double dollars(qint64 cents)
     return double(cents) / 100.0;
 }
 
-// A dollar axis from 0 past the largest amount, ticked at round numbers. Its labels are written
-// out here ("$50,000"): the axis's own label format has no thousands separator.
-QCategoryAxis* dollarAxis(double largest, int ticks)
+// The span of a dollar axis: from a round number at or below `lowest` to one at or above
+// `highest`, ticked every 1, 2, 2.5 or 5 times a power of ten dollars, zero among the ticks, with
+// three to `ticks` of them. Of those the tightest, so the longest bar spans most of the axis.
+struct AxisSpan {
+    double low = 0, high = 100, step = 50;
+};
+AxisSpan niceSpan(double lowest, double highest, int ticks)
 {
-    QValueAxis nice;
-    nice.setRange(0, largest > 0 ? largest * 1.08 : 100);
-    nice.setTickCount(ticks);
-    nice.applyNiceNumbers();
+    lowest = std::min(lowest, 0.0);
+    highest = std::max(highest, 0.0);
+    if (lowest == highest)
+        highest = 100;
+    AxisSpan best;
+    double bestWidth = std::numeric_limits<double>::max();
+    for (double power = 1; power <= 1e13; power *= 10) {
+        for (double multiple : {1.0, 2.0, 2.5, 5.0}) {
+            const double step = multiple * power;
+            if (step < 10 && multiple == 2.5)
+                continue;  // whole dollars only
+            // A multiple of the step, the amount itself when it is one however it was rounded.
+            auto multipleOf = [step](double amount, double (*round)(double)) {
+                const double steps = amount / step;
+                return (std::abs(steps - std::round(steps)) < 1e-9 ? std::round(steps) : round(steps)) * step;
+            };
+            const double low = multipleOf(lowest, std::floor);
+            const double high = multipleOf(highest, std::ceil);
+            const double width = high - low;
+            const double count = width / step + 1;
+            if (count < 2.5 || count > ticks + 0.5 || width >= bestWidth)
+                continue;
+            bestWidth = width;
+            best = {low, high, step};
+        }
+    }
+    return best;
+}
+
+// A dollar axis over the amounts from `lowest` to `highest`, ticked at round numbers. Its labels
+// are written out here ("$50,000"): the axis's own label format has no thousands separator.
+QCategoryAxis* dollarAxis(double lowest, double highest, int ticks)
+{
+    const AxisSpan nice = niceSpan(lowest, highest, ticks);
     auto* axis = new QCategoryAxis;
-    axis->setRange(nice.min(), nice.max());
-    axis->setStartValue(nice.min());
+    axis->setRange(nice.low, nice.high);
+    axis->setStartValue(nice.low);
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const int count = nice.tickCount();
-    const double step = (nice.max() - nice.min()) / std::max(1, count - 1);
+    const int count = int(std::lround((nice.high - nice.low) / nice.step)) + 1;
+    const double step = nice.step;
     for (int i = 0; i < count; ++i) {
-        const double value = nice.min() + i * step;
+        const double value = nice.low + i * step;
         axis->append(QStringLiteral("$") + QLocale().toString(qRound64(value)), value);
     }
     return axis;
 }
 
-QChart* newChart(const QString& title)
+// The faces a chart writes in. On paper every text is given its height in the units of the
+// scene the chart is laid out in, the title a little larger; on screen the toolkit's faces stay,
+// the title in 11 points.
+struct Faces {
+    int pixels = 0;  // 0 on screen
+
+    QFont text(QFont font) const
+    {
+        if (pixels > 0) {
+            font.setFamily(QStringLiteral("Arial"));  // as the page's heading and table
+            font.setPixelSize(pixels);
+        }
+        return font;
+    }
+    QFont title(QFont font) const
+    {
+        font.setBold(true);
+        if (pixels > 0) {
+            font.setFamily(QStringLiteral("Arial"));
+            font.setPixelSize(qRound(pixels * 1.25));
+        } else
+            font.setPointSizeF(11);
+        return font;
+    }
+    // The characters of a traveller's label lines. A page has less height than a window, which
+    // scrolls, so on paper a name takes fewer, longer lines.
+    int labelWidth() const { return pixels > 0 ? 36 : 24; }
+    // A second line of a title, in the texts' size rather than the title's.
+    QString subtitle(const QString& html) const
+    {
+        return pixels > 0 ? QStringLiteral("<br><span style=\"font-size:%1px; font-weight:normal\">%2</span>")
+                                .arg(pixels)
+                                .arg(html)
+                          : QStringLiteral("<br><small>%1</small>").arg(html);
+    }
+};
+
+QChart* newChart(const QString& title, const Faces& faces)
 {
     auto* chart = new QChart;
     chart->setTitle(title);
-    QFont font = chart->titleFont();
-    font.setBold(true);
-    font.setPointSizeF(11);
-    chart->setTitleFont(font);
+    chart->setTitleFont(faces.title(chart->titleFont()));
+    chart->legend()->setFont(faces.text(chart->legend()->font()));
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
@@ -94,9 +165,8 @@ QStringList wrapName(const QString& name, int width)
 // A traveller's label: the whole name on as many short lines as it needs, and the total to the
 // cent in bold, ending the last line when there is room so that most labels take one line.
 // Left to itself the chart shortens a long label to the width of its axis, total and all.
-QString travellerLabel(const QString& name, qint64 cents)
+QString travellerLabel(const QString& name, qint64 cents, int width = 24)
 {
-    const int width = 24;
     const QString total = QStringLiteral("$") + centsText(cents);
     QStringList lines = wrapName(name, width);
     const bool besideName = !lines.isEmpty() && lines.last().size() + 1 + total.size() <= width;
@@ -185,8 +255,11 @@ QColor kindColour(int kind)
     return colours[kind % kOverviewKinds];
 }
 
-QChart* buildMonthChart(const OverviewData& data)
+QChart* buildMonthChart(const OverviewData& data, int textPixels)
 {
+    const Faces faces{textPixels};
+    // A refund is a negative amount: the series stacks a month's negative parts downwards from
+    // zero, each in its kind's colour, so the bar's parts net to the month's total in the table.
     auto* series = new QStackedBarSeries;
     for (int k = 0; k < kOverviewKinds; ++k) {
         auto* set = new QBarSet(overviewKinds()[k]);
@@ -197,22 +270,31 @@ QChart* buildMonthChart(const OverviewData& data)
         series->append(set);
     }
     series->setBarWidth(0.7);
-    QChart* chart = newChart(QStringLiteral("Costs per month, %1").arg(data.year));
+    QChart* chart = newChart(QStringLiteral("Costs per month, %1").arg(data.year), faces);
     chart->addSeries(series);
     auto* months = new QBarCategoryAxis;
     const QLocale locale;
     for (int m = 1; m <= kMonths; ++m)
         months->append(locale.monthName(m, QLocale::ShortFormat));
-    // Twelve names share the width; a smaller face keeps every one whole.
+    // Twelve names share the width; on screen a smaller face keeps every one whole.
     QFont small = months->labelsFont();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    months->setLabelsFont(small);
+    months->setLabelsFont(textPixels > 0 ? faces.text(small) : small);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
-    qint64 largest = 0;
-    for (int m = 0; m < kMonths; ++m)
-        largest = std::max(largest, data.monthTotal(m));
-    QCategoryAxis* values = dollarAxis(dollars(largest), 5);
+    // The axis reaches from the deepest stack of refunds to the highest stack of costs.
+    qint64 highest = 0;
+    qint64 lowest = 0;
+    for (int m = 0; m < kMonths; ++m) {
+        qint64 above = 0;
+        qint64 below = 0;
+        for (qint64 cents : data.cents[size_t(m)])
+            (cents > 0 ? above : below) += cents;
+        highest = std::max(highest, above);
+        lowest = std::min(lowest, below);
+    }
+    QCategoryAxis* values = dollarAxis(dollars(lowest), dollars(highest), 6);
+    values->setLabelsFont(faces.text(values->labelsFont()));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignRight);
@@ -220,42 +302,67 @@ QChart* buildMonthChart(const OverviewData& data)
     return chart;
 }
 
-QString travellerChartTitle(const OverviewData& data, const TravellerBars& bars)
+namespace {
+
+QString travellerChartTitle(const OverviewData& data, const TravellerBars& bars, const Faces& faces)
 {
     QString title = QStringLiteral("Costs per traveller, %1").arg(data.year);
     if (bars.others > 0)
-        title += QStringLiteral("<br><small>The largest %1 of %2 travellers; the other %3 as one bar</small>")
-                     .arg(bars.named.size())
-                     .arg(data.travellers.size())
-                     .arg(bars.others);
+        title += faces.subtitle(QStringLiteral("The largest %1 of %2 travellers; the other %3 below")
+                                    .arg(bars.named.size())
+                                    .arg(data.travellers.size())
+                                    .arg(bars.others));
     return title;
 }
 
-QChart* buildTravellerChart(const OverviewData& data)
+// A line of text under a chart's axis, in the chart's bottom margin, which grows to hold it. It
+// keeps its place as the chart is resized. Returns the line's width.
+qreal addFootnote(QChart* chart, const QString& html, const QFont& font, const QColor& colour)
 {
+    auto* note = new QGraphicsTextItem(chart);
+    note->setFont(font);
+    note->setDefaultTextColor(colour);
+    note->setHtml(html);
+    const qreal height = note->boundingRect().height();
+    chart->setMargins(chart->margins() + QMargins(0, 0, 0, int(std::ceil(height))));
+    auto place = [chart, note, height] {
+        qreal left = 0, top = 0, right = 0, bottom = 0;
+        chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+        note->setPos(left + chart->margins().left(), chart->size().height() - bottom - height - 2);
+    };
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, note, place);
+    place();
+    return note->boundingRect().width();
+}
+
+}  // namespace
+
+QChart* buildTravellerChart(const OverviewData& data, int textPixels)
+{
+    const Faces faces{textPixels};
     const TravellerBars bars = travellerBars(data, kTravellerBars);
     auto* set = new QBarSet(QStringLiteral("Total costs"));
     set->setColor(kindColour(0));
     auto* names = new QBarCategoryAxis;
+    names->setLabelsFont(faces.text(names->labelsFont()));
     qint64 largest = 0;
-    auto addBar = [&](const QString& name, qint64 cents) {
-        *set << dollars(cents);
-        names->append(travellerLabel(name, cents));
-        largest = std::max(largest, cents);
-    };
-    // A horizontal chart draws its first category at the bottom: the summed rest goes first so
-    // that it stands last, and the names are added reversed so that they read A to Z.
-    if (bars.others > 0)
-        addBar(QStringLiteral("Others (%1 travellers)").arg(bars.others), bars.othersCents);
-    for (auto it = bars.named.rbegin(); it != bars.named.rend(); ++it)
-        addBar(it->name, it->cents);
+    // A horizontal chart draws its first category at the bottom: the names are added reversed
+    // so that they read A to Z.
+    for (auto it = bars.named.rbegin(); it != bars.named.rend(); ++it) {
+        *set << dollars(it->cents);
+        names->append(travellerLabel(it->name, it->cents, faces.labelWidth()));
+        largest = std::max(largest, it->cents);
+    }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
-    QChart* chart = newChart(travellerChartTitle(data, bars));
+    QChart* chart = newChart(travellerChartTitle(data, bars, faces), faces);
     chart->addSeries(series);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
-    QCategoryAxis* values = dollarAxis(dollars(largest), 4);
+    // The axis is scaled to the named travellers alone: the rest together would often outweigh
+    // any one of them and squeeze their bars to slivers, so their sum is written under the chart.
+    QCategoryAxis* values = dollarAxis(0, dollars(largest), 4);
+    values->setLabelsFont(faces.text(values->labelsFont()));
     chart->addAxis(values, Qt::AlignBottom);
     // The last amount is centred on the plot's right edge; half of it lies beyond.
     chart->setMargins(
@@ -264,7 +371,15 @@ QChart* buildTravellerChart(const OverviewData& data)
                  0));
     series->attachAxis(values);
     chart->legend()->hide();
-    chart->setMinimumSize(travellerChartRoom(chart, names, values));
+    qreal footnote = 0;
+    if (bars.others > 0)
+        footnote = addFootnote(
+            chart, travellerLabel(QStringLiteral("Others (%1 travellers)").arg(bars.others), bars.othersCents, 80),
+            names->labelsFont(), names->labelsBrush().color());
+    QSizeF room = travellerChartRoom(chart, names, values);
+    const QMarginsF frame = chartFrame(chart);
+    room.setWidth(std::max(room.width(), footnote + frame.left() + frame.right()));
+    chart->setMinimumSize(room);
     return chart;
 }
 
@@ -327,7 +442,7 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
     const double firstWidth = area.width() * 0.11;
     const double cellWidth = (area.width() - firstWidth) / columns.size();
     const double pad = cellWidth * 0.05;
-    QFont font = tableFont(data, rowHeight * 0.55, cellWidth - 2 * pad);
+    QFont font = tableFont(data, rowHeight * 0.6, cellWidth - 2 * pad);
     QFont bold = font;
     bold.setBold(true);
     auto cell = [&](int r, int c) {
@@ -358,8 +473,11 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
     painter.drawLine(QPointF(totalLeft, area.top()), QPointF(totalLeft, area.top() + rowCount * rowHeight));
 }
 
+// The charts' texts on paper, in points, and the month chart's share of the page's width.
+constexpr double kChartTextPoints = 8;
+
 // Draws a chart into the target through a scene of its own, laid out at `scale` times the
-// target's size, so its texts are legible whatever the device's resolution.
+// target's size: the chart's texts are sized in the scene's units, so as printed.
 void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double scale)
 {
     QGraphicsScene scene;
@@ -405,16 +523,28 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
         painter.drawText(
             QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignRight | Qt::AlignTop,
             QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
-        const double chartsHeight = page.height() * 0.55;
+        // The charts take what the table leaves: its fourteen rows at least 8 points high.
+        const double chartsHeight = page.height() * 0.58;
         const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
-        // The charts are laid out as on a screen (96 dots an inch), then drawn to the paper's
-        // size, so their texts keep the proportions the window shows.
-        const double screenPixelsPerPixel = 96.0 / writer.resolution();
-        paintChart(painter, buildMonthChart(data),
-                   QRectF(charts.left(), charts.top(), charts.width() * 0.62, charts.height()), screenPixelsPerPixel);
-        paintChart(painter, buildTravellerChart(data),
-                   QRectF(charts.left() + charts.width() * 0.63, charts.top(), charts.width() * 0.37, charts.height()),
-                   screenPixelsPerPixel);
+        // The charts are laid out at the paper's size, in quarter points, their texts sized in
+        // those units: printed, they are as large as they were asked to be, not drawn smaller.
+        const double unitsPerPoint = 4;
+        const int textPixels = qRound(kChartTextPoints * unitsPerPoint);
+        const double unitsPerPixel = unitsPerPoint * pointsPerPixel;
+        QChart* months = buildMonthChart(data, textPixels);
+        QChart* travellers = buildTravellerChart(data, textPixels);
+        // Each chart is given the width it needs and the month chart about half of the page when
+        // there is room; when the two need more than the page has, each gives up its share.
+        const double between = 8 / pointsPerPixel;
+        const double monthsNeed = months->minimumSize().width() / unitsPerPixel;
+        const double travellersNeed = travellers->minimumSize().width() / unitsPerPixel;
+        const double room = charts.width() - between;
+        const double split = monthsNeed + travellersNeed > room
+                                 ? room * monthsNeed / (monthsNeed + travellersNeed)
+                                 : std::clamp(0.55 * room, monthsNeed, room - travellersNeed);
+        paintChart(painter, months, QRectF(charts.left(), charts.top(), split, charts.height()), unitsPerPixel);
+        paintChart(painter, travellers,
+                   QRectF(charts.left() + split + between, charts.top(), room - split, charts.height()), unitsPerPixel);
         const double gap = 10 / pointsPerPixel;
         paintTable(painter, data,
                    QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));

@@ -1,5 +1,6 @@
 // The overview at any size: every traveller's bar named whole with its total however many
-// travellers the year holds, axis amounts written whole, and table figures never cut short, in
+// travellers the year holds, the named ones drawn to their own scale, refunds drawn below zero,
+// axis amounts written whole, chart texts printed legibly and table figures never cut short, in
 // the window as in the PDF.
 #include "reports/frmOverview.h"
 #include "reports/overviewchart.h"
@@ -7,18 +8,24 @@
 #include "tripdata.h"
 
 #include <QApplication>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLegendMarker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStackedBarSeries>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -53,6 +60,47 @@ QStringList shownTexts(const QGraphicsItem* item)
         texts << shownTexts(child);
     }
     return texts;
+}
+
+// The bars a chart draws in a colour, in the chart's coordinates; bars of nothing are left out.
+std::vector<QRectF> drawnBars(QChart* chart, const QColor& colour)
+{
+    std::vector<QRectF> bars;
+    std::vector<QGraphicsItem*> items{chart};
+    while (!items.empty()) {
+        QGraphicsItem* item = items.back();
+        items.pop_back();
+        for (QGraphicsItem* child : item->childItems())
+            items.push_back(child);
+        auto* bar = dynamic_cast<QGraphicsRectItem*>(item);
+        if (bar && bar->isVisible() && bar->brush().color() == colour && bar->rect().height() > 0 &&
+            bar->rect().width() > 0)
+            bars.push_back(chart->mapRectFromScene(bar->mapRectToScene(bar->rect())));
+    }
+    return bars;
+}
+
+// The chart's dollar axis.
+QCategoryAxis* amountAxis(QChart* chart)
+{
+    for (QAbstractAxis* axis : chart->axes())
+        if (auto* amounts = qobject_cast<QCategoryAxis*>(axis))
+            return amounts;
+    return nullptr;
+}
+
+// A dollar axis is labelled at round amounts, $0 among them, from its start to its end, and
+// those reach from `lowest` to `highest`.
+void expectTicksSpan(QCategoryAxis* amounts, double lowest, double highest)
+{
+    const QStringList labels = amounts->categoriesLabels();
+    SCOPED_TRACE(labels.join(QLatin1String(" | ")).toStdString());
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_TRUE(labels.contains(QStringLiteral("$0")));
+    EXPECT_DOUBLE_EQ(amounts->endValue(labels.first()), amounts->min());
+    EXPECT_DOUBLE_EQ(amounts->endValue(labels.last()), amounts->max());
+    EXPECT_LE(amounts->min(), lowest);
+    EXPECT_GE(amounts->max(), highest);
 }
 
 // The text of a PDF as pdftotext gives it with the extra arguments; empty without pdftotext.
@@ -132,6 +180,25 @@ protected:
         return window;
     }
 
+    // One amount of a kind in a month of 2024 (0..11), as a trip of its own.
+    void addCost(int month, int kind, qint64 cents)
+    {
+        auto con = folder.open();
+        con->beginTrans();
+        insertTrips(*con, 1, [&](int) {
+            Columns row{{"UserName", QStringLiteral("Pat Lee")},
+                        {"TripID", QStringLiteral("C-%1").arg(++m_trips)},
+                        {"StartDate", QDate(2024, month + 1, 3)},
+                        {"EndDate", QDate(2024, month + 1, 4)}};
+            if (kind != 0)
+                row.push_back({"TotalMileage", 0});
+            row.push_back({report::overviewColumns()[kind], double(cents) / 100.0});
+            return row;
+        });
+        con->commitTrans();
+        con->close();
+    }
+
     // The PDF the tool writes for 2024.
     QString toolPdf()
     {
@@ -190,6 +257,7 @@ protected:
 TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
 {
     const QStringList bars = expectedBars();
+    const int named = std::min<int>(GetParam().travellers, int(report::kTravellerBars));
     std::unique_ptr<frmOverview> window = openWindow();
     auto* view = window->findChild<QChartView*>(QStringLiteral("chvTravellers"));
     ASSERT_TRUE(view && view->chart());
@@ -211,6 +279,20 @@ TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
                           [](const QString& t) { return t.contains(QLatin1String("The largest 10 of")); }),
               summed)
         << "the chart says when it sums the rest";
+    // The named travellers' bars are drawn to their own scale, whatever the rest sum to: the
+    // longest spans most of the plot, and none runs past it.
+    QChart* chart = view->chart();
+    const std::vector<QRectF> drawn = drawnBars(chart, report::kindColour(0));
+    ASSERT_EQ(drawn.size(), size_t(named));
+    double longest = 0;
+    for (const QRectF& bar : drawn) {
+        longest = std::max(longest, bar.width());
+        EXPECT_TRUE(chart->plotArea().adjusted(-1, -1, 1, 1).contains(bar)) << "a bar cut at the plot's edge";
+    }
+    EXPECT_GE(longest, 0.6 * chart->plotArea().width());
+    QCategoryAxis* amounts = amountAxis(chart);
+    ASSERT_TRUE(amounts);
+    expectTicksSpan(amounts, 0, GetParam().travellers * 100.01);
 
     // The page draws the same bars: each name, broken over lines as it may be, then its total.
     const QString text = pdfText(toolPdf(), {QStringLiteral("-raw")});
@@ -224,7 +306,45 @@ TEST_P(TravellerCrowd, EveryBarNamesItsTravellerWholeWithTheTotal)
 
 INSTANTIATE_TEST_SUITE_P(Overview, TravellerCrowd,
                          ::testing::Values(Crowd{1, 1}, Crowd{3, 2}, Crowd{10, 7}, Crowd{11, 11}, Crowd{20, 18},
-                                           Crowd{25, 25}));
+                                           Crowd{25, 25}, Crowd{40, 33}));
+
+// On paper the charts' texts are at least 8 points, as the table's, and none lies on another or
+// beyond the page's margins.
+TEST_P(TravellerCrowd, ChartsPrintLegibly)
+{
+    const std::vector<Word> words = pdfWords(toolPdf());
+    if (words.empty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The charts lie between their titles and the table, whose first row is January's.
+    auto first = [&](const QString& text) {
+        std::optional<Word> found;
+        for (const Word& w : words)
+            if (w.text == text && (!found || w.top < found->top))
+                found = w;
+        return found;
+    };
+    const std::optional<Word> title = first(QStringLiteral("Costs"));
+    const std::optional<Word> january = first(QStringLiteral("January"));
+    ASSERT_TRUE(title && january);
+    std::vector<Word> charts;
+    for (const Word& w : words)
+        if (w.top >= title->top && w.bottom <= january->top)
+            charts.push_back(w);
+    ASSERT_GT(charts.size(), 30u);
+    for (size_t i = 0; i < charts.size(); ++i) {
+        const Word& w = charts[i];
+        // A word's box reaches from the face's ascent to its descent, 1.1 times the type's size.
+        EXPECT_GE(w.bottom - w.top, 8 * 1.1) << qPrintable(w.text) << " is printed too small";
+        EXPECT_GE(w.left, 36 - 0.5) << qPrintable(w.text);
+        EXPECT_LE(w.right, 792 - 36 + 0.5) << qPrintable(w.text);
+        for (size_t j = i + 1; j < charts.size(); ++j) {
+            const Word& v = charts[j];
+            const bool apart = w.right <= v.left + 0.25 || v.right <= w.left + 0.25 || w.bottom <= v.top + 0.25 ||
+                               v.bottom <= w.top + 0.25;
+            EXPECT_TRUE(apart) << qPrintable(w.text) << " lies on " << qPrintable(v.text);
+        }
+    }
+}
 
 // The amounts along the traveller chart's axis, and the month chart's, are whole whatever the
 // size of the largest bar, one trip or many.
@@ -261,6 +381,83 @@ TEST_P(WholeAxis, AmountsAlongTheAxesAreWritten)
 INSTANTIATE_TEST_SUITE_P(Overview, WholeAxis,
                          ::testing::Values(AxisCase{1234.56, 1}, AxisCase{0.05, 1}, AxisCase{99999.99, 1},
                                            AxisCase{99999.99, 120}));
+
+// A month's refunds, negative amounts, stand below the zero line in their kind's colour, each
+// part as long as its amount, inside an axis that spans every month's stacks; the parts net to
+// the month's total in the table, and the legend names each kind once.
+struct Cost {
+    int month;  // 0..11
+    int kind;
+    qint64 cents;
+};
+class Refunds : public OverviewAtAnySize, public ::testing::WithParamInterface<std::vector<Cost>> {};
+
+TEST_P(Refunds, StandBelowZeroInsideTheAxis)
+{
+    for (const Cost& cost : GetParam())
+        addCost(cost.month, cost.kind, cost.cents);
+    std::unique_ptr<frmOverview> window = openWindow();
+    auto* view = window->findChild<QChartView*>(QStringLiteral("chvMonths"));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tblOverview"));
+    ASSERT_TRUE(view && view->chart() && table);
+    QChart* chart = view->chart();
+    auto* series = qobject_cast<QStackedBarSeries*>(chart->series().value(0));
+    QCategoryAxis* amounts = amountAxis(chart);
+    ASSERT_TRUE(series && amounts);
+    ASSERT_EQ(series->barSets().size(), report::kOverviewKinds);
+
+    double highest = 0, lowest = 0;
+    for (int m = 0; m < report::kMonths; ++m) {
+        double net = 0, above = 0, below = 0;
+        for (const QBarSet* set : series->barSets()) {
+            net += set->at(m);
+            (set->at(m) > 0 ? above : below) += set->at(m);
+        }
+        EXPECT_EQ(table->item(m, report::kOverviewKinds)->text(), report::centsText(qRound64(net * 100), kUs));
+        highest = std::max(highest, above);
+        lowest = std::min(lowest, below);
+    }
+    expectTicksSpan(amounts, lowest, highest);
+    EXPECT_LE(amounts->max() - amounts->min(), 2.5 * (highest - lowest)) << "an axis much longer than the bars";
+
+    const double perPixel = (amounts->max() - amounts->min()) / chart->plotArea().height();
+    for (const Cost& cost : GetParam()) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2 in month %3")
+                         .arg(cost.cents)
+                         .arg(report::overviewKinds()[cost.kind])
+                         .arg(cost.month + 1)
+                         .toStdString());
+        const std::vector<QRectF> drawn = drawnBars(chart, report::kindColour(cost.kind));
+        auto bar = std::find_if(drawn.begin(), drawn.end(), [&](const QRectF& r) {
+            return qRound(chart->mapToValue(r.center(), series).x()) == cost.month;
+        });
+        ASSERT_NE(bar, drawn.end()) << "not drawn";
+        EXPECT_TRUE(chart->plotArea().adjusted(-1, -1, 1, 1).contains(*bar)) << "cut at the plot's edge";
+        const double top = chart->mapToValue(bar->topLeft(), series).y();
+        const double bottom = chart->mapToValue(bar->bottomLeft(), series).y();
+        EXPECT_NEAR(top - bottom, std::abs(cost.cents) / 100.0, 2 * perPixel);
+        if (cost.cents < 0)
+            EXPECT_LE(top, perPixel) << "a refund stands below zero";
+        else
+            EXPECT_GE(bottom, -perPixel) << "a cost stands above zero";
+    }
+
+    QStringList legend;
+    for (QLegendMarker* marker : chart->legend()->markers())
+        legend << marker->label();
+    EXPECT_EQ(legend, report::overviewKinds());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overview, Refunds,
+    ::testing::Values(
+        // Lodging 1,000 and a refund of 400 for repairs in May: the table says 600.
+        std::vector<Cost>{{4, 1, 100000}, {4, 5, -40000}},
+        // A month of nothing but a refund, beside a small cost.
+        std::vector<Cost>{{2, 3, -25000}, {5, 2, 5000}},
+        // Two refunds stacked in January; in February a refund far beyond any month's costs.
+        std::vector<Cost>{
+            {0, 1, 300000}, {0, 2, 20000}, {0, 5, -50000}, {0, 6, -70000}, {1, 1, 100000}, {1, 9, -999999}}));
 
 // The words on the line of a figure, left to right.
 std::vector<Word> lineOf(const std::vector<Word>& words, const Word& figure)
