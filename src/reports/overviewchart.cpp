@@ -69,9 +69,10 @@ AxisSpan niceSpan(double lowest, double highest, int ticks)
     return best;
 }
 
-// A dollar axis over the amounts from `lowest` to `highest`, ticked at round numbers. Its labels
-// are written out here ("$50,000"): the axis's own label format has no thousands separator.
-QCategoryAxis* dollarAxis(double lowest, double highest, int ticks)
+// A money axis over the amounts from `lowest` to `highest`, ticked at round numbers. Its labels
+// are written out here in the owner's currency ("$50,000", "50.000 €"): the axis's own label
+// format has no thousands separator and no currency.
+QCategoryAxis* moneyAxis(double lowest, double highest, int ticks, const QString& currency)
 {
     const AxisSpan nice = niceSpan(lowest, highest, ticks);
     auto* axis = new QCategoryAxis;
@@ -82,7 +83,7 @@ QCategoryAxis* dollarAxis(double lowest, double highest, int ticks)
     const double step = nice.step;
     for (int i = 0; i < count; ++i) {
         const double value = nice.low + i * step;
-        axis->append(QStringLiteral("$") + QLocale().toString(qRound64(value)), value);
+        axis->append(currencyText(qRound64(value) * 100, currency, true), value);
     }
     return axis;
 }
@@ -165,9 +166,9 @@ QStringList wrapName(const QString& name, int width)
 // A traveller's label: the whole name on as many short lines as it needs, and the total to the
 // cent in bold, ending the last line when there is room so that most labels take one line.
 // Left to itself the chart shortens a long label to the width of its axis, total and all.
-QString travellerLabel(const QString& name, qint64 cents, int width = 24)
+QString travellerLabel(const QString& name, qint64 cents, const QString& currency, int width = 24)
 {
-    const QString total = QStringLiteral("$") + centsText(cents);
+    const QString total = currencyText(cents, currency);
     QStringList lines = wrapName(name, width);
     const bool besideName = !lines.isEmpty() && lines.last().size() + 1 + total.size() <= width;
     for (QString& line : lines)
@@ -293,7 +294,7 @@ QChart* buildMonthChart(const OverviewData& data, int textPixels)
         highest = std::max(highest, above);
         lowest = std::min(lowest, below);
     }
-    QCategoryAxis* values = dollarAxis(dollars(lowest), dollars(highest), 6);
+    QCategoryAxis* values = moneyAxis(dollars(lowest), dollars(highest), 6, data.currency);
     values->setLabelsFont(faces.text(values->labelsFont()));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -350,7 +351,7 @@ QChart* buildTravellerChart(const OverviewData& data, int textPixels)
     // so that they read A to Z.
     for (auto it = bars.named.rbegin(); it != bars.named.rend(); ++it) {
         *set << dollars(it->cents);
-        names->append(travellerLabel(it->name, it->cents, faces.labelWidth()));
+        names->append(travellerLabel(it->name, it->cents, data.currency, faces.labelWidth()));
         largest = std::max(largest, it->cents);
     }
     auto* series = new QHorizontalBarSeries;
@@ -361,7 +362,7 @@ QChart* buildTravellerChart(const OverviewData& data, int textPixels)
     series->attachAxis(names);
     // The axis is scaled to the named travellers alone: the rest together would often outweigh
     // any one of them and squeeze their bars to slivers, so their sum is written under the chart.
-    QCategoryAxis* values = dollarAxis(0, dollars(largest), 4);
+    QCategoryAxis* values = moneyAxis(0, dollars(largest), 4, data.currency);
     values->setLabelsFont(faces.text(values->labelsFont()));
     chart->addAxis(values, Qt::AlignBottom);
     // The last amount is centred on the plot's right edge; half of it lies beyond.
@@ -373,9 +374,10 @@ QChart* buildTravellerChart(const OverviewData& data, int textPixels)
     chart->legend()->hide();
     qreal footnote = 0;
     if (bars.others > 0)
-        footnote = addFootnote(
-            chart, travellerLabel(QStringLiteral("Others (%1 travellers)").arg(bars.others), bars.othersCents, 80),
-            names->labelsFont(), names->labelsBrush().color());
+        footnote = addFootnote(chart,
+                               travellerLabel(QStringLiteral("Others (%1 travellers)").arg(bars.others),
+                                              bars.othersCents, data.currency, 80),
+                               names->labelsFont(), names->labelsBrush().color());
     QSizeF room = travellerChartRoom(chart, names, values);
     const QMarginsF frame = chartFrame(chart);
     room.setWidth(std::max(room.width(), footnote + frame.left() + frame.right()));

@@ -1,6 +1,8 @@
 // The overview's figures, read trip by trip.
 #include "overviewdata.h"
 
+#include "platform/numbertext.h"
+
 #include "dataReport.h"
 #include "platform/collation.h"
 #include "platform/money.h"
@@ -151,6 +153,7 @@ OverviewData LoadOverview(int year, OverviewTrips* trips)
 {
     OverviewData data;
     data.year = year;
+    data.currency = ::ReportDataSource().ownerCurrency();
     const auto rows = readYear(year, QString());
     for (int r = 0; r < rows->recordCount(); ++r) {
         const std::optional<OverviewTrip> trip = shareOf(*rows, r);
@@ -191,6 +194,16 @@ bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
         moved = true;
     }
     return moved;
+}
+
+QString currencyText(qint64 cents, const QString& currency, bool wholeUnits, const QLocale& locale)
+{
+    const money::CurrencyPlacement placed =
+        money::currencyPlacement(currency.isEmpty() ? money::regionalCurrency(locale) : currency, locale);
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const QString digits = wholeUnits ? locale.toString((magnitude + 50) / 100) : centsText(magnitude, locale);
+    const bool shownNonZero = wholeUnits ? magnitude >= 50 : magnitude > 0;
+    return (cents < 0 && shownNonZero ? locale.negativeSign() : QString()) + placed.before + digits + placed.after;
 }
 
 QString centsText(qint64 cents, const QLocale& locale)

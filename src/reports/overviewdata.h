@@ -30,6 +30,7 @@ struct OverviewData {
     int trips = 0;
     std::array<std::array<qint64, kOverviewKinds>, kMonths> cents{};  // [month 0..11][kind]
     std::vector<TravellerTotal> travellers;                           // in name order
+    QString currency;  // the owner's, printed with the charts' amounts; empty: the region's
 
     qint64 monthTotal(int month) const;
     qint64 kindTotal(int kind) const;
@@ -66,5 +67,8 @@ bool followTrip(OverviewData& data, OverviewTrips& trips, const QString& tripID)
 
 // Cents as "#,##0.00" in the locale's separators.
 QString centsText(qint64 cents, const QLocale& locale = QLocale());
+// An amount in `currency` (empty: the region's) placed as the region writes money, the sign
+// first: "-$1,500.25", "-1.500,25 €"; in whole units when `wholeUnits`.
+QString currencyText(qint64 cents, const QString& currency, bool wholeUnits = false, const QLocale& locale = QLocale());
 
 }  // namespace report

@@ -462,6 +462,17 @@ TEST(OverviewChart, EachTravellerLabelKeepsItsTotal)
     ASSERT_EQ(across.size(), 1);
     ASSERT_TRUE(qobject_cast<QCategoryAxis*>(across[0]));
     EXPECT_EQ(qobject_cast<QCategoryAxis*>(across[0])->categoriesLabels(), (QStringList{"$0", "$50,000", "$100,000"}));
+
+    // In the owner's currency, placed as the region writes money.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    data.currency = QStringLiteral("CHF");
+    const QString chf = QString(QChar(0x00A0)) + QStringLiteral("CHF");
+    chart.reset(report::buildTravellerChart(data));
+    for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+        if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
+            EXPECT_EQ(names->categories().constLast(), "Ann Lee <b>81.880,98" + chf + "</b>");
+    EXPECT_EQ(qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0))->categoriesLabels(),
+              (QStringList{"0" + chf, "50.000" + chf, "100.000" + chf}));
     QLocale::setDefault(QLocale::c());
 }
 
