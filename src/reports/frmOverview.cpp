@@ -114,6 +114,17 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     charts->addWidget(m_travellersArea);
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
+    // Both charts show their texts whole. Where the window cannot hold the two side by side (a
+    // small screen, a long currency), the row scrolls sideways rather than the window growing
+    // past the frame.
+    m_chartRow = new QScrollArea(this);
+    m_chartRow->setObjectName(QStringLiteral("scrCharts"));
+    m_chartRow->setWidgetResizable(true);
+    m_chartRow->setFrameShape(QFrame::NoFrame);
+    m_chartRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartRow->setWidget(charts);
+    m_chartRow->setMinimumHeight(kChartHeight +
+                                 m_chartRow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_chartRow));
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("tblOverview"));
@@ -124,7 +135,7 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(charts, 3);
+    layout->addWidget(m_chartRow, 3);
     layout->addWidget(m_table, 2);
 
     connect(m_year, &QSpinBox::valueChanged, this, &frmOverview::spnYear_Changed);
@@ -153,6 +164,11 @@ void frmOverview::Form_Load()
     platform::setWindowPointer(this, platform::Pointer::Hourglass);
     try {
         showYear(LatestTripYear());
+        // As wide as the two charts need, so that they show side by side where the frame has the
+        // room; the frame fits the window into the room it has.
+        const QMargins margins = layout()->contentsMargins();
+        resize(std::max(width(), m_chartRow->widget()->minimumSizeHint().width() + margins.left() + margins.right()),
+               height());
     } catch (const platform::Error& e) {
         platform::setWindowPointer(this, platform::Pointer::Arrow);
         platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));

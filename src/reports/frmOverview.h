@@ -45,6 +45,7 @@ private:
     QChartView* m_months = nullptr;
     QChartView* m_travellers = nullptr;
     QScrollArea* m_travellersArea = nullptr;
+    QScrollArea* m_chartRow = nullptr;  // both charts, scrolling sideways when the window is narrower
     QTableWidget* m_table = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -506,6 +507,30 @@ TEST_P(WideFigures, PrintWholeAndApart)
                 << qPrintable(line[i].text) << " reaches into the padding beside " << qPrintable(line[i - 1].text);
         }
     }
+}
+
+// Under de_DE with a currency in letters the two charts together are wider than a 1366-pixel
+// screen holds; the window still fits there, and the charts keep their texts whole and scroll.
+TEST_F(OverviewAtAnySize, FitsASmallScreenWithEveryChartWhole)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    folder.exec(QStringLiteral("UPDATE tblConfig SET Currency = 'CHF';"));
+    addTrips(QStringLiteral("Bartholomew Featherstonehaugh-Smythe"), 3, 99999.99);
+    addTrips(QStringLiteral("Ann Lee"), 2, 1234.56);
+    addCost(5, 4, -40'000);
+    std::unique_ptr<frmOverview> window = openWindow();
+    EXPECT_LE(window->minimumSizeHint().width(), 1000);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    const auto* row = window->findChild<QScrollArea*>(QStringLiteral("scrCharts"));
+    ASSERT_TRUE(row);
+    for (const char* name : {"chvMonths", "chvTravellers"}) {
+        const auto* view = window->findChild<QChartView*>(QLatin1String(name));
+        ASSERT_TRUE(view);
+        EXPECT_GE(view->width(), int(view->chart()->minimumSize().width())) << name << " squeezed";
+    }
+    EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+    EXPECT_GT(row->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_P(WideFigures, ShowWholeInTheWindow)
