@@ -49,40 +49,38 @@ qint64 receiptID(const QString& text)
     return id;
 }
 
-// Every file is examined before any is stored: one that is refused stores none of them.
-int add(platform::Connection& db, const QString& tripID, const QString& kind, const QStringList& files)
+// The files are stored in one transaction: one that is refused stores none of them, and the
+// ids are printed only once they are all kept. Each file is read and examined once.
+int add(platform::Connection& db, const QString& tripID, const QString& kind, const QByteArrayList& files)
 {
     const std::optional<receipts::Expense> expense = receipts::expenseFromName(kind);
     if (!expense)
         throw platform::Error(
             platform::err::InvalidProcedureCall,
             QStringLiteral("\"%1\" is no expense; give one the trip window names, or trip").arg(kind));
-    std::vector<std::pair<QString, QByteArray>> read;
-    for (const QString& name : files) {
-        QFile file(name);
-        if (QFileInfo(name).size() > receipts::kMostBytes)
-            throw platform::Error(13, QStringLiteral("%1 was refused: it holds more than 25 MB").arg(name));
-        if (!file.open(QIODevice::ReadOnly))
-            throw platform::Error(platform::err::FileNotFound,
-                                  QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
-        read.emplace_back(name, file.readAll());
-        try {
-            receipts::examine(read.back().second);
-        } catch (const platform::Error& e) {
-            throw platform::Error(e.number(), QStringLiteral("%1 was refused: %2").arg(name, e.description()));
-        }
-    }
+    QStringList added;
     db.beginTrans();
     try {
-        for (const auto& [name, bytes] : read)
-            print(QStringLiteral("%1\t%2")
-                      .arg(receipts::add(db, tripID, *expense, name, bytes))
-                      .arg(QFileInfo(name).fileName()));
+        for (const QByteArray& path : files) {
+            // The path as the file system spells it: a name in another encoding is still found.
+            const QByteArray bytes = receipts::readReceiptFile(path);
+            const QString name = receipts::storedFileName(path);
+            try {
+                added << QStringLiteral("%1\t%2").arg(receipts::add(db, tripID, *expense, name, bytes)).arg(name);
+            } catch (const platform::Error& e) {
+                if (e.number() != 13)
+                    throw;
+                throw platform::Error(
+                    e.number(), QStringLiteral("%1 was refused: %2").arg(receipts::shownPath(path), e.description()));
+            }
+        }
         db.commitTrans();
     } catch (const platform::Error&) {
         db.rollbackTrans();
         throw;
     }
+    for (const QString& line : added)
+        print(line);
     return kDone;
 }
 
@@ -100,10 +98,20 @@ int list(platform::Connection& db, const QString& tripID)
     return found.empty() ? kNothing : kDone;
 }
 
+// The bytes are checked against the receipt's SHA-256 before anything is written: a damaged
+// receipt writes nothing.
 int save(platform::Connection& db, const QString& id, const QString& out)
 {
     platform::refuseProtectedTarget(QFileInfo(out).absoluteFilePath());
-    const auto receipt = receipts::read(db, receiptID(id));
+    std::optional<std::pair<receipts::Receipt, QByteArray>> receipt;
+    try {
+        receipt = receipts::readChecked(db, receiptID(id));
+    } catch (const platform::Error& e) {
+        if (e.number() != 13)
+            throw;
+        say(e.description() + QStringLiteral("; nothing was written."));
+        return kNothing;
+    }
     if (!receipt) {
         say(QStringLiteral("There is no receipt %1.").arg(id));
         return kNothing;
@@ -121,11 +129,17 @@ int remove(platform::Connection& db, const QString& id)
     return kDone;
 }
 
-int run(QStringList args)
+// `raw` are the arguments as the system passed them: a file's name is kept as bytes, since a name
+// in another encoding than the system's would not survive being made text.
+int run(QByteArrayList raw)
 {
+    QStringList args;
+    for (const QByteArray& arg : raw)
+        args << QFile::decodeName(arg);
     if (args.size() >= 2 && args[0] == QLatin1String("--folder")) {
         platform::setDataFolder(args[1]);
         args = args.mid(2);
+        raw = raw.mid(2);
     }
     const QString command = args.value(0);
     const bool fits = (command == QLatin1String("add") && args.size() >= 4) ||
@@ -146,7 +160,7 @@ int run(QStringList args)
                 .arg(backup));
     auto db = receipts::openLog();
     if (command == QLatin1String("add"))
-        return add(*db, args[1], args[2], args.mid(3));
+        return add(*db, args[1], args[2], raw.mid(3));
     if (command == QLatin1String("list"))
         return list(*db, args[1]);
     if (command == QLatin1String("save"))
@@ -164,7 +178,10 @@ int main(int argc, char** argv)
     platform::ignoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     try {
-        return run(QCoreApplication::arguments().mid(1));
+        QByteArrayList raw;
+        for (int i = 1; i < argc; ++i)
+            raw << QByteArray(argv[i]);
+        return run(raw);
     } catch (const platform::Error& e) {
         say(e.number() == 26 ? QStringLiteral("The database could not be opened with the configured password.")
                              : e.description());

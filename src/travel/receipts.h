@@ -40,9 +40,27 @@ struct Examined {
     QByteArray thumbnail;  // a JPEG at most kThumbnailSide on its longer side
 };
 // Recognises a receipt by its content, whatever its name. Error 13 (type mismatch) with the
-// reason when it is none of the accepted kinds, damaged, larger than kMostBytes or, as an image,
-// larger than kMostPixels; nothing is decoded beyond those limits.
+// reason when it is none of the accepted kinds, damaged or cut off (a JPEG is read through to the
+// end of its main picture), larger than kMostBytes or, as an image, larger than kMostPixels;
+// nothing is decoded beyond those limits. WebP and TIFF need Qt's decoders for them: without,
+// the reason names the package that brings them.
 Examined examine(const QByteArray& bytes);
+
+// Reads a file picked to be kept as a receipt, `path` as the file system spells it. What is not a
+// regular file (a named pipe, a device, a folder, also behind a symbolic link) is refused before
+// anything is read, and nothing past kMostBytes is read, whatever size the file reports. Throws
+// platform::Error with a message that names the file: 13 when it is refused (not a file, more
+// than 25 MB), 53 with the system's reason when it cannot be opened or read.
+QByteArray readReceiptFile(const QByteArray& path);
+// The same for a path as Qt spells it (from a file dialog or a dropped URL).
+QByteArray readReceiptFile(const QString& path);
+
+// The last part of a path as a receipt's name is kept and shown: valid UTF-8 on one line. Bytes
+// that are no UTF-8 are written as \xE9, control characters (a newline, a tab) as \x0A.
+QString storedFileName(const QByteArray& path);
+QString storedFileName(const QString& path);
+// A whole path as a message shows it, written the same way.
+QString shownPath(const QByteArray& path);
 
 // The log of the data folder in use, opened as the program opens it for one piece of work.
 std::unique_ptr<platform::Connection> openLog(bool readOnly = false);
@@ -65,13 +83,18 @@ struct Receipt {
 };
 
 // Stores a receipt with its trip, which must exist; returns its id. The file name keeps only its
-// last part. Throws platform::Error (the reason named) and stores nothing when it is refused.
+// last part, as storedFileName() writes it. Throws platform::Error (the reason named) and stores nothing when it is
+// refused.
 qint64 add(platform::Connection& db, const QString& tripID, Expense expense, const QString& fileName,
            const QByteArray& bytes, const QDateTime& now = QDateTime::currentDateTime());
 // The trip's receipts by expense (the trip's own last) and then as added, without their bytes.
 std::vector<Receipt> list(platform::Connection& db, const QString& tripID);
-// One receipt with its bytes; nothing when there is no such receipt.
+// One receipt with its bytes as stored; nothing when there is no such receipt.
 std::optional<std::pair<Receipt, QByteArray>> read(platform::Connection& db, qint64 id);
+// The same, the bytes checked against the SHA-256 kept when the receipt was added: bytes that no
+// longer match throw platform::Error 13 ("Receipt 3 (hotel.jpg) is damaged: ...") and are not
+// handed out.
+std::optional<std::pair<Receipt, QByteArray>> readChecked(platform::Connection& db, qint64 id);
 // Puts a receipt under another expense (or the whole trip); false when there was none.
 bool move(platform::Connection& db, qint64 id, Expense expense);
 // Removes one receipt; false when there was none.

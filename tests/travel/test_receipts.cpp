@@ -56,6 +56,54 @@ quint32 crc32(QByteArrayView bytes)
     return ~crc;
 }
 
+// A photo-like JPEG: noise, so that its coded data runs to many kilobytes.
+QByteArray photo(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG", 90));
+    return bytes;
+}
+
+// A JPEG as a phone writes it: an EXIF segment (APP1) right after the start marker holds a small
+// JPEG of its own, the thumbnail, with its own end marker.
+QByteArray withExifThumbnail(const QByteArray& jpeg)
+{
+    const QByteArray thumbnail = picture("JPEG", QSize(32, 24));
+    const auto le = [](qint64 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    const auto le16 = [&](int v) { return le(v, 2); };
+    const auto le32 = [&](qint64 v) { return le(v, 4); };
+    // A TIFF header, an empty first directory, and a second one that points at the thumbnail.
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(8) + le16(0) + le32(14) + le16(2);
+    tiff += le16(0x0201) + le16(4) + le32(1) + le32(44);  // where the thumbnail starts
+    tiff += le16(0x0202) + le16(4) + le32(1) + le32(thumbnail.size());
+    tiff += le32(0) + thumbnail;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xff) + payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// The share of a picture's pixels that are not near white.
+double darkShare(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 200;
+    return double(dark) / std::max(1, int(image.width() * image.height()));
+}
+
 // A sound PNG header that says 20,000 by 20,000 pixels: decoded, it would take 1.6 GB.
 QByteArray hugePng()
 {
@@ -100,9 +148,13 @@ TEST_F(Receipts, AcceptedKindsAreStoredWithTheirFacts)
         int pages;
     };
     const Case cases[] = {
-        {"hotel.jpg", picture("JPEG"), "image/jpeg", 1},  {"scan.png", picture("PNG"), "image/png", 1},
-        {"photo.webp", picture("WEBP"), "image/webp", 1}, {"fax.tiff", picture("TIFF"), "image/tiff", 1},
-        {"invoice.pdf", pdf(3), "application/pdf", 3},    {"named-wrong.txt", picture("PNG"), "image/png", 1},
+        {"hotel.jpg", picture("JPEG"), "image/jpeg", 1},
+        {"scan.png", picture("PNG"), "image/png", 1},
+        {"photo.webp", picture("WEBP"), "image/webp", 1},
+        {"fax.tiff", picture("TIFF"), "image/tiff", 1},
+        {"invoice.pdf", pdf(3), "application/pdf", 3},
+        {"named-wrong.txt", picture("PNG"), "image/png", 1},
+        {"phone.jpg", withExifThumbnail(photo(QSize(300, 200))), "image/jpeg", 1},
     };
     for (const Case& c : cases) {
         const qint64 id = receipts::add(*db, QStringLiteral("T-1"), 2, QString::fromLatin1(c.name), c.bytes);
@@ -129,9 +181,15 @@ TEST_F(Receipts, RefusedFilesStoreNothingAndSayWhy)
 {
     QByteArray truncated = picture("JPEG", QSize(300, 200));
     truncated.chop(truncated.size() / 2);
+    // A phone photo cut in half still holds its thumbnail's end marker; cut where the picture's
+    // own data runs, with an end marker put back after the cut, it is still cut off.
+    const QByteArray phone = withExifThumbnail(photo(QSize(600, 400)));
+    const QByteArray halfPhone = phone.left(phone.size() / 2);
     const std::pair<QByteArray, const char*> cases[] = {
         {QByteArray("MZ\x90\0 this is a program, renamed .jpg"), "not a JPEG, PNG, WebP, TIFF or PDF"},
         {truncated, "cut off"},
+        {halfPhone, "cut off before its end"},
+        {halfPhone + QByteArray("\xFF\xD9", 2), "its picture stops part way"},
         {QByteArray(int(receipts::kMostBytes) + 1, 'x'), "more than 25 MB"},
         {hugePng(), "more than 100 megapixels"},
         {QByteArray("%PDF-1.4\nthis is no document\n"), "not a readable PDF"},
@@ -198,6 +256,70 @@ TEST_F(Receipts, DeletingATripTakesItsReceiptsOrNothing)
     EXPECT_FALSE(travel.DeleteTrip(id));
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblTrips WHERE TripID = 'T-2';")).toInt(), 1);
     EXPECT_EQ(stored(), std::vector<QString>{QStringLiteral("c.png")});
+}
+
+// A white page's thumbnail is white, and so are a PNG's see-through parts: they are drawn on
+// white before the thumbnail is made a JPEG.
+TEST_F(Receipts, ThumbnailsAreDrawnOnWhite)
+{
+    QImage clear(200, 120, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    clear.save(&buffer, "PNG");
+    for (const auto& [name, bytes] : {std::pair{"blank.pdf", pdf(1)}, std::pair{"clear.png", png}}) {
+        const qint64 id = receipts::add(*db, QStringLiteral("T-1"), 0, QString::fromLatin1(name), bytes);
+        const QImage thumbnail = QImage::fromData(
+            folder.scalar(QStringLiteral("SELECT Thumbnail FROM tblReceipts WHERE ID = ?;"), {id}).toByteArray());
+        ASSERT_FALSE(thumbnail.isNull()) << name;
+        EXPECT_LT(darkShare(thumbnail), 0.02) << name;
+        EXPECT_GT(qGray(thumbnail.pixel(thumbnail.width() - 1, thumbnail.height() - 1)), 240) << name;
+    }
+}
+
+// A name is kept on one line and as valid UTF-8, whatever bytes the file system gave it; lists
+// show it so too.
+TEST_F(Receipts, NamesAreKeptOnOneLineAsValidText)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"/scans/two\nlines.jpg", QStringLiteral("two\\x0Alines.jpg")},
+        {"tab\there.jpg", QStringLiteral("tab\\x09here.jpg")},
+        {"/scans/caf\xE9.jpg", QStringLiteral("caf\\xE9.jpg")},  // Latin-1, not UTF-8
+        {"/scans/Caf\xC3\xA9 \xE2\x82\xAC.jpg", QStringLiteral("Caf\u00e9 \u20ac.jpg")},
+        {"half\xE2\x82.jpg", QStringLiteral("half\\xE2\\x82.jpg")},
+    };
+    for (const auto& [path, shown] : cases) {
+        EXPECT_EQ(receipts::storedFileName(path), shown) << path.toStdString();
+        receipts::add(*db, QStringLiteral("T-1"), 0, receipts::storedFileName(path), picture("PNG"));
+    }
+    receipts::add(*db, QStringLiteral("T-1"), 0, QStringLiteral("/scans/cr\rlf\n.png"), picture("PNG"));
+    std::vector<QString> names;
+    for (const receipts::Receipt& r : receipts::list(*db, QStringLiteral("T-1")))
+        names.push_back(r.fileName);
+    EXPECT_EQ(names, stored());
+    EXPECT_EQ(names.back(), QStringLiteral("cr\\x0Dlf\\x0A.png"));
+}
+
+// Bytes that no longer match their SHA-256 are not handed out as the receipt.
+TEST_F(Receipts, ACheckedReadRefusesDamagedBytes)
+{
+    const QByteArray png = picture("PNG");
+    const qint64 id = receipts::add(*db, QStringLiteral("T-1"), 0, QStringLiteral("fuel.png"), png);
+    ASSERT_TRUE(receipts::readChecked(*db, id));
+    EXPECT_EQ(receipts::readChecked(*db, id)->second, png);
+    EXPECT_FALSE(receipts::readChecked(*db, id + 1));
+
+    folder.exec(QStringLiteral("UPDATE tblReceipts SET Bytes = substr(Bytes, 1, 20) WHERE ID = ?;"), {id});
+    try {
+        receipts::readChecked(*db, id);
+        ADD_FAILURE() << "damaged bytes handed out";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Receipt %1 (fuel.png) is damaged: its bytes do not match the SHA-256 stored when it "
+                                 "was added")
+                      .arg(id));
+    }
 }
 
 TEST(ReceiptKinds, ExpensesAreNamedAsTheTripWindowNamesThem)
