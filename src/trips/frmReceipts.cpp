@@ -2,31 +2,57 @@
 // Save and a stored trip's change at once.
 #include "trips/frmReceipts.h"
 
+#include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "platform/preferences.h"
 #include "platform/safewriter.h"
+#include "platform/sha256.h"
 #include "trips/frmReceiptViewer.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kFilter = QStringLiteral("Receipts (*.jpg *.jpeg *.png *.webp *.tif *.tiff *.pdf);;All files (*)");
+const QString kFolderKey = QStringLiteral("Receipts/LastFolder");
+
+// True for the data folder itself and any folder below it: the log's own files are no place to
+// pick receipts from or save them to.
+bool insideDataFolder(const QString& folder)
+{
+    const QString data = QFileInfo(platform::dataFolder()).canonicalFilePath();
+    const QString candidate = QFileInfo(folder).canonicalFilePath();
+    return !data.isEmpty() && (candidate == data || candidate.startsWith(data + QLatin1Char('/')));
+}
+
+// Qt's own file dialog (it looks the same on every desktop), named so that tests can drive it.
+void prepare(QFileDialog& dialog, const char* name, QFileDialog::AcceptMode mode)
+{
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
+}
 
 // The expense choices in order: the ten expenses, then the whole trip.
 QStringList expenseChoices()
@@ -56,6 +82,21 @@ void tell(const QString& text)
 }
 
 }  // namespace
+
+QString receiptFolder()
+{
+    const QString candidates[] = {platform::preferences()->value(kFolderKey).toString(),
+                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()};
+    for (const QString& folder : candidates)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && !insideDataFolder(folder))
+            return QDir(folder).absolutePath();
+    return QDir::homePath();
+}
+
+void rememberReceiptFolder(const QString& file)
+{
+    platform::preferences()->setValue(kFolderKey, QFileInfo(file).absolutePath());
+}
 
 frmReceipts::frmReceipts(ReceiptBasket* basket, receipts::Expense expense, QWidget* parent)
     : QDialog(parent), m_basket(basket)
@@ -128,10 +169,16 @@ void frmReceipts::refill()
     m_list->clear();
     for (const ReceiptBasket::Item& item : m_basket->items()) {
         const receipts::Receipt& r = item.receipt;
-        QPixmap thumbnail;
-        thumbnail.loadFromData(r.thumbnail);
+        QImage thumbnail = QImage::fromData(r.thumbnail);
+        if (thumbnail.hasAlphaChannel()) {
+            // A page's transparent parts are paper, whatever the list's colours.
+            QImage paper(thumbnail.size(), QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            QPainter(&paper).drawImage(QPoint(0, 0), thumbnail);
+            thumbnail = paper;
+        }
         auto* entry = new QListWidgetItem(
-            QIcon(thumbnail),
+            QIcon(QPixmap::fromImage(thumbnail)),
             QStringLiteral("%1\n%2 · %3").arg(r.fileName, receipts::expenseName(r.expense), sizeText(r.size)));
         entry->setSizeHint(QSize(receipts::kThumbnailSide + 40, receipts::kThumbnailSide + 56));
         m_list->addItem(entry);
@@ -175,13 +222,31 @@ void frmReceipts::addFiles(const QStringList& files)
             if (!file.open(QIODevice::ReadOnly))
                 throw platform::Error(platform::err::FileNotFound,
                                       QStringLiteral("%1 was not added: %2").arg(name, file.errorString()));
-            m_basket->add(chosenExpense(), name, file.readAll());
+            attach(name, file.readAll());
         } catch (const platform::Error& e) {
             refused << e.description();
         }
     }
     if (!refused.isEmpty())
         tell(refused.join(QStringLiteral("\r\n")));
+}
+
+bool frmReceipts::attach(const QString& name, const QByteArray& bytes)
+{
+    const QString sha = QString::fromLatin1(platform::Sha256::hexHash(bytes));
+    for (const ReceiptBasket::Item& item : m_basket->items()) {
+        const receipts::Receipt& r = item.receipt;
+        if (r.sha256 != sha)
+            continue;
+        if (platform::MsgBox(QStringLiteral("%1 is already attached to this trip as %2 (%3). Attach it again?")
+                                 .arg(QFileInfo(name).fileName(), r.fileName, receipts::expenseName(r.expense)),
+                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        break;
+    }
+    m_basket->add(chosenExpense(), name, bytes);
+    return true;
 }
 
 void frmReceipts::pasteImage()
@@ -196,7 +261,7 @@ void frmReceipts::pasteImage()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     try {
-        m_basket->add(chosenExpense(), QStringLiteral("pasted.png"), png);
+        attach(QStringLiteral("pasted.png"), png);
     } catch (const platform::Error& e) {
         tell(e.description());
     }
@@ -216,7 +281,12 @@ void frmReceipts::dropEvent(QDropEvent* event)
 
 void frmReceipts::cmdAdd_Click()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add Receipts"), QString(), kFilter);
+    QFileDialog dialog(this, QStringLiteral("Add Receipts"), receiptFolder(), kFilter);
+    prepare(dialog, "dlgAddReceipts", QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QStringList files = dialog.selectedFiles();
+    rememberReceiptFolder(files.first());
     addFiles(files);
 }
 
@@ -262,13 +332,16 @@ void frmReceipts::cmdSaveAs_Click()
     if (!selected)
         return;
     const ReceiptBasket::Item& item = *selected;
-    const QString out =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Receipt As"), item.receipt.fileName, kFilter);
-    if (out.isEmpty())
+    QFileDialog dialog(this, QStringLiteral("Save Receipt As"),
+                       receiptFolder() + QLatin1Char('/') + item.receipt.fileName, kFilter);
+    prepare(dialog, "dlgSaveReceipt", QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString out = dialog.selectedFiles().first();
     try {
         platform::refuseProtectedTarget(out);
         platform::writeFileAtomically(out, m_basket->bytes(item), platform::FileAccess::OwnerOnly);
+        rememberReceiptFolder(out);
     } catch (const platform::Error& e) {
         tell(e.description());
     }

@@ -17,12 +17,19 @@ class QPushButton;
 // The local files a drop carries.
 QStringList droppedFiles(const QMimeData* data);
 
+// Where the receipts' file dialogs open: the folder last used for receipts while it exists, else
+// the Pictures folder, else the home folder; never the data folder or a folder inside it.
+QString receiptFolder();
+// Remembers the folder of a receipt file just added or saved.
+void rememberReceiptFolder(const QString& file);
+
 class frmReceipts : public QDialog {
     Q_OBJECT
 public:
     frmReceipts(ReceiptBasket* basket, receipts::Expense expense, QWidget* parent);
 
-    // Adds files to the expense the panel is on; each refused one is named with its reason.
+    // Adds files to the expense the panel is on; each refused one is named with its reason. A
+    // file the trip already holds is added again only when the owner says so.
     void addFiles(const QStringList& files);
     // Adds the picture on the clipboard, as a PNG.
     void pasteImage();
@@ -37,6 +44,9 @@ private:
     receipts::Expense chosenExpense() const;
     // The receipt highlighted in the list, if any.
     std::optional<ReceiptBasket::Item> selectedItem() const;
+    // Adds bytes named `name` after asking when the trip already holds the same file; false when
+    // the owner did not want it again.
+    bool attach(const QString& name, const QByteArray& bytes);
 
     void cmdAdd_Click();
     void cmdView_Click();

@@ -4,8 +4,8 @@
 
 #include "platform/connection.h"
 #include "platform/error.h"
+#include "platform/sha256.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace {
@@ -80,6 +80,7 @@ void ReceiptBasket::add(receipts::Expense expense, const QString& fileName, cons
             r.fileName = QFileInfo(fileName).fileName();
             r.mediaType = examined.mediaType;
             r.size = bytes.size();
+            r.sha256 = QString::fromLatin1(platform::Sha256::hexHash(bytes));
             r.pages = examined.pages;
             r.thumbnail = examined.thumbnail;
             m_waiting.push_back({r, bytes});

@@ -6,6 +6,7 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "kit/modGlobal.h"
+#include "platform/preferences.h"
 #include "travel/receipts.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmReceipts.h"
@@ -15,11 +16,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -210,6 +215,94 @@ TEST_F(ReceiptPanel, DeletingATripNamesItsReceipts)
     EXPECT_TRUE(responder.asked().front().text.endsWith(QStringLiteral("Its 2 receipts are deleted with it.")))
         << responder.asked().front().text.toStdString();
     EXPECT_TRUE(stored().empty());
+}
+
+// A file the trip already holds is added again only when the owner says so, on a new trip as on
+// a stored one.
+TEST_F(ReceiptPanel, AFileAlreadyAttachedIsAddedAgainOnlyOnYes)
+{
+    TripRow trip;
+    trip.userName = QStringLiteral("Ann Lee");
+    insertTrip(folder, trip);
+    const QString copy = folder.path() + QStringLiteral("/taxi copy.png");
+    ASSERT_TRUE(QFile::copy(picture, copy));
+    const std::pair<const char*, std::function<std::unique_ptr<QWidget>()>> windows[] = {
+        {"new trip", [] { return std::unique_ptr<QWidget>(showWindow<frmAddTrip>()); }},
+        {"stored trip", [] {
+             auto window = std::unique_ptr<QWidget>(showWindow<frmUpdateTrip>());
+             showFirstTrip(window.get());
+             return window;
+         }}};
+    for (const auto& [name, open] : windows) {
+        SCOPED_TRACE(name);
+        const auto window = open();
+        inPanel(window.get(), 1, [&](frmReceipts* panel) {
+            auto* list = panel->findChild<QListWidget*>(QStringLiteral("lstReceipts"));
+            panel->addFiles({picture});
+            ASSERT_EQ(list->count(), 1);
+            responder.answerNext({QMessageBox::No});
+            panel->addFiles({copy});
+            ASSERT_EQ(responder.asked().size(), 1u);
+            EXPECT_EQ(responder.asked()[0].text,
+                      QStringLiteral("taxi copy.png is already attached to this trip as taxi.png (Meals). "
+                                     "Attach it again?"));
+            EXPECT_EQ(responder.asked()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(list->count(), 1) << "No attaches nothing";
+            responder.answerNext({QMessageBox::Yes});
+            panel->addFiles({copy});
+            EXPECT_EQ(responder.asked().size(), 1u);
+            EXPECT_EQ(list->count(), 2);
+        });
+        drive::flushClosedWindows();
+    }
+    EXPECT_EQ(stored(), (std::vector<std::pair<QString, int>>{{"T-1", 1}, {"T-1", 1}}));
+}
+
+// Runs `act` on the file dialog named `name` that clicking `button` of the panel opens.
+void inFileDialog(frmReceipts* panel, const char* button, const char* name,
+                  const std::function<void(QFileDialog*)>& act)
+{
+    drive::whileModal(
+        QLatin1String(name), [&] { drive::click(panel, QLatin1String(button)); },
+        [&](QWidget* dialog) { act(static_cast<QFileDialog*>(dialog)); });
+}
+
+// The receipts' file dialogs never open among the log's own files: first in Pictures (else the
+// home folder), then in the folder a receipt was last added from or saved to.
+TEST_F(ReceiptPanel, FileDialogsOpenInTheReceiptsFolderNeverTheDataFolder)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QDir(QFileInfo(pictures).isDir() ? pictures : QDir::homePath()).absolutePath();
+    QTemporaryDir scans, saved;
+    const QString scan = scans.path() + QStringLiteral("/fuel.png");
+    ASSERT_TRUE(QFile::copy(picture, scan));
+    // As an older version could leave it: the last folder inside the data folder.
+    platform::preferences()->setValue(QStringLiteral("Receipts/LastFolder"), folder.path() + QStringLiteral("/mdb"));
+    EXPECT_EQ(receiptFolder(), fallback);
+
+    auto window = std::make_unique<frmAddTrip>();
+    window->show();
+    inPanel(window.get(), 2, [&](frmReceipts* panel) {
+        inFileDialog(panel, "cmdAdd", "dlgAddReceipts", [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), fallback);
+            dialog->selectFile(scan);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_EQ(panel->findChild<QListWidget*>(QStringLiteral("lstReceipts"))->count(), 1);
+        inFileDialog(panel, "cmdAdd", "dlgAddReceipts", [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir(scans.path()).absolutePath());
+        });
+        panel->findChild<QListWidget*>(QStringLiteral("lstReceipts"))->setCurrentRow(0);
+        inFileDialog(panel, "cmdSaveAs", "dlgSaveReceipt", [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir(scans.path()).absolutePath());
+            dialog->selectFile(saved.path() + QStringLiteral("/fuel.png"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(QFileInfo::exists(saved.path() + QStringLiteral("/fuel.png")));
+        inFileDialog(panel, "cmdSaveAs", "dlgSaveReceipt", [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), QDir(saved.path()).absolutePath());
+        });
+    });
 }
 
 }  // namespace
