@@ -10,10 +10,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,56 @@ QByteArray contents(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A photo as a phone writes it (an EXIF thumbnail with its own end marker after the start
+// marker), cut in half.
+QByteArray cutPhoneJpeg()
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    QByteArray thumbnail;
+    QBuffer small(&thumbnail);
+    small.open(QIODevice::WriteOnly);
+    image.scaled(32, 24).save(&small, "JPEG");
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + thumbnail;
+    const int length = int(payload.size()) + 2;
+    const QByteArray phone =
+        jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xff) + payload + jpeg.mid(2);
+    return phone.left(phone.size() / 2);
+}
+
+// A copy of the tool that finds Qt's plugins in a folder of the test's own, without the WebP and
+// TIFF decoders, as on a system without qt6-image-formats-plugins.
+QString toolWithoutImagePlugins(const QString& dir)
+{
+    const QString tool = dir + QStringLiteral("/roadfarer-receipt");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(ROADFARER_RECEIPT_TOOL), tool));
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    QDir(dir).mkpath(QStringLiteral("plugins/imageformats"));
+    for (const QString& kind : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (kind != QLatin1String("imageformats"))
+            QFile::link(plugins.filePath(kind), dir + QStringLiteral("/plugins/") + kind);
+    for (const QFileInfo& plugin : QDir(plugins.filePath(QStringLiteral("imageformats"))).entryInfoList(QDir::Files))
+        if (!plugin.fileName().contains(QLatin1String("webp")) && !plugin.fileName().contains(QLatin1String("tiff")))
+            QFile::link(plugin.filePath(), dir + QStringLiteral("/plugins/imageformats/") + plugin.fileName());
+    QFile conf(dir + QStringLiteral("/qt.conf"));
+    EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Paths]\nPlugins = " + QFile::encodeName(dir) + "/plugins\n");
+    return tool;
+}
+
+// What the tool said last, whatever Qt said before it about the session it runs in.
+std::string lastLine(const QString& text)
+{
+    return text.trimmed().split(QLatin1Char('\n')).last().toStdString();
 }
 
 class ReceiptTool : public ::testing::Test {
@@ -90,6 +144,106 @@ TEST_F(ReceiptTool, RefusalsStoreNothingAndNameTheFile)
     EXPECT_EQ(receipt(folder, {"add", "T-9", "Meals", hotel}).exitCode, 2);
     EXPECT_EQ(receipt(folder, {"frobnicate"}).exitCode, 2);
     EXPECT_EQ(receiptCount(), 0);
+}
+
+// What is no picture to keep is refused at once, with the file named and why; a file given with
+// it is not stored either.
+TEST_F(ReceiptTool, FilesThatCannotBeKeptAreRefusedAtOnce)
+{
+    const QString dir = folder.path();
+    const QString pipe = dir + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir + QStringLiteral("/zero.jpg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = dir + QStringLiteral("/huge.jpg");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(26LL * 1024 * 1024));  // sparse: nothing is written
+    }
+    const QString cut = dir + QStringLiteral("/cut.jpg");
+    folder.writeFile(QStringLiteral("cut.jpg"), cutPhoneJpeg());
+    const QString webp = dir + QStringLiteral("/photo.webp");
+    {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(webp, "WEBP"));
+    }
+    QDir(dir).mkdir(QStringLiteral("bare"));
+    const QString bare = toolWithoutImagePlugins(dir + QStringLiteral("/bare"));
+
+    struct Case {
+        QString program;
+        QString file;
+        QString says;
+    };
+    const QString tool = QStringLiteral(ROADFARER_RECEIPT_TOOL);
+    const Case cases[] = {
+        {tool, pipe, pipe + QStringLiteral(" is not a file but a named pipe; only a file can be kept as a receipt")},
+        {tool, zero, zero + QStringLiteral(" is not a file but a device; only a file can be kept as a receipt")},
+        {tool, huge, huge + QStringLiteral(" holds more than 25 MB")},
+        {tool, cut, cut + QStringLiteral(" was refused: the file is cut off before its end")},
+        {bare, webp,
+         webp + QStringLiteral(" was refused: it is a WebP file, and no decoder for WebP is installed "
+                               "(qt6-image-formats-plugins)")},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = runProcess(c.program, {"--folder", dir, "add", "T-1", "Meals", hotel, c.file});
+        EXPECT_EQ(run.exitCode, 2) << c.file.toStdString();
+        EXPECT_EQ(lastLine(run.err), c.says.toStdString());
+        EXPECT_EQ(run.out, QString()) << "no id is printed for what was not kept";
+        EXPECT_LT(clock.elapsed(), 20000) << c.file.toStdString();
+    }
+    EXPECT_EQ(receiptCount(), 0);
+    const ToolRun png = runProcess(bare, {"--folder", dir, "add", "T-1", "Meals", fuel});
+    EXPECT_EQ(png.exitCode, 0) << "the copy without those decoders keeps the other kinds: " << png.err.toStdString();
+}
+
+// A receipt whose stored bytes no longer match their SHA-256 is not saved: nothing is written,
+// the tool says so and exits 1.
+TEST_F(ReceiptTool, ADamagedReceiptIsNotSaved)
+{
+    ASSERT_EQ(receipt(folder, {"add", "T-1", "Lodging", hotel}).exitCode, 0);
+    folder.exec(QStringLiteral("UPDATE tblReceipts SET Bytes = substr(Bytes, 1, length(Bytes) / 2) WHERE ID = 1;"));
+    const QString out = folder.path() + QStringLiteral("/out.jpg");
+    const ToolRun saved = receipt(folder, {"save", "1", out});
+    EXPECT_EQ(saved.exitCode, 1);
+    EXPECT_EQ(lastLine(saved.err), std::string("Receipt 1 (hotel.jpg) is damaged: its bytes do not match the "
+                                               "SHA-256 stored when it was added; nothing was written."));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+// A name with a newline and a Latin-1 name (bytes that are no UTF-8) are read by the bytes the file
+// system has, kept as one line of valid text each, and listed one line a receipt.
+TEST_F(ReceiptTool, OddFileNamesAreReadAndListedOnOneLine)
+{
+    const QByteArray dir = QFile::encodeName(folder.path());
+    const QByteArray picture = contents(hotel);
+    for (const QByteArray& name : {QByteArray("two\nlines.jpg"), QByteArray("caf\xE9.jpg")}) {
+        FILE* file = std::fopen((dir + '/' + name).constData(), "wb");
+        ASSERT_TRUE(file);
+        std::fwrite(picture.constData(), 1, size_t(picture.size()), file);
+        std::fclose(file);
+    }
+    // Through the shell, as the bytes cannot be spelled in Qt's text.
+    const ToolRun added = runProcess(
+        QStringLiteral("/bin/sh"),
+        {"-c",
+         QStringLiteral("exec \"$0\" --folder \"$1\" add T-1 trip \"$1/two\nlines.jpg\" \"$(printf '%s/caf\\351.jpg' "
+                        "\"$1\")\""),
+         QStringLiteral(ROADFARER_RECEIPT_TOOL), folder.path()});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("1\ttwo\\x0Alines.jpg\n2\tcaf\\xE9.jpg\n"));
+
+    const QStringList lines = receipt(folder, {"list", "T-1"}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1\tTrip\ttwo\\x0Alines.jpg\timage/jpeg\t")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2\tTrip\tcaf\\xE9.jpg\timage/jpeg\t"))) << lines[1].toStdString();
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblReceipts WHERE Bytes = ?;"), {picture}).toInt(), 2)
+        << "both files were read";
 }
 
 // A log made before receipts gains the table at the first use, after a backup that still holds
