@@ -20,9 +20,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries the programs link decide the dependencies; the fonts stand in for Arial.
+# The libraries the programs link decide the dependencies; the fonts stand in for Arial, and the
+# image plugins (loaded by Qt, so no linked library names them) read WebP and TIFF receipts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Our own two libraries are private (no shlibs file); dpkg-shlibdeps finds them where they were built.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${ROADFARER_PROGRAM_DIR})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-image-formats-plugins")
 include(CPack)
