@@ -152,6 +152,11 @@ try {
     const QStringList foreign = foreignObjects(db);
     if (!foreign.isEmpty())
         return QStringLiteral("it holds %1, which the program does not make").arg(foreign.join(QStringLiteral(", ")));
+    // A table rebuilt by hand without a column or its key would restore as a log the reports and
+    // the saves fail on.
+    const QStringList differences = schemaDifferences(db);
+    if (!differences.isEmpty())
+        return differences.join(QStringLiteral("; "));
     return {};
 } catch (const Error& e) {
     return QStringLiteral("it is damaged (%1)").arg(e.description());
@@ -338,11 +343,18 @@ QString automaticBackup(const QString& folder, const QDateTime& now)
     const QString out = dir + QStringLiteral("/travel-") + stamp(now) + QStringLiteral(".mdb");
     writeBackup(folder, out);
     // Only the automatic backups are counted and removed; anything else in the folder stays,
-    // and so does the one just written, whatever the other files' times say.
+    // and so does the one just written. Files dated in the future (a clock that was wrong)
+    // would otherwise stay the newest for ever and push each real backup out as the next one
+    // is written: the newest backup dated before now stays whatever the other files' times say.
     QStringList kept = automaticBackups(folder);
     kept.removeAll(QFileInfo(out).absoluteFilePath());
+    const QDateTime written = QFileInfo(out).lastModified();
+    const auto real = std::find_if(kept.cbegin(), kept.cend(),
+                                   [&](const QString& file) { return QFileInfo(file).lastModified() <= written; });
+    const QString newestReal = real == kept.cend() ? QString() : *real;
     for (qsizetype i = kKeptBackups - 1; i < kept.size(); ++i)
-        QFile::remove(kept[i]);
+        if (kept[i] != newestReal)
+            QFile::remove(kept[i]);
     return out;
 }
 

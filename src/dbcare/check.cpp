@@ -11,7 +11,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTime>
+#include <map>
 #include <memory>
 #include <string_view>
 #define SQLITE_HAS_CODEC 1
@@ -331,6 +333,148 @@ QStringList foreignObjects(KeyedFile& db)
     return foreign;
 }
 
+namespace {
+
+// A column as table_info describes it: name, declared type, NOT NULL, default, place in the key.
+using ColumnShape = QStringList;
+
+struct TableShape {
+    std::vector<ColumnShape> columns;
+    bool autoincrement = false;
+};
+
+// The shape of every table and the definition of every index, read through `query`.
+struct SchemaShape {
+    std::map<QString, TableShape> tables;
+    std::map<QString, std::pair<QString, QString>> indexes;  // name: its table, its CREATE INDEX
+};
+
+template <class Query>
+SchemaShape shapeOf(Query query)
+{
+    SchemaShape shape;
+    for (const QStringList& row : query(QStringLiteral(
+             "SELECT type, name, ifnull(sql, ''), tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"))) {
+        if (row[0] == QLatin1String("table")) {
+            TableShape& table = shape.tables[row[1]];
+            table.autoincrement = row[2].contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+            for (const QStringList& column : query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(row[1])))
+                table.columns.push_back(column.mid(1));
+        } else if (row[0] == QLatin1String("index")) {
+            shape.indexes[row[1]] = {row[3], QString(row[2]).remove(QStringLiteral("IF NOT EXISTS ")).simplified()};
+        }
+    }
+    return shape;
+}
+
+// Every row of a query on a plain connection, each value as text.
+std::vector<QStringList> rowsOf(sqlite3* db, const QString& sql)
+{
+    std::vector<QStringList> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+// The schema the program makes today, built in memory from its own statements.
+const SchemaShape& programShape()
+{
+    static const SchemaShape shape = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        for (const QString& statement : initdb::schemaStatements())
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+        SchemaShape built = shapeOf([db](const QString& sql) { return rowsOf(db, sql); });
+        sqlite3_close(db);
+        return built;
+    }();
+    return shape;
+}
+
+// What the upgrade adds: tables, indexes and columns an older file may lack.
+struct LaterParts {
+    QStringList objects;
+    QStringList columns;  // "table.column"
+};
+
+LaterParts laterParts()
+{
+    static const QRegularExpression created(QStringLiteral("^CREATE (?:TABLE|INDEX) IF NOT EXISTS (\\w+)"));
+    static const QRegularExpression added(QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN (\\w+)"));
+    LaterParts later;
+    for (const QString& statement : initdb::schemaUpgrade()) {
+        if (const auto m = created.match(statement); m.hasMatch())
+            later.objects << m.captured(1);
+        if (const auto m = added.match(statement); m.hasMatch())
+            later.columns << m.captured(1) + QLatin1Char('.') + m.captured(2);
+    }
+    return later;
+}
+
+void compareTable(const QString& name, const TableShape& wanted, const TableShape& found, bool older,
+                  const LaterParts& later, QStringList& differences)
+{
+    const auto columnNamed = [](const TableShape& table, const QString& column) -> const ColumnShape* {
+        for (const ColumnShape& c : table.columns)
+            if (c[0].compare(column, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    };
+    for (const ColumnShape& column : wanted.columns) {
+        const ColumnShape* there = columnNamed(found, column[0]);
+        if (!there) {
+            if (!(older && later.columns.contains(name + QLatin1Char('.') + column[0])))
+                differences << QStringLiteral("the table %1 lacks the column %2").arg(name, column[0]);
+        } else if (*there != column) {
+            differences << QStringLiteral("the column %1.%2 is not as the program makes it").arg(name, column[0]);
+        }
+    }
+    for (const ColumnShape& column : found.columns)
+        if (!columnNamed(wanted, column[0]))
+            differences
+                << QStringLiteral("the table %1 has a column %2 the program does not make").arg(name, column[0]);
+    if (wanted.autoincrement != found.autoincrement)
+        differences << QStringLiteral("the table %1 lacks its counting key").arg(name);
+}
+
+}  // namespace
+
+QStringList schemaDifferences(KeyedFile& db)
+{
+    const bool older = db.column("PRAGMA user_version;").value(0).toInt() < initdb::kSchemaVersion;
+    const SchemaShape found = shapeOf([&db](const QString& sql) { return rowsOf(db.db(), sql); });
+    const SchemaShape& wanted = programShape();
+    const LaterParts later = laterParts();
+    QStringList differences;
+    for (const auto& [name, table] : wanted.tables) {
+        const auto there = found.tables.find(name);
+        if (there != found.tables.end())
+            compareTable(name, table, there->second, older, later, differences);
+        else if (!(older && later.objects.contains(name)) && !kTables.contains(name))  // named by missingTables
+            differences << QStringLiteral("the table %1 is missing").arg(name);
+    }
+    for (const auto& [name, index] : wanted.indexes) {
+        if (!found.tables.count(index.first))
+            continue;  // the table is missing, and named so
+        const auto there = found.indexes.find(name);
+        if (there == found.indexes.end()) {
+            if (!(older && later.objects.contains(name)))
+                differences << QStringLiteral("the index %1 is missing").arg(name);
+        } else if (there->second.second != index.second) {
+            differences << QStringLiteral("the index %1 is not as the program makes it").arg(name);
+        }
+    }
+    return differences;
+}
+
 QStringList checkDatabase(const QString& folder)
 {
     const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
@@ -356,6 +500,8 @@ QStringList checkDatabase(const QString& folder)
             findings << QStringLiteral("The table %1 is missing.").arg(table);
         for (const QString& object : foreignObjects(*db))
             findings << QStringLiteral("The database holds the %1, which the program does not make.").arg(object);
+        for (const QString& difference : schemaDifferences(*db))
+            findings << QStringLiteral("The schema differs from the program's own: %1.").arg(difference);
         if (!missing.contains(QStringLiteral("tblConfig")) &&
             db->column("SELECT count(*) FROM tblConfig WHERE ConfigID = 'C-0';").value(0).toInt() == 0)
             findings << QStringLiteral("The owner row (C-0) is missing from tblConfig.");

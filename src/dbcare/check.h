@@ -18,5 +18,9 @@ QStringList checkDatabase(const QString& folder);
 QStringList missingTables(KeyedFile& db);
 // What the file holds that roadfarer-initdb never makes ("trigger wipe", "view everyTrip").
 QStringList foreignObjects(KeyedFile& db);
+// How the file's tables and indexes differ from those the program makes, one sentence each
+// ("the table tblTrips lacks the column StartDate"). A file of an older version may lack what
+// the upgrade adds later; whatever it holds must be as the program makes it.
+QStringList schemaDifferences(KeyedFile& db);
 
 }  // namespace dbcare

@@ -288,6 +288,11 @@ Result createProgramDatabase(const QString& folder, QString* message, Key key)
     return createLocked(dataFolder, message, key);
 }
 
+QStringList schemaStatements()
+{
+    return schema();
+}
+
 QStringList schemaObjects()
 {
     static const QRegularExpression created(QStringLiteral("^CREATE (TABLE|INDEX) (?:IF NOT EXISTS )?(\\w+)"));

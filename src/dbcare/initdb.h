@@ -35,6 +35,9 @@ QStringList schemaUpgrade();
 // names: such a statement is left out, as a column cannot be added twice.
 bool addsExistingColumn(const QString& statement, const std::function<QStringList(const QString& table)>& columnsOf);
 
+// Every statement that makes a new database: the tables, then schemaUpgrade().
+QStringList schemaStatements();
+
 // What the program's database holds besides rows, as "table tblTrips", "index idxTripsOrder":
 // anything else in a file (a trigger, a view) was put there by someone else.
 QStringList schemaObjects();

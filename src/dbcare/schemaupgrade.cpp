@@ -31,6 +31,29 @@ QStringList columnsOf(KeyedFile& db, const QString& table)
     return names;
 }
 
+// Whether the backup holds what the log holds now, row for row and at the same version.
+bool holdsTheLog(const QString& folder, const QString& backup, const QString& password)
+{
+    try {
+        KeyedFile log(databaseFile(folder), password, KeyedFile::Access::ReadOnly);
+        KeyedFile copy(backup, password, KeyedFile::Access::ReadOnly);
+        return versionOf(log) == versionOf(copy) && contentDigest(log) == contentDigest(copy);
+    } catch (const platform::Error&) {
+        return false;  // a copy that does not open is no copy of the log
+    }
+}
+
+// The copy of the log as it stands before the upgrade. While the same step keeps failing (a
+// read-only file, a full disk), each attempt would write one more copy of the same log and
+// rotate the older history away: the copy made before the first attempt serves them all.
+QString backupBeforeUpgrade(const QString& folder, const QString& password, const QDateTime& now)
+{
+    const QStringList backups = automaticBackups(folder);
+    if (!backups.isEmpty() && holdsTheLog(folder, backups.first(), password))
+        return backups.first();
+    return automaticBackup(folder, now);
+}
+
 }  // namespace
 
 int schemaVersion(const QString& folder)
@@ -44,9 +67,9 @@ QString upgradeSchema(const QString& folder, const QDateTime& now)
 {
     if (schemaVersion(folder) >= initdb::kSchemaVersion)
         return {};
-    const QString backup = automaticBackup(folder, now);
-    platform::faultPoint("upgrade:backed-up");
     const platform::DatabaseSettings settings = platform::readDatabaseSettings(folder);
+    const QString backup = backupBeforeUpgrade(folder, settings.password, now);
+    platform::faultPoint("upgrade:backed-up");
     {
         KeyedFile db(databaseFile(folder), settings.password, KeyedFile::Access::ReadWrite);
         db.exec("BEGIN IMMEDIATE;");

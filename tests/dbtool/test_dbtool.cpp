@@ -238,6 +238,44 @@ void PrintTo(const BadFile& c, std::ostream* os)
     *os << c.name;
 }
 
+// Rebuilds a table of the folder's log with its CREATE statement changed from `from` to `to`,
+// its rows and indexes as they were, as a tool that edits databases by hand would leave it.
+void rebuildTable(const TestFolder& folder, const QString& table, const QString& from, const QString& to)
+{
+    QString create =
+        folder.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table)).toString();
+    ASSERT_TRUE(create.contains(from)) << create.toStdString();
+    create.replace(from, to);
+    QStringList indexes;
+    for (auto rs = folder.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' "
+                                               "AND sql IS NOT NULL")
+                                    .arg(table));
+         !rs->eof(); rs->moveNext())
+        indexes << rs->field(QStringLiteral("sql")).toString();
+    folder.exec(QStringLiteral("ALTER TABLE %1 RENAME TO rebuilt;").arg(table));
+    folder.exec(create);
+    if (folder.scalar(QStringLiteral("SELECT count(*) FROM rebuilt;")).toInt() > 0)
+        folder.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM rebuilt;").arg(table));
+    folder.exec(QStringLiteral("DROP TABLE rebuilt;"));
+    for (const QString& index : indexes) {
+        try {
+            folder.exec(index);
+        } catch (const platform::Error&) {
+            // an index on the column that went goes with it
+        }
+    }
+}
+
+// A backup of a log changed by `change`, written with the installation's key.
+std::function<void(const TestFolder&, const QString&)> changedLog(std::function<void(const TestFolder&)> change)
+{
+    return [change](const TestFolder&, const QString& in) {
+        TestFolder other;
+        change(other);
+        dbcare::backupDatabase(other.path(), in);
+    };
+}
+
 class RestoreRefuses : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RestoreRefuses, LeavingTheDatabaseUnchanged)
@@ -290,6 +328,38 @@ INSTANTIATE_TEST_SUITE_P(
                                   folder.exec(QStringLiteral("DROP TRIGGER wipe;"));
                               },
                               "it holds trigger wipe, which the program does not make"},
+                      // A log whose tables were rebuilt by hand: the reports and saves would fail on it.
+                      BadFile{"TripsLackAColumn", changedLog([](const TestFolder& f) {
+                                  rebuildTable(f, QStringLiteral("tblTrips"), QStringLiteral("StartDate DATE, "),
+                                               QString());
+                              }),
+                              "the table tblTrips lacks the column StartDate; the index idxTripsStartDate is missing"},
+                      BadFile{"TripsLackTheirKey", changedLog([](const TestFolder& f) {
+                                  rebuildTable(f, QStringLiteral("tblTrips"),
+                                               QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"),
+                                               QStringLiteral("ID INTEGER"));
+                              }),
+                              "the column tblTrips.ID is not as the program makes it"},
+                      BadFile{"UsersCountAnotherWay", changedLog([](const TestFolder& f) {
+                                  rebuildTable(f, QStringLiteral("tblUsers"),
+                                               QStringLiteral("PRIMARY KEY AUTOINCREMENT"),
+                                               QStringLiteral("PRIMARY KEY"));
+                              }),
+                              "the table tblUsers lacks its counting key"},
+                      BadFile{"AmountStoredAsText", changedLog([](const TestFolder& f) {
+                                  rebuildTable(f, QStringLiteral("tblTrips"), QStringLiteral("Lodging REAL"),
+                                               QStringLiteral("Lodging TEXT"));
+                              }),
+                              "the column tblTrips.Lodging is not as the program makes it"},
+                      BadFile{"ExtraColumn", changedLog([](const TestFolder& f) {
+                                  f.exec(QStringLiteral("ALTER TABLE tblUsers ADD COLUMN Secret TEXT;"));
+                              }),
+                              "the table tblUsers has a column Secret the program does not make"},
+                      BadFile{"IndexOnAnotherColumn", changedLog([](const TestFolder& f) {
+                                  f.exec(QStringLiteral("DROP INDEX idxTripsTripID;"));
+                                  f.exec(QStringLiteral("CREATE INDEX idxTripsTripID ON tblTrips(UserName);"));
+                              }),
+                              "the index idxTripsTripID is not as the program makes it"},
                       BadFile{"NoDatabase",
                               [](const TestFolder& folder, const QString& in) {
                                   folder.writeFile(QFileInfo(in).fileName(), QByteArray(8192, 'a'));

@@ -7,6 +7,9 @@
 #include "dbcare/initdb.h"
 #include "dbcare/schemaupgrade.h"
 
+#include "platform/error.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +80,51 @@ TEST(SchemaIndexes, AnOwnerMadeBeforeTheCurrencyGainsItEmptyAndKeepsTheRest)
                   QStringLiteral("Jo Roe|4|''"));
         EXPECT_TRUE(dbcare::checkDatabase(folder.path()).isEmpty());
     }
+}
+
+// An upgrade that keeps failing (here a table of someone else's stands where an index goes) is
+// tried at every start: the copy made before the first attempt serves every later one, so ten
+// attempts leave the earlier history of ten different states as the first attempt left it.
+TEST(SchemaIndexes, AnUpgradeThatKeepsFailingKeepsTheBackupHistory)
+{
+    TestFolder folder;
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0));
+    for (int i = 0; i < dbcare::kKeptBackups; ++i) {
+        insertTrip(folder, TripRow{.tripID = QStringLiteral("T-%1").arg(i + 1)});
+        dbcare::automaticBackup(folder.path(), day.addSecs(60 * i));
+    }
+    insertTrip(folder, TripRow{.tripID = QStringLiteral("T-new")});
+    folder.exec(QStringLiteral("DROP INDEX idxTripsStartDate;"));
+    folder.exec(QStringLiteral("CREATE TABLE idxTripsStartDate (x);"));
+    folder.exec(QStringLiteral("PRAGMA user_version = 3;"));
+
+    QStringList afterFirst;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        EXPECT_THROW(dbcare::upgradeSchema(folder.path(), day.addDays(1).addSecs(60 * attempt)), platform::Error);
+        if (attempt == 0)
+            afterFirst = dbcare::automaticBackups(folder.path());
+    }
+    EXPECT_EQ(dbcare::automaticBackups(folder.path()), afterFirst);
+    ASSERT_EQ(afterFirst.size(), dbcare::kKeptBackups);
+    EXPECT_EQ(dbcare::schemaVersion(folder.path()), 3) << "the failed upgrade changed nothing";
+}
+
+// Backups dated in the future (a clock that was wrong) never push out the newest real one.
+TEST(SchemaIndexes, BackupsDatedInTheFutureLeaveTheNewestRealOne)
+{
+    TestFolder folder;
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0));
+    for (int i = 0; i < dbcare::kKeptBackups; ++i) {
+        QFile future(dbcare::automaticBackup(folder.path(), day.addSecs(60 * (i + 1))));
+        ASSERT_TRUE(future.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            future.setFileTime(QDateTime::currentDateTime().addYears(1).addSecs(i), QFileDevice::FileModificationTime));
+    }
+    const QString next = dbcare::automaticBackup(folder.path(), day.addDays(1));
+    const QString after = dbcare::automaticBackup(folder.path(), day.addDays(2));
+    const QStringList kept = dbcare::automaticBackups(folder.path());
+    EXPECT_TRUE(kept.contains(after));
+    EXPECT_TRUE(kept.contains(next)) << "the newest real backup before the one just written stays";
 }
 
 TEST(SchemaIndexes, OneTravellersTripsAndOnePeriodAreFoundThroughIndexes)
