@@ -75,10 +75,10 @@ QString native(const QString& file)
     return QDir::toNativeSeparators(file);
 }
 
-// Where the key file goes: the owner's documents, never the data folder.
+// Where the key file goes: the owner's documents, apart from the backups and the data folder.
 QString suggestedKeyFile()
 {
-    return backupfiles::suggestedFolder() + QStringLiteral("/Roadfarer database key.txt");
+    return backupfiles::suggestedKeyFolder() + QStringLiteral("/Roadfarer database key.txt");
 }
 
 // Asks where to write the key and writes it; the message names the file, never the key.

@@ -62,6 +62,17 @@ QString suggestedFolder()
     return QDir::homePath();
 }
 
+QString suggestedKeyFolder()
+{
+    const QString lastBackups = QFileInfo(platform::preferences()->value(kFolderKey).toString()).canonicalFilePath();
+    const QString candidates[] = {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                  QDir::homePath()};
+    for (const QString& folder : candidates)
+        if (usable(folder) && (lastBackups.isEmpty() || QFileInfo(folder).canonicalFilePath() != lastBackups))
+            return QDir(folder).absolutePath();
+    return QDir::homePath();
+}
+
 QString suggestedBackupFile()
 {
     return suggestedFolder() + QStringLiteral("/Roadfarer backup ") + QDate::currentDate().toString(Qt::ISODate) +

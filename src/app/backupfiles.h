@@ -18,6 +18,9 @@ QString databaseFilter();
 // The folder of the owner's last backup while it exists, else the Documents folder, else the home
 // folder; never the data folder or a folder inside it, which a lost disk takes with the log.
 QString suggestedFolder();
+// Where the database key goes: the Documents folder, else the home folder; never the folder of
+// the owner's last backup (whoever finds the key beside a backup can read it) nor the data folder.
+QString suggestedKeyFolder();
 // "Roadfarer backup YYYY-MM-DD.mdb" with today's date, in the suggested folder.
 QString suggestedBackupFile();
 void rememberBackupFolder(const QString& writtenFile);

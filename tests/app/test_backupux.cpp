@@ -215,6 +215,31 @@ TEST(SaveKey, WritesAPrivateFileWhoseKeyOpensTheDatabase)
     closeProgram();
 }
 
+// The key offered after a backup is proposed in Documents (else the home folder), never beside the
+// backup it opens.
+TEST(SaveKey, ProposesDocumentsApartFromTheBackupJustWritten)
+{
+    Log log;
+    const QTemporaryDir elsewhere;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).absolutePath();
+    ASSERT_TRUE(programrun::startProgram());
+    Responder responder;
+    responder.answer(QMessageBox::Save);
+    QString proposed;
+    withFileDialog(
+        QStringLiteral("dlgSaveKeyFile"),
+        [&] {
+            withFileDialog(
+                QStringLiteral("dlgBackUpFile"), [] { trigger(QStringLiteral("mnuFileBackUp")); },
+                [&](QFileDialog* dialog) { chooseFile(dialog, elsewhere.path() + QStringLiteral("/copy.mdb")); });
+        },
+        [&](QFileDialog* dialog) { proposed = dialog->selectedFiles().value(0); });
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/copy.mdb")));
+    EXPECT_EQ(proposed, expected + QStringLiteral("/Roadfarer database key.txt"));
+    closeProgram();
+}
+
 // No to the question writes nothing; the files a backup may not replace are refused and stay.
 TEST(SaveKey, WritesNothingWithoutYesAndNeverOverTheProgramsOwnFiles)
 {
