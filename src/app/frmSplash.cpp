@@ -2,6 +2,7 @@
 // that fills in nine steps while start-up finishes.
 #include "frmSplash.h"
 
+#include "app/modMain.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
@@ -67,6 +68,8 @@ void frmSplash::Run()
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    // Run owns the splash and is still using it when a shutdown arrives during the start.
+    KeepThroughShutDown(this);
     buildWindow();
 }
 
@@ -168,7 +171,8 @@ void frmSplash::RunProgress()
 {
     proBar->setRange(0, 16);
     qApp->installEventFilter(this);
-    for (int value = 0; value <= 14; value += 2) {
+    // A shutdown or logout while the splash shows ends the start here.
+    for (int value = 0; value <= 14 && !ProgramEnded(); value += 2) {
         proBar->setValue(value);
         if (!m_skipped)
             ignoring([] { pace()(0); });

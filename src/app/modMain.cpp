@@ -293,11 +293,21 @@ void UpgradeDatabase()
     }
 }
 
+namespace {
+const char* const kKeptThroughShutDown = "keptThroughShutDown";
+}
+
+void KeepThroughShutDown(QWidget* window)
+{
+    window->setProperty(kKeptThroughShutDown, true);
+}
+
 void ShutDown()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
-        window->deleteLater();
+        if (!window->property(kKeptThroughShutDown).toBool())
+            window->deleteLater();
     }
     releaseAllReports();
     objTravel.reset();

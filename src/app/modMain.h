@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Prepares the program and shows the main window, or ends the program (see ProgramEnded).
 void Main();
 
@@ -17,6 +19,9 @@ void LoadOwnerProfile();
 void UpgradeDatabase();
 // Ends the program: every window closed, every object released.
 void ShutDown();
+// A window ShutDown hides but leaves to its owner to delete: the code showing it is still on the
+// stack when a shutdown or logout arrives (the splash, while it paces the start).
+void KeepThroughShutDown(QWidget* window);
 // Whether ShutDown has run; main() then enters no event loop.
 bool ProgramEnded();
 

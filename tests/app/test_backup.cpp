@@ -232,6 +232,33 @@ TEST(SessionBackup, ASessionEndedBySigtermOrSighupLeavesItsBackup)
     }
 }
 
+// A shutdown or logout while the splash paces the start ends the program there, at any of its
+// steps, without touching a window that is gone; no event loop is entered afterwards.
+TEST(SessionBackup, ASignalWhileTheSplashShowsEndsTheStartCleanly)
+{
+    Installed folder;
+    for (const int at : {0, 3, 7}) {
+        int step = 0;
+        int stepsAfter = 0;
+        const frmSplash::Pace previous = frmSplash::setPace([&](qint16) {
+            if (step++ == at) {
+                ::raise(SIGTERM);
+                return WaitSeconds(1);  // the signal is noticed twice a second
+            }
+            if (step > at + 1)
+                ++stepsAfter;
+            return true;
+        });
+        Main();
+        frmSplash::setPace(previous);
+        EXPECT_TRUE(ProgramEnded()) << "signal at step " << at;
+        EXPECT_EQ(stepsAfter, 0) << "signal at step " << at;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << qPrintable(window->objectName()) << " after a signal at step " << at;
+        closeProgram();
+    }
+}
+
 // ---- what start-up sets right before it reads the database ----
 
 // A rekey killed between the new key going into the file and into travel.ini.
