@@ -119,14 +119,22 @@ void BM_ReceiptsPanelOpen20(benchmark::State& state)
     }
 }
 
+// As the trip window and roadfarer-receipt add a photo: the file read, examined, stored.
 void BM_AddReceipt5MB(benchmark::State& state)
 {
     withReceipts().use();
     static const QByteArray big = noiseJpeg(2700, 2040);  // about 5 MB
+    const QString file = withReceipts().dir.path() + QStringLiteral("/big.jpg");
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(big);
+    }
     state.counters["bytes"] = double(big.size());
     for (auto _ : state) {
         auto db = receipts::openLog();
-        const qint64 id = receipts::add(*db, QStringLiteral("T-2"), 3, QStringLiteral("big.jpg"), big);
+        const qint64 id =
+            receipts::add(*db, QStringLiteral("T-2"), 3, QStringLiteral("big.jpg"), receipts::readReceiptFile(file));
         state.PauseTiming();
         receipts::remove(*db, id);
         state.ResumeTiming();
@@ -170,12 +178,22 @@ report::Document letterPaper()
     return document;
 }
 
+// The trip report with its receipts, whether it comes as a document or as a report object.
+template <typename Report>
+void writeReport(Report&& made, const QString& out)
+{
+    if constexpr (requires { *made; })
+        report::writePdf(*made, out);
+    else
+        report::writePdf(made, out);
+}
+
 void BM_TripReceiptsToPdf20(benchmark::State& state)
 {
     withReceipts().use();
     const QString out = withReceipts().dir.path() + QStringLiteral("/receipts.pdf");
     for (auto _ : state)
-        report::writePdf(report::withReceipts(letterPaper(), QStringLiteral("T-1")), out);
+        writeReport(report::withReceipts(letterPaper(), QStringLiteral("T-1")), out);
 }
 
 void BM_FloorBarePainterPictures20(benchmark::State& state)

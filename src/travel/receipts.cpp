@@ -276,8 +276,10 @@ Examined examineImage(const QByteArray& bytes)
     for (const QString& warning : warnings) {
         if (warning.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
             refuse(QStringLiteral("the file is cut off before its end: its picture stops part way"));
-        // Stray bytes between segments lose nothing of the picture.
-        if (!warning.contains(QLatin1String("extraneous bytes")))
+        // Stray bytes between segments lose nothing of the picture; notes on the JFIF header
+        // (its revision, its thumbnail's size) neither.
+        if (warning.startsWith(QLatin1String("Corrupt JPEG data")) &&
+            !warning.contains(QLatin1String("extraneous bytes")))
             refuse(QStringLiteral("its picture data is damaged (%1)").arg(warning.trimmed()));
     }
     return {accepted.value(format), pages, thumbnailOf(image)};
