@@ -80,7 +80,8 @@ QString upgradeSchema(const QString& folder, const QDateTime& now)
                     db.exec(statement.toUtf8().constData());
             db.exec("COMMIT;");
         } catch (const platform::Error&) {
-            db.exec("ROLLBACK;");
+            if (!sqlite3_get_autocommit(db.db()))  // a full disk has rolled it back already
+                db.exec("ROLLBACK;");
             throw;
         }
         db.close();

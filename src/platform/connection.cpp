@@ -193,6 +193,10 @@ void Connection::commitTrans()
 
 void Connection::rollbackTrans()
 {
+    // A full disk or an I/O error has SQLite roll the transaction back itself; a ROLLBACK then
+    // fails with "no transaction is active" and would hide the cause the caller is passing on.
+    if (m_db && sqlite3_get_autocommit(m_db))
+        return;
     exec("ROLLBACK;");
 }
 

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 using platform::Connection;
 
@@ -76,6 +78,51 @@ TEST(Connection, ReadOnlyModeRefusesWrites)
     EXPECT_THROW(con.execute(QStringLiteral("DELETE FROM tblConfig;")), platform::Error);
     con.close();
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT count(*) FROM tblConfig;")).toInt(), 1);
+}
+
+// A disk that fills during a save: the error the caller passes on is the full disk, not the
+// "no transaction is active" of a rollback SQLite has already done itself; nothing is kept.
+TEST(Connection, AFullDiskKeepsItsOwnCause)
+{
+    TestFolder folder;
+    const QString small = folder.path() + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    const QString file = small + QStringLiteral("/travel.mdb");
+    ASSERT_TRUE(QFile::copy(folder.databaseFile(), file));
+    QString said;
+    {
+        Connection con;
+        con.setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+        con.setPassword(QStringLiteral("kx7352"));
+        con.open();
+        try {
+            con.beginTrans();
+            con.execute(QStringLiteral("INSERT INTO tblTrips (UserName) VALUES ('Kept?');"));
+            con.execute(
+                QStringLiteral("CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                               "FROM n WHERE i < 1000) SELECT randomblob(1000) AS b FROM n;"));
+            con.commitTrans();
+        } catch (const platform::Error& e) {
+            said = e.description();
+            try {
+                con.rollbackTrans();
+            } catch (const platform::Error& second) {
+                said += QStringLiteral(" | rollback: ") + second.description();
+            }
+        }
+        con.close();
+    }
+    Connection after;
+    after.setConnectionString(QStringLiteral("Data Source=%1;").arg(file));
+    after.setPassword(QStringLiteral("kx7352"));
+    after.open();
+    const int trips = after.execute(QStringLiteral("SELECT count(*) FROM tblTrips;"))->value(0, 0).toInt();
+    after.close();
+    ::umount(QFile::encodeName(small).constData());
+    EXPECT_EQ(said, QStringLiteral("database or disk is full"));
+    EXPECT_EQ(trips, 0);
 }
 
 TEST(Connection, BindsValuesAndReadsThemBackTyped)
