@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWritten = 0;
 constexpr int kNothingToReport = 1;
+constexpr int kReceiptsLeftOut = 1;  // written, but a receipt could not be drawn
 constexpr int kFailed = 2;
 constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
@@ -145,6 +146,18 @@ int writeOverview(int year, const QString& output)
     return kWritten;
 }
 
+// The report is written even when a receipt cannot be drawn (its page says why); the run then
+// says the same and fails, so a script does not take the file for complete.
+int writeWithReceipts(report::Document document, const QString& tripID, const QString& output)
+{
+    const std::unique_ptr<report::ReceiptReport> pages = report::withReceipts(std::move(document), tripID);
+    report::writePdf(*pages, output);
+    const QStringList problems = pages->problems();
+    for (const QString& problem : problems)
+        say(problem);
+    return problems.isEmpty() ? kWritten : kReceiptsLeftOut;
+}
+
 int run(const Request& request)
 {
     if (!layoutAvailable(request.report)) {
@@ -180,7 +193,7 @@ int run(const Request& request)
         else if (request.xlsx)
             report::writeTripsXlsx(*boundFeed(request.report), output);
         else if (request.withReceipts)
-            report::writePdf(report::withReceipts(reportObject(request.report).render(), request.tripID), output);
+            return writeWithReceipts(reportObject(request.report).render(), request.tripID, output);
         else
             report::writePdf(*reportObject(request.report).paged(), output);
     } catch (const platform::Error& e) {

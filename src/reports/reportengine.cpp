@@ -910,6 +910,7 @@ void paintPage(QPainter& painter, const Page& page)
             continue;
         }
         if (p.kind == Primitive::Image) {
+            painter.setRenderHint(QPainter::LosslessImageRendering, p.lossless);
             painter.drawImage(QRectF(p.rect), p.image);
             continue;
         }
@@ -951,6 +952,12 @@ void paintOnDevice(QPainter& painter, QPagedPaintDevice& device, const Page& pag
 
 void writePdf(PagedReport& report, const QString& file)
 {
+    report.writePdfFile(file);
+}
+
+void PagedReport::writePdfFile(const QString& file)
+{
+    PagedReport& report = *this;
     // Painted page by page into a temporary file beside the target, which replaces the target
     // only once it is complete: the file is written whole or not at all.
     ExportStream out(file);

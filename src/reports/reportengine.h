@@ -35,9 +35,10 @@ struct Primitive {
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;
     QColor color = Qt::black;
-    bool oneLine = false;  // a figure: printed whole on one line, never wrapped or cut
-    bool fits = false;     // the text stays inside its box: drawn without clipping
-    QImage image;          // an Image, drawn into rect
+    bool oneLine = false;   // a figure: printed whole on one line, never wrapped or cut
+    bool fits = false;      // the text stays inside its box: drawn without clipping
+    QImage image;           // an Image, drawn into rect
+    bool lossless = false;  // an Image kept exact in a PDF (a PNG stays a PNG, never a JPEG)
 };
 
 struct Page {
@@ -129,6 +130,9 @@ public:
     virtual void pages(int first, int last, const PageSink& sink) = 0;
     // Every page from one reading of the rows: `start` learns the count before the first page.
     virtual void everyPage(const std::function<void(int count)>& start, const PageSink& sink) = 0;
+    // Writes every page to a PDF file as writePdf() describes; a report that carries pages from
+    // elsewhere (a receipt's own PDF) merges them in here.
+    virtual void writePdfFile(const QString& file);
 };
 
 // Pages laid out whole beforehand (the trip report with its receipt pictures).

@@ -6,6 +6,7 @@
 #include "periodbar.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "receiptpages.h"
 #include "reportprint.h"
@@ -46,6 +47,23 @@ const Settings& settingsOf(ReportId id)
     default:
         return trip;
     }
+}
+
+// Once the receipt pages are made: which receipts could not be drawn and why, as their pages say.
+void sayUndrawnReceipts(const report::PagedReport& shown)
+{
+    const auto* withReceipts = dynamic_cast<const report::ReceiptReport*>(&shown);
+    const QStringList problems = withReceipts ? withReceipts->problems() : QStringList();
+    if (problems.isEmpty())
+        return;
+    const QString text = problems.size() == 1
+                             ? problems.front() + QLatin1Char('.')
+                             : QStringLiteral("%1 of the trip's %2 receipts could not be drawn:\n\n%3.")
+                                   .arg(problems.size())
+                                   .arg(withReceipts->receiptCount())
+                                   .arg(problems.join(QStringLiteral(".\n")));
+    platform::MsgBox(text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                     QStringLiteral("Receipts Not Drawn"));
 }
 
 std::map<ReportId, std::unique_ptr<ReportObject>>& instances()
@@ -126,7 +144,9 @@ void ReportObject::Show()
             addReceiptsChoice();
     }
     m_window->setFileTitle(fileTitle());
-    m_window->setReport(shownReport());
+    const std::shared_ptr<report::PagedReport> shown = shownReport();
+    m_window->setReport(shown);
+    sayUndrawnReceipts(*shown);
     if (m_bar)
         m_bar->setTripCount(tripCount());
 }
@@ -159,7 +179,7 @@ std::shared_ptr<report::PagedReport> ReportObject::shownReport() const
         return std::make_shared<report::StoredPages>(std::move(document));
     records->moveFirst();
     const QString tripID = records->field(QStringLiteral("TripID")).toString();
-    return std::make_shared<report::StoredPages>(report::withReceipts(std::move(document), tripID));
+    return report::withReceipts(std::move(document), tripID);
 }
 
 void ReportObject::addReceiptsChoice()
@@ -178,7 +198,9 @@ void ReportObject::addReceiptsChoice()
     QObject::connect(m_withReceipts, &QCheckBox::toggled, m_window, [id] {
         try {
             ReportObject& report = reportObject(id);
-            report.m_window->setReport(report.shownReport());
+            const std::shared_ptr<report::PagedReport> shown = report.shownReport();
+            report.m_window->setReport(shown);
+            sayUndrawnReceipts(*shown);
         } catch (const platform::Error& e) {
             ShowReportError(e);
         }
