@@ -17,7 +17,9 @@
 #include "platform/pointer.h"
 #include "platform/termination.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -188,20 +190,45 @@ void RestoreDatabase(frmMain* main)
     platform::setAppPointer(Pointer::Arrow);
 }
 
+namespace {
+
+bool g_endedBySignal = false;
+
+// A question or message in front would hold the end of the session up; nobody may be there to
+// answer it, so each is answered as Escape would.
+void closeModalWindows()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;  // it refused to close: ShutDown hides it with the rest
+    }
+}
+
+}  // namespace
+
 void WatchSessionForBackup()
 {
+    g_endedBySignal = false;
     noteSessionStart();
     // A shutdown, a logout or `kill` ends the session as eXit does, with its backup; nobody may
     // be there to answer a message then.
     platform::onTerminationSignal([] {
+        g_endedBySignal = true;
         BackUpAfterSession(Tell::ErrorLogOnly);
+        closeModalWindows();
         ShutDown();
     });
     if (g_watching)
         return;
     g_watching = true;
-    // The event loop ends only at a normal exit: File, eXit or the last window closed.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { BackUpAfterSession(); });
+    // The event loop ends only at a normal exit: File, eXit or the last window closed. After a
+    // signal it ends too, and a backup that failed then is tried once more without a message.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [] { BackUpAfterSession(g_endedBySignal ? Tell::ErrorLogOnly : Tell::Owner); });
     // The desktop's session manager asks before it logs out; the backup is written then.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QObject::connect(gui, &QGuiApplication::commitDataRequest, [] { BackUpAfterSession(Tell::ErrorLogOnly); });

@@ -215,14 +215,9 @@ void frmReceipts::addFiles(const QStringList& files)
 {
     QStringList refused;
     for (const QString& name : files) {
-        QFile file(name);
         try {
-            if (file.size() > receipts::kMostBytes)
-                throw platform::Error(13, QStringLiteral("%1 was not added: it holds more than 25 MB").arg(name));
-            if (!file.open(QIODevice::ReadOnly))
-                throw platform::Error(platform::err::FileNotFound,
-                                      QStringLiteral("%1 was not added: %2").arg(name, file.errorString()));
-            attach(name, file.readAll());
+            // A named pipe, a device or a file of more than 25 MB is refused before it is read.
+            attach(name, receipts::readReceiptFile(name));
         } catch (const platform::Error& e) {
             refused << e.description();
         }

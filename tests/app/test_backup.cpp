@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -257,6 +258,47 @@ TEST(SessionBackup, ASignalWhileTheSplashShowsEndsTheStartCleanly)
             EXPECT_FALSE(window->isVisible()) << qPrintable(window->objectName()) << " after a signal at step " << at;
         closeProgram();
     }
+}
+
+// A signal ends the session even with a dialog waiting for an answer and a backup that cannot be
+// written: the dialog is answered as Escape would, and the failure goes to error.log, never to a
+// message box nobody is there to close.
+TEST(SessionBackup, ASignalEndsTheSessionPastADialogAndAFailingBackup)
+{
+    Installed folder;
+    Responder responder;
+    startProgram();
+    std::vector<QString> user{QStringLiteral("U-9"),
+                              QStringLiteral("Kim"),
+                              QStringLiteral("Lo"),
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              QStringLiteral("Kim Lo"),
+                              {},
+                              {}};
+    ASSERT_TRUE(objTravel->AddUser(user));
+    const QString backups = dbcare::backupFolder(folder.path());
+    QDir(backups).removeRecursively();
+    folder.writeFile(QStringLiteral("mdb/backups"), "a file where the backups go");
+    bool dialogEnded = false;
+    QTimer::singleShot(0, [&dialogEnded] {
+        QDialog waiting(frmMain::instance());
+        waiting.setModal(true);
+        QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+        waiting.exec();
+        dialogEnded = true;
+    });
+    QApplication::exec();
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_TRUE(dialogEnded);
+    EXPECT_TRUE(responder.asked().empty()) << responder.texts().front().toStdString();
+    QFile log(folder.path() + QStringLiteral("/error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("automatic backup could not be written"));
+    closeProgram();
 }
 
 // ---- what start-up sets right before it reads the database ----
