@@ -130,7 +130,9 @@ void say(QString* message, const QString& text)
 // folder would otherwise show who keeps a log and when it changed.
 bool makePrivateFolder(const QString& folder, const QString& dataFolder)
 {
-    if (!QDir().mkpath(folder))
+    // Every folder made on the way is private too (~/.local and ~/.local/share on a first
+    // start), whatever the umask.
+    if (!platform::makePrivateFolders(folder))
         return false;
     // Only the folders below the data folder are ours to close; the data folder is the program's.
     for (QString f = QDir::cleanPath(folder); f.startsWith(dataFolder + QLatin1Char('/'));

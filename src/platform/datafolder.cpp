@@ -14,7 +14,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -85,11 +87,23 @@ bool dataFolderIsUsers()
     return dataFolderOverride().isEmpty() && !programFolderIsSet() && !programFolderIsDataFolder();
 }
 
+bool makePrivateFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString f = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(f);
+         f = QFileInfo(f).absolutePath())
+        missing.prepend(f);
+    for (const QString& f : missing)
+        if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(folder).isDir();
+}
+
 bool prepareDataFolder(const QString& folder, QString* message)
 {
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner)) {
+        if (!makePrivateFolders(folder) || !QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner)) {
             say(message, QStringLiteral("The data folder %1 could not be created.").arg(folder));
             return false;
         }
@@ -174,8 +188,11 @@ ProgramLock takeProgramLock(const QString& folder)
     auto lock = std::make_unique<QLockFile>(programLockFile(folder));
     lock->setStaleLockTime(0);  // held as long as its process runs, however long that is
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (lock->tryLock(0))
+        if (lock->tryLock(0)) {
+            // Qt makes the lock as the umask allows; it names the owner's host and process.
+            ::chmod(QFile::encodeName(programLockFile(folder)).constData(), 0600);
             return {std::move(lock), false};
+        }
         if (lock->error() != QLockFile::LockFailedError)
             return {};
         // Qt takes a lock that names a process no longer running; one that names none is ours

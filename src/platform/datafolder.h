@@ -28,6 +28,10 @@ QString componentFolder();
 // folder: there the program may create it and its database on first use.
 bool dataFolderIsUsers();
 
+// Makes `folder` and every missing folder above it, each private to the owner (mode 700) whatever
+// the umask; folders that were there are left as they are. False when one cannot be made.
+bool makePrivateFolders(const QString& folder);
+
 // Creates `folder` (owner only) and gives it travel.ini from the template (owner only) when it
 // has none. False, with a message, when either cannot be made.
 bool prepareDataFolder(const QString& folder, QString* message = nullptr);

@@ -1,4 +1,5 @@
-// Exports go through the one safe writer of the platform.
+// Exports go through the one safe writer of the platform. They hold the owner's trips (a trip PDF
+// holds the receipts too) and are made private whatever the umask, as the database is.
 #include "exportfile.h"
 
 #include "platform/error.h"
@@ -12,7 +13,7 @@ namespace report {
 void writeExport(const QString& file, const QByteArray& bytes)
 {
     platform::refuseProtectedTarget(file);
-    platform::writeFileAtomically(file, bytes, platform::FileAccess::UserUmask);
+    platform::writeFileAtomically(file, bytes, platform::FileAccess::OwnerOnly);
 }
 
 namespace {
@@ -24,7 +25,7 @@ constexpr qsizetype kWriteChunk = 1 << 16;
 ExportStream::ExportStream(const QString& file)
 {
     platform::refuseProtectedTarget(file);
-    m_file = std::make_unique<platform::AtomicFile>(file, platform::FileAccess::UserUmask);
+    m_file = std::make_unique<platform::AtomicFile>(file, platform::FileAccess::OwnerOnly);
     open(QIODevice::WriteOnly);
 }
 

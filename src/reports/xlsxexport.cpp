@@ -302,7 +302,7 @@ int writeTripsXlsx(RowFeed& trips, const QString& file)
     platform::refuseProtectedTarget(file);
     // libxlsxwriter writes to a path: the safe writer's temporary file, renamed over the
     // target only when the workbook is whole.
-    platform::AtomicFile out(file, platform::FileAccess::UserUmask);
+    platform::AtomicFile out(file, platform::FileAccess::OwnerOnly);
     const std::unique_ptr<RowSource> rows = trips.walk();
     TripsSheet sheet(out.temporaryPath(), file, rows->row().columns->names());
     int written = 0;

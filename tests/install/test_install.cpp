@@ -287,8 +287,11 @@ int AsUser::s_homes = 0;
 TEST_F(AsUser, ToolsKeepTheDatabaseInTheUsersOwnDataFolder)
 {
     const QString database = dataFolder() + QStringLiteral("/mdb/travel.mdb");
+    const mode_t mask = ::umask(0);  // one that lets everyone write what is not made private
     ToolRun r = run(QStringLiteral("roadfarer-initdb"));
+    ::umask(mask);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(modeOf(m_home + QStringLiteral("/xdg")), 0700) << "a folder made on the way";
     EXPECT_TRUE(r.out.contains(database)) << r.out.toStdString();
     EXPECT_EQ(modeOf(database), 0600);
     EXPECT_EQ(modeOf(dataFolder() + QStringLiteral("/travel.ini")), 0600);

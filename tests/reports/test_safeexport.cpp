@@ -158,18 +158,24 @@ TEST_F(SafeExport, TheToolRefusesEveryFaultAndChangesNothing)
     }
 }
 
-TEST_F(SafeExport, ToolWritesAnOrdinaryTargetWithTheUsersUmask)
+// An export holds the owner's trips: it is as private as the database whatever the umask, also
+// where one lets everyone write (000).
+TEST_F(SafeExport, ToolWritesAPrivateTargetWhateverTheUmask)
 {
-    const mode_t old = ::umask(027);
-    const ToolRun r = runTool({QStringLiteral("--folder"), folder.path(), QStringLiteral("csv"),
-                               out.path() + QStringLiteral("/earlier.csv")});
-    ::umask(old);
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(out.path() + QStringLiteral("/earlier.csv")).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
-    EXPECT_NE(fileChecksum(out.path() + QStringLiteral("/earlier.csv")),
-              fileChecksum(out.path() + QStringLiteral("/earlier.pdf")));
+    for (const mode_t mask : {mode_t(027), mode_t(0)}) {
+        for (const char* kind : {"csv", "xlsx", "trips"}) {
+            const QString target =
+                out.path() +
+                QStringLiteral("/private-%1.%2").arg(mask).arg(QLatin1String(kind) == "trips" ? "pdf" : kind);
+            const mode_t old = ::umask(mask);
+            const ToolRun r = runTool({QStringLiteral("--folder"), folder.path(), QLatin1String(kind), target});
+            ::umask(old);
+            EXPECT_EQ(r.code, 0) << kind << ": " << r.err.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0) << kind;
+            EXPECT_EQ(st.st_mode & 0777, mode_t(0600)) << kind << " under umask " << std::oct << mask;
+        }
+    }
 }
 
 // The Reports menu's Export Trips to CSV, after the file dialog's "replace?" was answered.
