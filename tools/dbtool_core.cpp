@@ -7,10 +7,12 @@
 #include "dbcare/rekey.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/settings.h"
 
 #include <QDir>
 #include <QLockFile>
 #include <memory>
+#include <sqlite3.h>
 
 using platform::Error;
 using namespace dbcare;
@@ -137,7 +139,11 @@ int runTool(const QStringList& args, const ToolIo& io)
     try {
         return runCommand(folder, rest, io);
     } catch (const Error& e) {
-        writeLine(io.err, QStringLiteral("roadfarer-db %1: %2").arg(rest[0], e.description()));
+        // SQLite answers a wrong key as it answers a file that is no database; said as everywhere.
+        // A restore names the file it was given that does not open, and says so itself.
+        const bool logKey = e.number() == SQLITE_NOTADB && rest[0] != QLatin1String("restore");
+        const QString why = logKey ? platform::wrongKeyMessageIn(folder) : e.description();
+        writeLine(io.err, QStringLiteral("roadfarer-db %1: %2").arg(rest[0], why));
         return 2;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/connection.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/keycache.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "travel/receipts.h"
@@ -172,6 +173,7 @@ int run(QByteArrayList raw)
 
 int main(int argc, char** argv)
 {
+    platform::keepOutOfCoreDumps();  // the process holds the log's key
     // Thumbnails and PDF pages are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -183,8 +185,7 @@ int main(int argc, char** argv)
             raw << QByteArray(argv[i]);
         return run(raw);
     } catch (const platform::Error& e) {
-        say(e.number() == 26 ? QStringLiteral("The database could not be opened with the configured password.")
-                             : e.description());
+        say(e.number() == 26 ? platform::wrongKeyMessageIn(platform::dataFolder()) : e.description());
         return kFailed;
     }
 }

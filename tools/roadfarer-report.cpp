@@ -4,6 +4,7 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/keycache.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "reports/csvexport.h"
@@ -199,7 +200,7 @@ int run(const Request& request)
     } catch (const platform::Error& e) {
         // SQLite answers a wrong key as it answers a file that is no database; say it as start-up does.
         if (e.number() == kNotADatabase) {
-            say(QStringLiteral("The database could not be opened with the configured password."));
+            say(platform::wrongKeyMessageIn(folder));
             return kFailed;
         }
         const bool fileError = e.number() == platform::err::PathFileAccess || e.number() == platform::err::FileNotFound;
@@ -215,6 +216,7 @@ int run(const Request& request)
 
 int main(int argc, char** argv)
 {
+    platform::keepOutOfCoreDumps();  // the process holds the log's key
     // A report needs fonts, not a screen: scripted runs work without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

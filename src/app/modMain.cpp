@@ -67,6 +67,15 @@ QString dateLine(int number)
     return line;
 }
 
+// A start that cannot go on is said in a box and kept in error.log, where the README sends an
+// owner who missed the box.
+void tellStartupFailure(int number, const QString& text, const QString& title = platform::appTitle())
+{
+    setAppPointer(Pointer::Default);
+    WriteErrorLog(number, text);
+    platform::MsgBox(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, title);
+}
+
 void reportStartupFailure(const Error& e)
 {
     setAppPointer(Pointer::Hourglass);
@@ -94,19 +103,13 @@ bool DatabaseOpens()
         probe.close();
         return true;
     } catch (const Error& e) {
-        setAppPointer(Pointer::Default);
         // Only a file the key does not open sends the owner to the password.
-        const QString text =
-            e.number() == kNotADatabase
-                ? QStringLiteral(
-                      "The database could not be opened with the configured password.\r\n\r\nNothing was "
-                      "changed. Check the Password in ") +
-                      platform::settingsFileName() + QStringLiteral(" and the database file ") +
-                      QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".")
-                : QStringLiteral("The database could not be opened: ") + e.description() +
-                      QStringLiteral("\r\n\r\nNothing was changed. The database file is ") +
-                      QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".");
-        platform::MsgBox(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        const QString text = e.number() == kNotADatabase
+                                 ? platform::wrongKeyMessage(probe.dataSource(), QStringLiteral("\r\n\r\n"))
+                                 : QStringLiteral("The database could not be opened: ") + e.description() +
+                                       QStringLiteral("\r\n\r\nNothing was changed. The database file is ") +
+                                       QDir::toNativeSeparators(probe.dataSource()) + QStringLiteral(".");
+        tellStartupFailure(e.number(), text);
         return false;
     }
 }
@@ -132,9 +135,8 @@ bool OwnDatabaseReady()
         if (initdb::initialiseDataFolder(folder, &message) != initdb::Result::Failed)
             return true;
     }
-    setAppPointer(Pointer::Default);
-    platform::MsgBox(QStringLiteral("The data folder could not be set up.\r\n\r\n") + message, QMessageBox::Critical,
-                     QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    tellStartupFailure(platform::err::PathFileAccess,
+                       QStringLiteral("The data folder could not be set up.\r\n\r\n") + message);
     return false;
 }
 
@@ -146,12 +148,10 @@ bool SettingsReadable()
         platform::readDatabaseSettings(platform::dataFolder());
         return true;
     } catch (const Error& e) {
-        setAppPointer(Pointer::Default);
-        platform::MsgBox(
-            e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
-                QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') + platform::settingsFileName()) +
-                QStringLiteral(" and start the program again."),
-            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        tellStartupFailure(e.number(), e.description() + QStringLiteral("\r\n\r\nNothing was changed. Correct ") +
+                                           QDir::toNativeSeparators(platform::dataFolder() + QLatin1Char('/') +
+                                                                    platform::settingsFileName()) +
+                                           QStringLiteral(" and start the program again."));
         return false;
     }
 }
@@ -362,11 +362,10 @@ void Main()
     // The component needs no registration here: the program links it directly.
 
     if (!DatabaseFound()) {
-        setAppPointer(Pointer::Default);
-        platform::MsgBox(QStringLiteral("Database Not Found.\r\n\r\nThe database must reside in the folder "
-                                        "where it was originally installed."),
-                         QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
-                         QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+        tellStartupFailure(platform::err::FileNotFound,
+                           QStringLiteral("Database Not Found.\r\n\r\nThe database must reside in the folder "
+                                          "where it was originally installed."),
+                           QStringLiteral(" ERROR - DATABASE NOT FOUND"));
         ShutDown();
         return;
     }

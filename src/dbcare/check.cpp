@@ -486,7 +486,7 @@ QStringList checkDatabase(const QString& folder)
     } catch (const Error& e) {
         if (e.number() != SQLITE_NOTADB)
             throw;
-        return {QStringLiteral("The key in travel.ini does not open %1 (%2).").arg(native(file), e.description())};
+        return {platform::wrongKeyMessage(file)};
     }
     QStringList findings;
     try {

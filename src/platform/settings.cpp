@@ -130,4 +130,20 @@ void refuseOddDatabaseFile(const QString& file)
                                     .arg(QDir::toNativeSeparators(file), QLatin1String(kind), settingsFileName()));
 }
 
+QString wrongKeyMessage(const QString& databaseFile, const QString& gap)
+{
+    return QStringLiteral("The database could not be opened with the configured password.") + gap +
+           QStringLiteral("Nothing was changed. Check the Password in %1 and the database file %2.")
+               .arg(settingsFileName(), QDir::toNativeSeparators(databaseFile));
+}
+
+QString wrongKeyMessageIn(const QString& folder)
+{
+    try {
+        return wrongKeyMessage(databaseFile(folder));
+    } catch (const Error&) {
+        return wrongKeyMessage(folder + defaultDatabasePath());
+    }
+}
+
 }  // namespace platform

@@ -27,6 +27,13 @@ DatabaseSettings readDatabaseSettings(const QString& folder, const QString& file
 // The database file that folder/travel.ini names; always below the folder.
 QString databaseFile(const QString& folder);
 
+// What the program and every tool say when travel.ini's password does not open the database
+// file: what happened, that nothing changed, and the two things to check. `gap` goes between the
+// first sentence and the rest (a blank line in a message box).
+QString wrongKeyMessage(const QString& databaseFile, const QString& gap = QStringLiteral(" "));
+// The same for the database of the data folder `folder`.
+QString wrongKeyMessageIn(const QString& folder);
+
 // Error 75 naming the file when it exists and is no regular file (a FIFO would hang every open,
 // a device would be read as a database); nothing when it is a file or is missing.
 void refuseOddDatabaseFile(const QString& file);

@@ -65,7 +65,14 @@ TEST(DatabaseFound, NeedsAnOrdinaryFileAndMovesToTheProgramFolder)
     EXPECT_FALSE(DatabaseFound()) << "a folder named like the database does not count";
 }
 
-TEST(Main, WithoutDatabaseSaysSoWritesNoLogAndEnds)
+// What error.log holds, as text.
+QString startupLog(const TestFolder& folder)
+{
+    QFile log(folder.path() + QStringLiteral("/error.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+}
+
+TEST(Main, WithoutDatabaseSaysSoInTheBoxAndTheLogAndEnds)
 {
     TestFolder folder(false);
     Responder responder;
@@ -77,7 +84,8 @@ TEST(Main, WithoutDatabaseSaysSoWritesNoLogAndEnds)
     EXPECT_EQ(box.title, QStringLiteral(" ERROR - DATABASE NOT FOUND"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_TRUE(ProgramEnded());
-    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/error.log")));
+    EXPECT_TRUE(startupLog(folder).contains(QStringLiteral("Database Not Found.")))
+        << "an owner who missed the box finds it in error.log";
     EXPECT_FALSE(QFile::exists(folder.databaseFile()));
     EXPECT_EQ(objTravel, nullptr);
 }
@@ -106,7 +114,7 @@ TEST(Main, UnopenableDatabaseIsSaidPlainlyAndNothingChanges)
         EXPECT_FALSE(responder.asked()[0].text.contains(QStringLiteral("kx7352")));
         EXPECT_TRUE(ProgramEnded());
         EXPECT_EQ(fileChecksum(folder.databaseFile()), before) << kind;
-        EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/error.log")));
+        EXPECT_TRUE(startupLog(folder).contains(said)) << kind;
     }
 }
 

@@ -479,8 +479,31 @@ TEST(Check, PassesASoundDatabaseAndNamesMissingPieces)
     folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=not-the-key\n");
     const ToolRun wrongKey = runTool(folder.path(), {QStringLiteral("check")});
     EXPECT_EQ(wrongKey.exitCode, 1);
-    EXPECT_TRUE(wrongKey.out.startsWith(QStringLiteral("The key in travel.ini does not open")))
+    EXPECT_TRUE(
+        wrongKey.out.startsWith(QStringLiteral("The database could not be opened with the configured password.")))
         << wrongKey.out.toStdString();
+}
+
+// A wrong key is said alike by every command: what happened, that nothing changed, what to check.
+TEST(WrongKey, EveryCommandSaysWhatToCheck)
+{
+    TestFolder folder;
+    const QByteArray before = fileChecksum(folder.databaseFile());
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPassword=not-the-key\n");
+    const QString said = QStringLiteral(
+                             "The database could not be opened with the configured password. Nothing was "
+                             "changed. Check the Password in travel.ini and the database file %1.")
+                             .arg(folder.databaseFile());
+    const QStringList commands[] = {{QStringLiteral("check")},
+                                    {QStringLiteral("backup"), folder.path() + QStringLiteral("/copy.mdb")},
+                                    {QStringLiteral("rekey"), QStringLiteral("--password-stdin")}};
+    for (const QStringList& command : commands) {
+        const ToolRun run = runTool(folder.path(), command, "new words\n");
+        EXPECT_TRUE((run.out + run.err).contains(said))
+            << command[0].toStdString() << ": " << (run.out + run.err).toStdString();
+    }
+    EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + QStringLiteral("/copy.mdb")));
 }
 
 // ---- rekey ----

@@ -10,6 +10,7 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "kit/modGlobal.h"
+#include "platform/datafolder.h"
 #include "platform/keycache.h"
 #include "reports/reportobjects.h"
 
@@ -31,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Texts print as text in failure messages.
@@ -228,7 +230,7 @@ TEST_P(UnopenableDatabase, StartUpAndTheToolSayWhyAndChangeNothing)
 
     const ToolRun tool = runTool(folder.path(), {QStringLiteral("trips"), folder.path() + QStringLiteral("/out.pdf")});
     EXPECT_EQ(tool.exitCode, 2);
-    EXPECT_EQ(tool.said, GetParam().tool);
+    EXPECT_TRUE(tool.said.startsWith(GetParam().tool)) << tool.said.toStdString();
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/out.pdf")));
 
     Responder responder;
@@ -239,6 +241,10 @@ TEST_P(UnopenableDatabase, StartUpAndTheToolSayWhyAndChangeNothing)
     EXPECT_EQ(responder.asked()[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(responder.texts()[0].contains(kPassword));
     EXPECT_EQ(fileChecksum(folder.databaseFile()), before);
+    // The README sends an owner who missed the box to error.log.
+    QFile log(folder.path() + QStringLiteral("/error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(GetParam().startup));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,6 +296,19 @@ TEST(DatabaseIsAFolder, StartUpSaysNotFoundAndTheToolRefuses)
 }
 
 // ---- two copies at once ----
+
+// The lock names the owner's machine and process: it is private whatever the umask.
+TEST(SecondCopy, TheLockIsPrivateWhateverTheUmask)
+{
+    TestFolder folder;
+    const mode_t old = ::umask(0);
+    const platform::ProgramLock lock = platform::takeProgramLock(folder.path());
+    ::umask(old);
+    ASSERT_TRUE(lock.lock);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.path() + QStringLiteral("/roadfarer.lock")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+}
 
 // A second copy started on the same trip log leaves it to the first and says so; the lock of
 // a copy that was killed, or one left empty by a crash or a full disk, does not keep the
