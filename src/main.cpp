@@ -2,6 +2,7 @@
 // --help and --version answer on the terminal before any window system is needed.
 #include "app/modMain.h"
 #include "kit/modGlobal.h"
+#include "platform/keycache.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,6 +35,7 @@ const char* terminalAnswer(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    platform::keepOutOfCoreDumps();  // the process holds the log's key
     if (const char* answer = terminalAnswer(argc, argv)) {
         std::fputs(answer, stdout);
         return 0;

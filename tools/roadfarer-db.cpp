@@ -4,6 +4,7 @@
 #include "dbcare/rekey.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/keycache.h"
 #include "platform/safewriter.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ bool confirm(const QString& question)
 
 int main(int argc, char** argv)
 {
+    platform::keepOutOfCoreDumps();  // the process holds the log's key
     platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);

@@ -2,6 +2,7 @@
 // folder it initialises the data folder the program itself uses.
 #include "dbcare/initdb.h"
 #include "platform/datafolder.h"
+#include "platform/keycache.h"
 #include "platform/safewriter.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ initdb::Result initialise(const QStringList& args, QString* message)
 
 int main(int argc, char** argv)
 {
+    platform::keepOutOfCoreDumps();  // the process holds the log's key
     platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -7,6 +7,7 @@
 #include "dbcare/keyedfile.h"
 #include "platform/error.h"
 #include "platform/faultpoint.h"
+#include "platform/keycache.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "platform/settingswriter.h"
@@ -57,8 +58,9 @@ bool setKey(const QString& file, const QString& from, const QString& to, const Q
 {
     try {
         KeyedFile db(file, from, KeyedFile::Access::ReadWrite);
-        const QByteArray key = db.keyFor(to);
+        QByteArray key = db.keyFor(to);
         sqlite3_rekey(db.db(), key.constData(), static_cast<int>(key.size()));
+        platform::wipe(key);
         db.close();
     } catch (const Error&) {
     }

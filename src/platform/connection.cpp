@@ -104,8 +104,10 @@ void Connection::openFile(int flags, const QByteArray& salt)
             throwDbError();
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         registerNameCollation(m_db);
-        const QByteArray key = keyFor(m_password);
-        if (sqlite3_key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+        QByteArray key = keyFor(m_password);
+        const int keyed = sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
+        wipe(key);
+        if (keyed != SQLITE_OK)
             throwDbError();
         // A wrong key or a file that is no database shows on the first read of the schema.
         exec("SELECT count(*) FROM sqlite_master;");
@@ -123,7 +125,10 @@ void Connection::openFile(int flags, const QByteArray& salt)
 
 QByteArray Connection::keyFor(const QString& password) const
 {
-    return rawKeyLiteral(derivedKey(m_salt, password), m_salt);
+    QByteArray key = derivedKey(m_salt, password);
+    QByteArray literal = rawKeyLiteral(key, m_salt);
+    wipe(key);
+    return literal;
 }
 
 // Opening the file for writing plays back the journal a killed save left, as SQLite does for

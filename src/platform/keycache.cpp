@@ -1,12 +1,18 @@
 // Key derivation costs tens of milliseconds; every component call opens the database, so the
-// derived key is remembered for the life of the process.
+// derived key is remembered for the life of the process, in a page of its own that is locked
+// out of swap and left out of core files. Every other copy of a secret made here is wiped.
 #include "keycache.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 // The plain SHA-1 calls are deprecated in OpenSSL 3 in favour of the EVP interface, whose
 // context copies are what make its PBKDF2 slow (see pbkdf2HmacSha1), and only they let a round
@@ -106,7 +112,69 @@ private:
 
     SHA_CTX m_inner;
     SHA_CTX m_outer;
+
+public:
+    ~KeyedSha1()
+    {
+        OPENSSL_cleanse(&m_inner, sizeof m_inner);
+        OPENSSL_cleanse(&m_outer, sizeof m_outer);
+    }
 };
+
+// The derived keys by the digest of their salt and password: in one page mapped for them,
+// locked and marked not to be dumped. A process opens one or two logs; the page holds 64.
+class KeyStore {
+public:
+    static constexpr size_t kIdSize = 32;
+    struct Entry {
+        unsigned char id[kIdSize];
+        unsigned char key[kKeySize];
+    };
+
+    KeyStore()
+    {
+        m_size = size_t(::sysconf(_SC_PAGESIZE));
+        void* page = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return;
+        ::madvise(page, m_size, MADV_DONTDUMP);
+        ::mlock(page, m_size);  // best effort: a small locked-memory limit still leaves it unswapped mostly
+        m_entries = static_cast<Entry*>(page);
+        m_capacity = m_size / sizeof(Entry);
+    }
+
+    const void* address() const { return m_entries; }
+
+    std::optional<QByteArray> find(const QByteArray& id) const
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            if (std::memcmp(m_entries[i].id, id.constData(), kIdSize) == 0)
+                return QByteArray(reinterpret_cast<const char*>(m_entries[i].key), kKeySize);
+        return std::nullopt;
+    }
+
+    void add(const QByteArray& id, const QByteArray& key)
+    {
+        if (!m_entries || m_count == m_capacity || key.size() != kKeySize)
+            return;  // not kept: derived again next time
+        std::memcpy(m_entries[m_count].id, id.constData(), kIdSize);
+        std::memcpy(m_entries[m_count].key, key.constData(), kKeySize);
+        ++m_count;
+    }
+
+private:
+    Entry* m_entries = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    size_t m_count = 0;
+};
+
+KeyStore*& keyStore()
+{
+    static KeyStore* store = nullptr;
+    return store;
+}
+
 }  // namespace
 
 // OpenSSL 3's PKCS5_PBKDF2_HMAC copies a digest context, with an allocation, twice a round: it
@@ -129,6 +197,8 @@ QByteArray pbkdf2HmacSha1(const QByteArray& secret, const QByteArray& salt, int 
                 sum[i] ^= round[i];
         }
         key.append(reinterpret_cast<const char*>(sum.data()), std::min<qsizetype>(kDigestSize, size - key.size()));
+        OPENSSL_cleanse(round.data(), round.size());
+        OPENSSL_cleanse(sum.data(), sum.size());
     }
     return key;
 }
@@ -136,24 +206,57 @@ QByteArray pbkdf2HmacSha1(const QByteArray& secret, const QByteArray& salt, int 
 QByteArray derivedKey(const QByteArray& salt, const QString& password)
 {
     static QMutex mutex;
-    // Keyed by a digest so the cache holds no password text.
-    static std::map<QByteArray, QByteArray> cache;
-
-    const QByteArray secret = password.toUtf8();
-    const QByteArray id = QCryptographicHash::hash(salt + '\0' + secret, QCryptographicHash::Sha256);
+    QByteArray secret = password.toUtf8();
+    // Found by a digest, so that the store holds no password text.
+    QByteArray seed = salt + '\0' + secret;
+    const QByteArray id = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
+    wipe(seed);
     QMutexLocker lock(&mutex);
-    auto it = cache.find(id);
-    if (it != cache.end())
-        return it->second;
-
+    if (!keyStore())
+        keyStore() = new KeyStore;  // kept for the life of the process
+    if (std::optional<QByteArray> kept = keyStore()->find(id)) {
+        wipe(secret);
+        return *kept;
+    }
     const QByteArray key = pbkdf2HmacSha1(secret, salt, kRounds, kKeySize);
-    cache.emplace(id, key);
+    wipe(secret);
+    keyStore()->add(id, key);
     return key;
 }
 
 QByteArray rawKeyLiteral(const QByteArray& key, const QByteArray& salt)
 {
-    return "x'" + key.toHex() + salt.toHex() + "'";
+    QByteArray hex = key.toHex();
+    QByteArray literal = "x'" + hex + salt.toHex() + "'";
+    wipe(hex);
+    return literal;
+}
+
+void wipe(QByteArray& secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
+
+void wipe(QString& secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        OPENSSL_cleanse(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
+}
+
+const void* keyStoreAddress()
+{
+    return keyStore() ? keyStore()->address() : nullptr;
+}
+
+void keepOutOfCoreDumps()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (qEnvironmentVariable("ROADFARER_ALLOW_CORE_DUMPS") != QLatin1String("1"))
+        ::prctl(PR_SET_DUMPABLE, 0);
+#endif
 }
 
 }  // namespace platform

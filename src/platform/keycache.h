@@ -18,4 +18,20 @@ QByteArray pbkdf2HmacSha1(const QByteArray& secret, const QByteArray& salt, int 
 // The key statement's argument for a raw key with its salt: x'<key hex><salt hex>'.
 QByteArray rawKeyLiteral(const QByteArray& key, const QByteArray& salt);
 
+// Overwrites the bytes of a copy of a secret this code made (a password's UTF-8, a key, its
+// literal) so that it does not linger in freed memory or a core file. A copy shared with
+// another QByteArray is left to its last holder.
+void wipe(QByteArray& secret);
+void wipe(QString& secret);
+
+// Where the derived keys are kept: memory locked out of swap and left out of core files.
+// Null before the first key is derived.
+const void* keyStoreAddress();
+
+// Keeps the process out of core dumps and out of reach of other processes of the same user
+// (PR_SET_DUMPABLE), unless ROADFARER_ALLOW_CORE_DUMPS=1 asks for a core to debug. The
+// program and every tool call it first. Under the address sanitizer, whose leak check traces
+// the process, it leaves the process as it is.
+void keepOutOfCoreDumps();
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // held to the standard's own vectors and to OpenSSL's at the log's parameters.
 #include "platform/keycache.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -45,6 +46,33 @@ TEST(KeyDerivation, AgreesWithOpenSslForTheLogsKeys)
             1);
         EXPECT_EQ(platform::derivedKey(salt, password).toHex(), expected.toHex()) << password.toStdString();
     }
+}
+
+// The derived key is kept where a core file does not reach: its page is marked not to be dumped.
+TEST(KeyCache, KeysAreKeptOutOfCoreFiles)
+{
+    platform::derivedKey(QByteArray(platform::kSaltSize, 'k'), QStringLiteral("kept apart"));
+    const auto address = reinterpret_cast<quintptr>(platform::keyStoreAddress());
+    ASSERT_NE(address, 0u);
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    bool inside = false;
+    QByteArray flags;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
+            bool ok = false;
+            const quintptr from = line.left(dash).toULongLong(&ok, 16);
+            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+            if (ok)
+                inside = address >= from && address < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            flags = line;
+            break;
+        }
+    }
+    EXPECT_TRUE(flags.contains(" dd")) << flags.toStdString();
 }
 
 }  // namespace
