@@ -33,7 +33,7 @@ void writeLine(const std::function<void(const QString&)>& to, const QString& lin
 }
 
 const QString kUsage = QStringLiteral(
-    "usage: roadfarer-db [--folder PROGRAM_FOLDER] check|backup OUT|restore IN|"
+    "usage: roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|"
     "rekey [--password-stdin]|unlock [--force]");
 
 int runCheck(const QString& folder, const ToolIo& io)
@@ -123,6 +123,11 @@ int runCommand(const QString& folder, const QStringList& rest, const ToolIo& io)
 }
 
 }  // namespace
+
+QString usage()
+{
+    return kUsage;
+}
 
 int runTool(const QStringList& args, const ToolIo& io)
 {

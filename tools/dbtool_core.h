@@ -17,6 +17,9 @@ struct ToolIo {
     std::function<bool(const QString& question)> confirm;
     QString defaultFolder;
 };
+// The usage text, as an unknown command prints it.
+QString usage();
+
 int runTool(const QStringList& args, const ToolIo& io);
 
 }  // namespace dbtool

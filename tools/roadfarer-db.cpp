@@ -2,6 +2,7 @@
 #include "dbtool_core.h"
 
 #include "dbcare/rekey.h"
+#include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/keycache.h"
@@ -75,6 +76,9 @@ bool confirm(const QString& question)
 int main(int argc, char** argv)
 {
     platform::keepOutOfCoreDumps();  // the process holds the log's key
+    if (const std::optional<int> answered =
+            platform::answerHelpOrVersion(argc, argv, "roadfarer-db", dbtool::usage() + QLatin1Char('\n')))
+        return *answered;
     platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);

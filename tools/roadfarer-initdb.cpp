@@ -1,6 +1,7 @@
 // roadfarer-initdb [FOLDER]: creates the program's database; never overwrites one. Without a
 // folder it initialises the data folder the program itself uses.
 #include "dbcare/initdb.h"
+#include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/keycache.h"
 #include "platform/safewriter.h"
@@ -25,6 +26,9 @@ initdb::Result initialise(const QStringList& args, QString* message)
 int main(int argc, char** argv)
 {
     platform::keepOutOfCoreDumps();  // the process holds the log's key
+    if (const std::optional<int> answered = platform::answerHelpOrVersion(
+            argc, argv, "roadfarer-initdb", QStringLiteral("usage: roadfarer-initdb [FOLDER]\n")))
+        return *answered;
     platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -2,6 +2,7 @@
 // scanners and scripts that drop files in a folder.
 #include "dbcare/housekeeping.h"
 #include "dbcare/schemaupgrade.h"
+#include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
@@ -174,6 +175,9 @@ int run(QByteArrayList raw)
 int main(int argc, char** argv)
 {
     platform::keepOutOfCoreDumps();  // the process holds the log's key
+    if (const std::optional<int> answered =
+            platform::answerHelpOrVersion(argc, argv, "roadfarer-receipt", QString::fromLatin1(kUsage)))
+        return *answered;
     // Thumbnails and PDF pages are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -217,6 +217,9 @@ int run(const Request& request)
 int main(int argc, char** argv)
 {
     platform::keepOutOfCoreDumps();  // the process holds the log's key
+    if (const std::optional<int> answered =
+            platform::answerHelpOrVersion(argc, argv, "roadfarer-report", QString::fromLatin1(kUsage)))
+        return *answered;
     // A report needs fonts, not a screen: scripted runs work without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -239,7 +239,13 @@ bool DatabaseFound()
     const QString folder = platform::dataFolder();
     if (QDir::cleanPath(QDir::currentPath()) != QDir::cleanPath(folder))
         QDir::setCurrent(folder);
-    const QFileInfo file(folder + QStringLiteral("/mdb/travel.mdb"));
+    // The file travel.ini's Path names, as every tool opens it; readable settings were checked first.
+    QString named = folder + platform::defaultDatabasePath();
+    try {
+        named = platform::databaseFile(folder);
+    } catch (const Error&) {
+    }
+    const QFileInfo file(named);
     // A hidden file (a dot file here) does not count, as on the original platform.
     const bool found = file.exists() && file.isFile() && !file.isHidden();
     setAppPointer(Pointer::Arrow);

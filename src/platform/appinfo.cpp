@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <dlfcn.h>
+#include <string_view>
 
 namespace platform {
 
@@ -33,6 +35,22 @@ QString appTitle()
 QString appVersion()
 {
     return QStringLiteral(ROADFARER_VERSION);
+}
+
+std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* tool, const QString& usage)
+{
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(usage.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (arg == "--version") {
+        std::printf("%s %s\n", tool, ROADFARER_VERSION);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 QString appCopyright()

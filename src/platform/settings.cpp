@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <sys/stat.h>
 
 namespace platform {
@@ -37,10 +38,19 @@ QStringList linesOf(const QString& file)
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (QString& line : lines)
+    QStringList lines;
+    const QByteArrayList raw = bytes.split('\n');
+    for (qsizetype n = 0; n < raw.size(); ++n) {
+        // A line in another encoding (Latin-1 "café") would be read with replacement characters,
+        // and the database keyed with a password that is not the one in the file.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(raw[n]);
+        if (utf8.hasError())
+            refuseLine(int(n + 1), QStringLiteral("the line is not UTF-8 text; save the file as UTF-8."));
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        lines << line;
+    }
     return lines;
 }
 

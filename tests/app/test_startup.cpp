@@ -65,6 +65,18 @@ TEST(DatabaseFound, NeedsAnOrdinaryFileAndMovesToTheProgramFolder)
     EXPECT_FALSE(DatabaseFound()) << "a folder named like the database does not count";
 }
 
+// The file travel.ini's Path names is the database, for the program as for every tool.
+TEST(DatabaseFound, IsTheFileThatPathNames)
+{
+    TestFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/logs")));
+    ASSERT_TRUE(QFile::rename(folder.databaseFile(), folder.path() + QStringLiteral("/logs/2026.mdb")));
+    folder.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/logs/2026.mdb\nPassword=kx7352\n");
+    EXPECT_TRUE(DatabaseFound());
+    QFile::remove(folder.path() + QStringLiteral("/logs/2026.mdb"));
+    EXPECT_FALSE(DatabaseFound()) << "the file Path names, not mdb/travel.mdb";
+}
+
 // What error.log holds, as text.
 QString startupLog(const TestFolder& folder)
 {

@@ -69,12 +69,12 @@ TEST(ManualPages, NameEveryOptionAndCommandTheirToolOffers)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const struct {
         QString tool;
-        int exitCode;       // --help is the program's own option; the tools answer it with their usage
+        int exitCode;       // every one answers --help with its usage on standard output
         int fewestOffered;  // what the usage must at least yield, so a reworded usage is noticed
     } tools[] = {
-        {QStringLiteral("roadfarer"), 0, 2},         {QStringLiteral("roadfarer-initdb"), 2, 0},
-        {QStringLiteral("roadfarer-report"), 2, 9},  {QStringLiteral("roadfarer-db"), 2, 8},
-        {QStringLiteral("roadfarer-receipt"), 2, 5},
+        {QStringLiteral("roadfarer"), 0, 2},         {QStringLiteral("roadfarer-initdb"), 0, 0},
+        {QStringLiteral("roadfarer-report"), 0, 9},  {QStringLiteral("roadfarer-db"), 0, 8},
+        {QStringLiteral("roadfarer-receipt"), 0, 5},
     };
     for (const auto& t : tools) {
         const QString program = QStringLiteral(ROADFARER_BIN_DIR "/") + t.tool;

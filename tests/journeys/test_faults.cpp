@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenableCase{
             "PathSettingNamesAFolder",
             [](const TestFolder& f) { f.writeFile(QStringLiteral("travel.ini"), "[Database]\nPath=/mdb\n"); },
-            QStringLiteral("The database could not be opened: unable to open database file"),
+            QStringLiteral("Database Not Found."),  // no database file where Path points
             QStringLiteral("Print Error: 14 - unable to open database file")}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
 

@@ -76,6 +76,12 @@ const IniCase kIniCases[] = {
      "travel.ini, line 4: Password is set a second time (first on line 2)"},
     {"malformed line", "[Database]\nPassword=a\ngarbage\n", {}, {}, "travel.ini, line 3: the line is neither"},
     {"unclosed section", "[Database\nPassword=a\n", {}, {}, "travel.ini, line 1: a section name"},
+    // Read as UTF-8 it would key the log with U+FFFD for each accent, a password nobody typed.
+    {"Latin-1 password",
+     "[Database]\nPassword=caf\xE9 cr\xE8me\n",
+     {},
+     {},
+     "travel.ini, line 2: the line is not UTF-8"},
 };
 
 TEST(Settings, ReadLiterallyOrRefusedWithTheLine)
