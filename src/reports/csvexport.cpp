@@ -224,13 +224,18 @@ int writeTripsCsv(RowFeed& trips, const QString& file)
     return written;
 }
 
-int exportTripsCsv(const QString& file, const TripFilter& filter)
+int exportChosenTrips(const TripFilter& filter, const std::function<int(RowFeed& trips)>& write)
 {
     ReportDataSource source;
     source.cmdTrips(filter);
     if (!filter.isEmpty() && !source.tripsFound())
         return 0;
-    return writeTripsCsv(*source.tripsFeed(), file);
+    return write(*source.tripsFeed());
+}
+
+int exportTripsCsv(const QString& file, const TripFilter& filter)
+{
+    return exportChosenTrips(filter, [&file](RowFeed& trips) { return writeTripsCsv(trips, file); });
 }
 
 }  // namespace report

@@ -6,6 +6,7 @@
 #include "tripfilter.h"
 
 #include <QHash>
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -58,5 +59,10 @@ void writeCsvFile(const QByteArray& csv, const QString& file);
 // its own (the summaries' choices stay as they are) and writes them to `file` as they are read. Returns the
 // number of trips written; with none chosen it writes nothing and returns 0.
 int exportTripsCsv(const QString& file, const TripFilter& filter = {});
+
+// The trips the filter chooses (every trip when it is empty), read through a data source of
+// their own and handed to `write` as they are read; 0, and nothing written, when none is chosen.
+// What exportTripsCsv and the workbook's export share.
+int exportChosenTrips(const TripFilter& filter, const std::function<int(RowFeed& trips)>& write);
 
 }  // namespace report

@@ -2,7 +2,6 @@
 #include "xlsxexport.h"
 
 #include "csvexport.h"
-#include "dataReport.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/safewriter.h"
@@ -317,11 +316,7 @@ int writeTripsXlsx(RowFeed& trips, const QString& file)
 
 int exportTripsXlsx(const QString& file, const TripFilter& filter)
 {
-    ReportDataSource source;
-    source.cmdTrips(filter);
-    if (!filter.isEmpty() && !source.tripsFound())
-        return 0;
-    return writeTripsXlsx(*source.tripsFeed(), file);
+    return exportChosenTrips(filter, [&file](RowFeed& trips) { return writeTripsXlsx(trips, file); });
 }
 
 }  // namespace report
