@@ -143,6 +143,18 @@ protected:
         ReportFixture::SetUp();
         insertTrip(folder, TripRow{});
     }
+
+    // T-1's trip report opened in its preview, as the Reports menu opens it.
+    frmReportPreview* openTripReport()
+    {
+        RegisterReportCommands();
+        QString tripID = QStringLiteral("T-1");
+        OpenTripReport(&m_caller, tripID);
+        return rptTripReport().window();
+    }
+
+private:
+    QWidget m_caller;
 };
 
 TEST_F(ReceiptPages, APdfReceiptKeepsItsOwnPagesAndTextAfterItsCaption)
@@ -174,12 +186,8 @@ TEST_F(ReceiptPages, ThePreviewAddsThemWhenAskedAndExportsThePdfReceiptsOwnPages
 {
     add(0, QStringLiteral("hotel.png"), picture(Qt::blue));
     add(2, QStringLiteral("fuel.pdf"), pdf(2, [](int i) { return QStringLiteral("Fuel, page %1").arg(i + 1); }));
-    RegisterReportCommands();
     Responder responder;
-    QWidget caller;
-    QString tripID = QStringLiteral("T-1");
-    OpenTripReport(&caller, tripID);
-    frmReportPreview* window = rptTripReport().window();
+    frmReportPreview* window = openTripReport();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->document().pages.size(), 1u);
     auto* with = window->findChild<QCheckBox*>(QStringLiteral("chkWithReceipts"));
@@ -272,12 +280,8 @@ TEST_F(ReceiptPages, ThePreviewSaysWhichReceiptItCouldNotDraw)
     add(0, QStringLiteral("hotel.png"), picture(Qt::blue));
     add(1, QStringLiteral("dinner.png"), picture(Qt::green));
     folder.exec(QStringLiteral("UPDATE tblReceipts SET Bytes = Bytes || x'00' WHERE FileName = 'dinner.png';"));
-    RegisterReportCommands();
     Responder responder;
-    QWidget caller;
-    QString tripID = QStringLiteral("T-1");
-    OpenTripReport(&caller, tripID);
-    frmReportPreview* window = rptTripReport().window();
+    frmReportPreview* window = openTripReport();
     ASSERT_TRUE(window);
     window->findChild<QCheckBox*>(QStringLiteral("chkWithReceipts"))->setChecked(true);
     EXPECT_EQ(window->document().pages.size(), 3u);
