@@ -3,6 +3,8 @@
 // and thousandths are rounded half away from zero on that decimal, and sums are whole cents.
 #pragma once
 
+#include "platform/schema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,7 +33,7 @@ inline constexpr qint64 MaxMiles = 9'999'999;
 // What every output shows for a stored amount it cannot count.
 inline const QString Unreadable = QStringLiteral("\u2014");
 
-inline constexpr int ExpenseCount = 10;
+using schema::ExpenseCount;
 inline const QString RateColumn = QStringLiteral("MileageRate");
 inline const QString MileageColumn = QStringLiteral("TotalMileage");
 inline const QString MilesColumn = QStringLiteral("TotalMiles");

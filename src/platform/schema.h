@@ -26,6 +26,8 @@ const std::array<QString, ExpenseCount>& receiptColumns();
 // StartDate, EndDate, OdometerStart, OdometerEnd, TotalMiles, MileageRate, TotalMileage, then
 // each expense followed by its receipts flag, then TotalExpense, GrandTotal and Notes.
 const QStringList& tripColumns();
+// How many columns tripColumns() names.
+inline constexpr int TripColumnCount = 13 + 2 * ExpenseCount;
 
 // The money columns a trip row shows to the cent: the mileage, the ten expenses and the two
 // totals, in table order.

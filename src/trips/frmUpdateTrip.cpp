@@ -9,6 +9,7 @@
 #include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
+#include "platform/numbertext.h"
 #include "platform/pointer.h"
 #include "platform/recordlistmodel.h"
 #include "tripform.h"
@@ -27,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeView>
+#include <cmath>
 
 using platform::MsgBox;
 using platform::Pointer;
@@ -39,15 +41,39 @@ constexpr int kWidth = 11175, kHeight = 10380;
 constexpr int kFormTop = 720 + 2640;  // the Add Trip layout, lowered below the list
 constexpr int kButtonsTop = 7080 + 2640;
 
-// A stored date as the picker takes it; the pickers refuse dates outside their range.
-QDate pickerDate(const QString& text)
+// A listed date as the picker takes it; the pickers refuse dates outside their range. A cell
+// that holds no date is read from its text, as the list shows it.
+QDate pickerDate(const QVariant& value)
 {
-    const QDate date = trips::DateFromText(text);
+    QDate date;
+    if (value.typeId() == QMetaType::QDate)
+        date = value.toDate();
+    else if (value.typeId() == QMetaType::QDateTime)
+        date = value.toDateTime().date();
+    else
+        date = trips::DateFromText(trips::PlainText(value));
     if (!date.isValid())
         throw platform::Error(platform::err::TypeMismatch);
     if (date < QDate(2000, 1, 1) || date > QDate(9999, 12, 31))
         throw platform::Error(platform::err::InvalidPropertyValue);
     return date;
+}
+
+// The boxes take numbers as the owner types them, in plain digits with the regional separator,
+// which is not how every region's list shows them; so numbers are written from the listed value.
+QString wholeText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return money::regionalUnitsText(value.toLongLong(), 0);
+    return trips::PlainText(value);
+}
+
+QString amountText(const QVariant& value, QLatin1StringView pattern)
+{
+    const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    if (number && std::isfinite(value.toDouble()))
+        return money::ApplyNumberPattern(value.toDouble(), pattern);
+    return money::ApplyNumberPattern(trips::PlainText(value), pattern);
 }
 
 // Patterns of the expense boxes when a stored trip is shown: the first four narrower.
@@ -245,24 +271,25 @@ void frmUpdateTrip::showCorrecting()
 void frmUpdateTrip::fillFromRow(int row)
 {
     const auto cell = [&](int column) { return m_trips->text(row, column); };
-    const QDate start = pickerDate(cell(col::StartDate));
-    const QDate end = pickerDate(cell(col::EndDate));
-    const QString rate = money::ApplyNumberPattern(cell(col::Rate), money::RatePattern);
-    const QString mileage = money::ApplyNumberPattern(cell(col::Mileage), money::AmountPattern);
+    const auto value = [&](int column) { return m_trips->field(row, m_trips->listColumns()[size_t(column)].field); };
+    const QDate start = pickerDate(value(col::StartDate));
+    const QDate end = pickerDate(value(col::EndDate));
+    const QString rate = amountText(value(col::Rate), money::RatePattern);
+    const QString mileage = amountText(value(col::Mileage), money::AmountPattern);
     QStringList expenses;
     for (int k = 0; k < trips::ExpenseCount; ++k)
-        expenses << money::ApplyNumberPattern(cell(col::FirstExpense + 2 * k), expensePattern(k));
-    const QString totalExpense = money::ApplyNumberPattern(cell(col::TotalExpense), money::AmountPattern);
-    const QString grandTotal = money::ApplyNumberPattern(cell(col::GrandTotal), money::WideAmountPattern);
+        expenses << amountText(value(col::FirstExpense + 2 * k), expensePattern(k));
+    const QString totalExpense = amountText(value(col::TotalExpense), money::AmountPattern);
+    const QString grandTotal = amountText(value(col::GrandTotal), money::WideAmountPattern);
 
     m_lblID->setText(m_trips->key(row));
     m_form->cboBox()->chooseStoredUser(cell(col::UserName));
     m_form->datBox(0)->setDate(start);
     m_form->datBox(1)->setDate(end);
     m_form->destination()->setPlainText(cell(col::Destination));
-    m_form->txtBox(box::OdometerStart)->setText(cell(col::OdometerStart));
-    m_form->txtBox(box::OdometerEnd)->setText(cell(col::OdometerEnd));
-    m_form->txtBox(box::TotalMiles)->setText(cell(col::TotalMiles));
+    m_form->txtBox(box::OdometerStart)->setText(wholeText(value(col::OdometerStart)));
+    m_form->txtBox(box::OdometerEnd)->setText(wholeText(value(col::OdometerEnd)));
+    m_form->txtBox(box::TotalMiles)->setText(wholeText(value(col::TotalMiles)));
     m_form->txtBox(box::RatePerMile)->setText(rate);
     m_form->txtBox(box::TotalMileage)->setText(mileage);
     for (int k = 0; k < trips::ExpenseCount; ++k) {

@@ -29,7 +29,7 @@ constexpr int GrandTotal = 17;
 constexpr int Count = 18;
 }  // namespace box
 
-constexpr int ExpenseCount = 10;
+using schema::ExpenseCount;
 
 // What one trip window holds, one member per control of the same name. Numbers stay the texts
 // the user typed; they are read only when a total is computed or the trip is saved.

@@ -12,6 +12,7 @@
 #include "platform/pointer.h"
 #include "platform/preferences.h"
 #include "platform/readahead.h"
+#include "platform/schema.h"
 #include "trips/tripcalc.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,7 @@ namespace trips {
 
 namespace {
 
-struct ColumnSpec {
-    const char* field;
+struct ColumnLook {
     const char* heading;
     int widthTwips;
     Qt::Alignment alignment;
@@ -43,42 +43,51 @@ constexpr Qt::Alignment Left = Qt::AlignLeft;
 constexpr Qt::Alignment Right = Qt::AlignRight;
 constexpr Qt::Alignment Centre = Qt::AlignHCenter;
 
-// In the order of trips::col.
-const ColumnSpec kColumns[col::Count] = {
-    {"TripID", "CTL", 1200, Left},
-    {"UserName", "USER NAME", 2000, Left},
-    {"StartDate", "START DATE", 1500, Left},
-    {"EndDate", "END DATE", 1500, Left},
-    {"Destination", "DESTINATION", 3000, Left},
-    {"OdometerStart", "ODOMETER", 1500, Left},
-    {"OdometerEnd", "ODOMETER", 1500, Left},
-    {"TotalMiles", "MILES", 1000, Left},
-    {"MileageRate", "RATE", 1000, Right},
-    {"TotalMileage", "MILEAGE", 1200, Right},
-    {"Lodging", "LODGING", 1200, Right},
-    {"R0X", "R0", 800, Centre},
-    {"Meals", "MEALS", 1100, Right},
-    {"R1X", "R1", 800, Centre},
-    {"Fuel", "FUEL", 900, Right},
-    {"R2X", "R2", 800, Centre},
-    {"Phone", "PHONE", 1100, Right},
-    {"R3X", "R3", 800, Centre},
-    {"Repairs", "REPAIRS", 1200, Right},
-    {"R4X", "R4", 800, Centre},
-    {"Towing", "TOWING", 1200, Right},
-    {"R5X", "R5", 800, Centre},
-    {"Tips", "TIPS", 800, Right},
-    {"R6X", "R6", 800, Centre},
-    {"Parking", "PARKING", 1200, Right},
-    {"R7X", "R7", 800, Centre},
-    {"Misc", "MISC", 1000, Right},
-    {"R8X", "R8", 800, Centre},
-    {"Rental", "RENTAL", 1100, Right},
-    {"R9X", "R9", 800, Centre},
-    {"TotalExpense", "EXPENSE", 1200, Right},
-    {"GrandTotal", "TOTAL", 1200, Right},
-    {"Notes", "NOTES", 2500, Left},
+// The columns before the expenses, in the order of trips::col.
+const ColumnLook kLeadLooks[col::FirstExpense] = {
+    {"CTL", 1200, Left},         {"USER NAME", 2000, Left}, {"START DATE", 1500, Left}, {"END DATE", 1500, Left},
+    {"DESTINATION", 3000, Left}, {"ODOMETER", 1500, Left},  {"ODOMETER", 1500, Left},   {"MILES", 1000, Left},
+    {"RATE", 1000, Right},       {"MILEAGE", 1200, Right},
 };
+// Expense k is headed by its column's name in capitals ("LODGING"), its receipts flag by the
+// flag's name without the X ("R0").
+constexpr int kExpenseWidths[ExpenseCount] = {1200, 1100, 900, 1100, 1200, 1200, 800, 1200, 1000, 1100};
+constexpr int kReceiptWidth = 800;
+// The columns after the expenses.
+const ColumnLook kTailLooks[col::Count - col::TotalExpense] = {
+    {"EXPENSE", 1200, Right}, {"TOTAL", 1200, Right}, {"NOTES", 2500, Left}};
+
+// The list leads with what picks a trip out, its number, traveller, dates and destination; the
+// other columns of tblTrips follow in table order.
+const QStringList& listFields()
+{
+    static const QStringList fields = [] {
+        QStringList all = {QStringLiteral("TripID"), QStringLiteral("UserName"), QStringLiteral("StartDate"),
+                           QStringLiteral("EndDate"), QStringLiteral("Destination")};
+        for (const QString& column : schema::tripColumns())
+            if (!all.contains(column))
+                all << column;
+        return all;
+    }();
+    return fields;
+}
+
+platform::ListColumn listColumn(int column)
+{
+    const QString& field = listFields()[column];
+    const auto looking = [&field](const ColumnLook& look) {
+        return platform::ListColumn{field, QString::fromLatin1(look.heading), look.widthTwips, look.alignment,
+                                    PlainText};
+    };
+    if (column < col::FirstExpense)
+        return looking(kLeadLooks[column]);
+    if (column >= col::TotalExpense)
+        return looking(kTailLooks[column - col::TotalExpense]);
+    const int k = (column - col::FirstExpense) / 2;
+    if ((column - col::FirstExpense) % 2 == 1)
+        return {field, field.chopped(1), kReceiptWidth, Centre, PlainText};
+    return {field, field.toUpper(), kExpenseWidths[k], Right, PlainText};
+}
 
 QLocale plainLocale()
 {
@@ -98,9 +107,8 @@ std::vector<platform::ListColumn> TripListColumns(bool patternedTotals)
 {
     std::vector<platform::ListColumn> columns;
     columns.reserve(col::Count);
-    for (const ColumnSpec& c : kColumns)
-        columns.push_back(
-            {QString::fromLatin1(c.field), QString::fromLatin1(c.heading), c.widthTwips, c.alignment, PlainText});
+    for (int column = 0; column < col::Count; ++column)
+        columns.push_back(listColumn(column));
     if (patternedTotals) {
         columns[col::TotalExpense].format = patternedTotal;
         columns[col::GrandTotal].format = patternedTotal;
@@ -271,8 +279,8 @@ int sign(qint64 value)
 // which order as their texts do.
 struct TripOrder {
     explicit TripOrder(const platform::ListRows& rows)
-        : end(rows.fieldIndex(QString::fromLatin1(kColumns[col::EndDate].field))),
-          user(rows.fieldIndex(QString::fromLatin1(kColumns[col::UserName].field))),
+        : end(rows.fieldIndex(listFields()[col::EndDate])),
+          user(rows.fieldIndex(listFields()[col::UserName])),
           id(rows.fieldIndex(QStringLiteral("ID")))
     {
     }

@@ -5,6 +5,7 @@
 #include "kit/changes.h"
 #include "platform/listfinder.h"
 #include "platform/recordlistmodel.h"
+#include "platform/schema.h"
 
 #include <QDate>
 #include <QString>
@@ -31,10 +32,11 @@ constexpr int TotalMiles = 7;
 constexpr int Rate = 8;
 constexpr int Mileage = 9;
 constexpr int FirstExpense = 10;  // expense k at FirstExpense + 2k, its receipts flag one further
-constexpr int TotalExpense = 30;
-constexpr int GrandTotal = 31;
-constexpr int Notes = 32;
-constexpr int Count = 33;
+constexpr int TotalExpense = FirstExpense + 2 * schema::ExpenseCount;
+constexpr int GrandTotal = TotalExpense + 1;
+constexpr int Notes = GrandTotal + 1;
+constexpr int Count = Notes + 1;
+static_assert(Count == schema::TripColumnCount, "the list shows every column of tblTrips");
 }  // namespace col
 
 // Headings, widths, alignments and fields of the 33 columns. Every cell shows its value the

@@ -7,6 +7,7 @@
 #include "common/windowdriver.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
+#include "platform/numbertext.h"
 #include "platform/recordlistmodel.h"
 #include "reports/frmReview.h"
 #include "trips/frmAddTrip.h"
@@ -491,6 +492,57 @@ TEST_F(TripWindows, RowClickFillsTheFieldsWithPatterns)
     EXPECT_FALSE(receipts(window.get(), 1)->isChecked());
     EXPECT_FALSE(receipts(window.get(), 2)->isChecked()) << "only YES checks";
     EXPECT_EQ(find<QTextEdit>(window.get(), QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("Client visit"));
+}
+
+// The form takes the trip's values, not the list's texts: in a region whose list writes digits
+// that it cannot read back, a picked trip still shows its dates and amounts, and a save of it
+// unchanged keeps what was stored.
+TEST_F(TripWindows, UpdateTripFillsTheFormFromTheTripsValues)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+    };
+    const Case cases[] = {
+        {"Chakma digits in the dates", QLocale(QLocale::Chakma, QLocale::Bangladesh)},
+        {"Arabic-Indic digits in the amounts", QLocale(QLocale::Arabic, QLocale::Egypt)},
+    };
+    storeTrip(1, {});
+    const QStringList columns = {"StartDate",   "EndDate",      "OdometerStart", "OdometerEnd", "TotalMiles",
+                                 "MileageRate", "TotalMileage", "Lodging",       "GrandTotal"};
+    QVariantList before;
+    for (const QString& column : columns)
+        before << stored(QStringLiteral("T-1"), column);
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        auto window = open<frmUpdateTrip>();
+        auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+        const bool datesReadBack = trips::DateFromText(model->text(0, trips::col::StartDate)).isValid();
+        const bool amountsReadBack = money::IsNumberText(model->text(0, trips::col::FirstExpense));
+        EXPECT_FALSE(datesReadBack && amountsReadBack) << c.name << ": the list's text reads back";
+
+        clickRow(list(window.get()), 0);
+        EXPECT_TRUE(responder.asked().empty()) << c.name;
+        EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_0"))->date(), QDate(2024, 3, 6)) << c.name;
+        EXPECT_EQ(find<QDateEdit>(window.get(), QStringLiteral("datBox_1"))->date(), QDate(2024, 3, 8)) << c.name;
+        const std::pair<int, double> boxes[] = {{1, 1000}, {3, 120}, {4, 0.555}, {5, 66.6}, {6, 100}, {17, 166.6}};
+        for (const auto& [box, number] : boxes) {
+            const QString text = textBox(window.get(), box)->text();
+            EXPECT_TRUE(money::IsNumberText(text) && money::regionalNumber(text) == number)
+                << c.name << ": txtBox_" << box << " shows " << text.toStdString();
+        }
+
+        responder.answerNext({QMessageBox::No, QMessageBox::No});
+        click(window.get(), "cmdSave");
+        EXPECT_EQ(responder.texts(), (std::vector<QString>{kUpdated, kUpdateReport})) << c.name;
+        for (int i = 0; i < columns.size(); ++i)
+            EXPECT_EQ(stored(QStringLiteral("T-1"), columns[i]), before[i])
+                << c.name << " " << columns[i].toStdString();
+        responder.clear();
+        window.reset();
+        objTravel.reset();
+        CloseRecordset();
+    }
 }
 
 // Everything the form shows, to see that nothing of it changed.
