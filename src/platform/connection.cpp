@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -27,6 +28,31 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
 constexpr int kUnfinishedSave = SQLITE_READONLY_ROLLBACK;
+
+// The file format of every log, stated after each key rather than left to the linked library:
+// SQLCipher 3's settings, with which every log has been written. SQLCipher 4 changed its defaults
+// (4096-byte pages, 256,000 rounds, SHA-512) and knows two more settings, which SQLCipher 3 does
+// not (an unknown setting is ignored there, but is not ours to send).
+constexpr const char* kCipherSettings =
+    "PRAGMA cipher_page_size = 1024;"
+    "PRAGMA kdf_iter = 64000;"
+    "PRAGMA fast_kdf_iter = 2;"
+    "PRAGMA cipher_use_hmac = ON;";
+constexpr const char* kCipherDigests =
+    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
+    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;";
+
+// The major version of the SQLCipher the process runs with ("3.4.1": 3).
+int cipherMajorVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int major = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        major = std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return major;
+}
 
 QByteArray readSalt(const QString& file)
 {
@@ -79,6 +105,14 @@ void Connection::throwDbError()
     throw Error(code, text);
 }
 
+void Connection::stateCipherSettings()
+{
+    static const bool choosesDigests = cipherMajorVersion(m_db) >= 4;
+    exec(kCipherSettings);
+    if (choosesDigests)
+        exec(kCipherDigests);
+}
+
 void Connection::exec(const char* sql)
 {
     if (!m_db)
@@ -109,6 +143,7 @@ void Connection::openFile(int flags, const QByteArray& salt)
         wipe(key);
         if (keyed != SQLITE_OK)
             throwDbError();
+        stateCipherSettings();
         // A wrong key or a file that is no database shows on the first read of the schema.
         exec("SELECT count(*) FROM sqlite_master;");
     } catch (const Error& e) {

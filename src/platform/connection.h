@@ -4,6 +4,7 @@
 
 #include "cursor.h"
 #include "recordset.h"
+#include "secretstring.h"
 
 #include <QString>
 #include <QVariantList>
@@ -29,6 +30,7 @@ public:
     // ';' or '=' that a connection string cannot carry.
     void setDatabaseFile(const QString& file) { m_file = file; }
     QString dataSource() const;
+    // Kept until the connection goes or another password replaces it, then wiped.
     void setPassword(const QString& password) { m_password = password; }
     void setMode(Mode mode) { m_mode = mode; }
 
@@ -68,12 +70,14 @@ public:
 
 private:
     void openFile(int flags, const QByteArray& salt);
+    // Every file, the log and each copy of it, is keyed and then read with the same settings.
+    void stateCipherSettings();
     void rollBackUnfinishedSave();
     [[noreturn]] void throwDbError();
 
     QString m_connect;
     QString m_file;
-    QString m_password;
+    SecretString m_password;
     QByteArray m_salt;
     Mode m_mode = Mode::ReadWrite;
     sqlite3* m_db = nullptr;

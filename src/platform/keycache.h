@@ -12,15 +12,18 @@ constexpr int kSaltSize = 16;
 // 64,000 rounds, 32 bytes), taken from the cache after the first derivation.
 QByteArray derivedKey(const QByteArray& salt, const QString& password);
 
-// PBKDF2 with HMAC-SHA1 (RFC 8018): size bytes of key from the secret and salt.
+// PBKDF2 with HMAC-SHA1 (RFC 8018), by OpenSSL: size bytes of key from the secret and salt.
+// Throws platform::Error when OpenSSL cannot derive it.
 QByteArray pbkdf2HmacSha1(const QByteArray& secret, const QByteArray& salt, int rounds, int size);
 
 // The key statement's argument for a raw key with its salt: x'<key hex><salt hex>'.
 QByteArray rawKeyLiteral(const QByteArray& key, const QByteArray& salt);
 
-// Overwrites the bytes of a copy of a secret this code made (a password's UTF-8, a key, its
-// literal) so that it does not linger in freed memory or a core file. A copy shared with
-// another QByteArray is left to its last holder.
+// Overwrites the bytes of a copy of a secret this code made (a password, its UTF-8, a key, its
+// literal) so that it does not linger in freed memory or a core file, and empties it. A buffer
+// shared with another QByteArray or QString (Qt's implicit sharing) is only let go: it still
+// serves the other holder, and is the last holder's to wipe. A string literal's text is never
+// written.
 void wipe(QByteArray& secret);
 void wipe(QString& secret);
 

@@ -1,6 +1,8 @@
 // The database settings of travel.ini in the data folder.
 #pragma once
 
+#include "secretstring.h"
+
 #include <QString>
 
 namespace platform {
@@ -12,8 +14,8 @@ inline constexpr const char* kShippedPassword = "kx7352";
 QString settingsFileName();  // "travel.ini"
 
 struct DatabaseSettings {
-    QString path;      // below the data folder, starting with a separator
-    QString password;  // never logged or shown
+    QString path;           // below the data folder, starting with a separator
+    SecretString password;  // never logged or shown; wiped when the settings go or are replaced
 };
 
 // Reads [Database] Path and Password from folder/travel.ini, literally: a value is the text after

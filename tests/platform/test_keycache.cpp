@@ -2,6 +2,7 @@
 // HMAC-SHA1. A key derived differently opens nothing another tool wrote, so the derivation is
 // held to the standard's own vectors and to OpenSSL's at the log's parameters.
 #include "platform/keycache.h"
+#include "platform/secretstring.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -46,6 +47,28 @@ TEST(KeyDerivation, AgreesWithOpenSslForTheLogsKeys)
             1);
         EXPECT_EQ(platform::derivedKey(salt, password).toHex(), expected.toHex()) << password.toStdString();
     }
+}
+
+// A password's text is overwritten only where one string alone holds it: settings replaced or
+// gone never blank the text a connection, or the caller, still holds.
+TEST(Wipe, SparesTextAnotherStringStillHolds)
+{
+    const QString typed = QString::fromUtf8("Fixture-Password-2026");
+    platform::SecretString connection;
+    {
+        platform::SecretString settings = typed;
+        connection = settings;
+        settings = QStringLiteral("replaced");
+        EXPECT_EQ(settings, QStringLiteral("replaced"));
+    }
+    EXPECT_EQ(connection, QStringLiteral("Fixture-Password-2026"));
+    EXPECT_EQ(typed, QStringLiteral("Fixture-Password-2026"));
+
+    QByteArray utf8 = typed.toUtf8();
+    QByteArray shared = utf8;
+    platform::wipe(shared);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(utf8, QByteArray("Fixture-Password-2026"));
 }
 
 // The derived key is kept where a core file does not reach: its page is marked not to be dumped.
