@@ -24,11 +24,6 @@ ROWS = [
     ("Add a 5 MB JPEG receipt", "BM_AddReceipt5MB", []),
     ("Backup of 5,000 receipts (1 GB)", "BM_BackupWithReceipts/iterations:3", ["BM_FloorPlainCopyWithReceipts/iterations:3"]),
     ("20 receipt pages to PDF", "BM_TripReceiptsToPdf20", ["BM_FloorBarePainterPictures20"]),
-    ("About text, 128 KB of short formatted runs, shown", "BM_RtfReadAndShow/0", ["BM_FloorPlainRead"]),
-    ("About text, 128 KB of one-letter paragraphs, shown", "BM_RtfReadAndShow/1", ["BM_FloorPlainRead"]),
-    ("About text, 128 KB unbroken word, shown", "BM_RtfReadAndShow/2", ["BM_FloorPlainRead"]),
-    ("About text, 128 KB of prose, shown", "BM_RtfReadAndShow/3", ["BM_FloorPlainRead"]),
-    ("About text, 128 KB of escapes and hard spaces, shown", "BM_RtfReadAndShow/4", ["BM_FloorPlainRead"]),
 ]
 
 FLOOR_NAMES = {
@@ -46,7 +41,6 @@ FLOOR_NAMES = {
     "BM_FloorPlainCopyWithReceipts/iterations:3": "plain copy of the file",
     "BM_FloorBarePainterPictures20": "bare QPainter, same pictures",
     "BM_FloorPlainCopySynced": "plain copy, synced to disk",
-    "BM_FloorPlainRead": "plain read of the file",
 }
 
 

@@ -1,7 +1,6 @@
 // The About window. It reads no database, so unlike the other windows it keeps objTravel.
 #include "frmAbout.h"
 
-#include "app/rtfreader.h"
 #include "kit/look.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -10,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,12 +17,21 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
 QPointer<frmAbout> g_about;
 constexpr int kDataFolderHeight = 34;  // two short lines for the data folder
+
+// The About text is HTML of our own; without its file the box stays empty. Qt would show the
+// file's last line end as a blank after the text.
+void showAboutText(QTextBrowser* box)
+{
+    QFile file(platform::resourceFolder() + QStringLiteral("/text/about.html"));
+    if (file.open(QIODevice::ReadOnly))
+        box->setHtml(QString::fromUtf8(file.readAll()).trimmed());
+}
 
 template <typename Step>
 void ignoring(Step step)
@@ -98,9 +107,9 @@ void frmAbout::buildWindow()
     lblHeader->setMinimumHeight(32);
     layout->addWidget(lblHeader);
 
-    rtBox = new QTextEdit(this);
+    rtBox = new QTextBrowser(this);
     rtBox->setObjectName(QStringLiteral("rtBox"));
-    rtBox->setReadOnly(true);
+    rtBox->setOpenExternalLinks(true);
     rtBox->setMinimumHeight(platform::twipsToPixels(1905));
     layout->addWidget(rtBox, 1);
 
@@ -145,8 +154,7 @@ void frmAbout::Form_Load()
     ignoring([this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); });
     ignoring([this, &version] { setWindowTitle(QStringLiteral("About ") + version); });
     ignoring([this] { lblHeader->setText(QStringLiteral("Roadfarer  ") + platform::appVersion()); });
-    ignoring(
-        [this] { rtf::readFile(platform::resourceFolder() + QStringLiteral("/text/About.rtf"), rtBox->document()); });
+    ignoring([this] { showAboutText(rtBox); });
     ignoring([this] {
         lblDataFolder->setText(QStringLiteral("Your data: ") + QDir::toNativeSeparators(platform::dataFolder()));
     });

@@ -6,7 +6,7 @@
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QTextEdit;
+class QTextBrowser;
 
 class frmAbout : public QWidget {
     Q_OBJECT
@@ -29,7 +29,7 @@ private:
     void cmdOK_Click();
 
     QLabel* lblHeader = nullptr;
-    QTextEdit* rtBox = nullptr;
+    QTextBrowser* rtBox = nullptr;  // the About text, text/about.html
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* lblDataFolder = nullptr;  // where the owner's records are kept

@@ -8,6 +8,7 @@
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
 #include "app/modMain.h"
+#include "kit/commandids.h"
 #include "kit/host.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
@@ -102,45 +103,44 @@ frmMain::~frmMain()
 void frmMain::buildMenus()
 {
     QMenu* file = addMenu("mnuFile", QStringLiteral("&File"));
-    connect(addItem(file, "mnuFileAddTrip", QStringLiteral("&Add Trip")), &QAction::triggered, this, [this] {
-        runGuarded({QStringLiteral("mnuFileAddTrip"), 0,
+    connect(addItem(file, kit::cmd::FileAddTrip, QStringLiteral("&Add Trip")), &QAction::triggered, this, [this] {
+        runGuarded({kit::cmd::FileAddTrip, 0,
                     QStringLiteral("No User records were found! Add at least one User ") +
                         QStringLiteral("record then you can add a Trip record. "),
                     QStringLiteral("AddTrip Load Error from frmMain: ")});
     });
     addItem(file, "F0", QString());
-    connect(addItem(file, "mnuFileAddUser", QStringLiteral("Add &User")), &QAction::triggered, this,
+    connect(addItem(file, kit::cmd::FileAddUser, QStringLiteral("Add &User")), &QAction::triggered, this,
             [this] { mnuFileAddUser_Click(); });
     addItem(file, "F1", QString());
-    connect(addItem(file, "mnuFileBackUp", QStringLiteral("&Back Up Database...")), &QAction::triggered, this,
+    connect(addItem(file, kit::cmd::FileBackUp, QStringLiteral("&Back Up Database...")), &QAction::triggered, this,
             [this] { BackUpDatabase(this); });
-    connect(addItem(file, "mnuFileRestore", QStringLiteral("&Restore Database...")), &QAction::triggered, this,
+    connect(addItem(file, kit::cmd::FileRestore, QStringLiteral("&Restore Database...")), &QAction::triggered, this,
             [this] { RestoreDatabase(this); });
-    connect(addItem(file, "mnuFileSaveKey", QStringLiteral("Save &Key...")), &QAction::triggered, this,
+    connect(addItem(file, kit::cmd::FileSaveKey, QStringLiteral("Save &Key...")), &QAction::triggered, this,
             [this] { SaveDatabaseKey(this); });
     addItem(file, "F2", QString());
-    connect(addItem(file, "mnuFileExit", QStringLiteral("e&Xit")), &QAction::triggered, this,
+    connect(addItem(file, kit::cmd::FileExit, QStringLiteral("e&Xit")), &QAction::triggered, this,
             [this] { mnuFileExit_Click(); });
 
     QMenu* utils = addMenu("mnuUtils", QStringLiteral("&Utilities"));
-    connect(addItem(utils, "mnuUtilsUpdateTripRecord", QStringLiteral("Update &Trip Record")), &QAction::triggered,
+    connect(addItem(utils, kit::cmd::UtilsUpdateTripRecord, QStringLiteral("Update &Trip Record")), &QAction::triggered,
             this, [this] {
-                runGuarded({QStringLiteral("mnuUtilsUpdateTripRecord"), 1, kNoTrips,
+                runGuarded({kit::cmd::UtilsUpdateTripRecord, 1, kNoTrips,
                             QStringLiteral("UpdateTrip Load Error from frmMain: ")});
             });
     addItem(utils, "U0", QString());
-    connect(
-        addItem(utils, "mnuUtilsUpdateUserRecord", QStringLiteral("Update &User Record")), &QAction::triggered, this,
-        [this] {
-            runGuarded({QStringLiteral("mnuUtilsUpdateUserRecord"), 0, QStringLiteral("No User records were found! "),
-                        QStringLiteral("UpdateUser Load Error from frmMain: ")});
-        });
+    connect(addItem(utils, kit::cmd::UtilsUpdateUserRecord, QStringLiteral("Update &User Record")), &QAction::triggered,
+            this, [this] {
+                runGuarded({kit::cmd::UtilsUpdateUserRecord, 0, QStringLiteral("No User records were found! "),
+                            QStringLiteral("UpdateUser Load Error from frmMain: ")});
+            });
     addItem(utils, "U1", QString());
-    connect(addItem(utils, "mnuUtilsUpdateOwner", QStringLiteral("Update &Owner Information")), &QAction::triggered,
-            this, [this] { mnuUtilsUpdateOwner_Click(); });
+    connect(addItem(utils, kit::cmd::UtilsUpdateOwner, QStringLiteral("Update &Owner Information")),
+            &QAction::triggered, this, [this] { mnuUtilsUpdateOwner_Click(); });
     addItem(utils, "U2", QString());
     // The trip window in front holds the receipts and their key (Ctrl+R); the item asks it.
-    QAction* receipts = addItem(utils, "mnuUtilsReceipts", QStringLiteral("&Receipts...\tCtrl+R"));
+    QAction* receipts = addItem(utils, kit::cmd::UtilsReceipts, QStringLiteral("&Receipts...\tCtrl+R"));
     connect(receipts, &QAction::triggered, this, [this] {
         if (QAction* own = frontWindowAction(QStringLiteral("actReceipts")))
             own->trigger();
@@ -151,61 +151,61 @@ void frmMain::buildMenus()
     });
 
     QMenu* reports = addMenu("mnuReports", QStringLiteral("&Reports"));
-    connect(addItem(reports, "mnuReportsReviewReports", QStringLiteral("&Review / Print Travel Reports")),
+    connect(addItem(reports, kit::cmd::ReportsReviewReports, QStringLiteral("&Review / Print Travel Reports")),
             &QAction::triggered, this, [this] {
-                runGuarded({QStringLiteral("mnuReportsReviewReports"), 1, kNoTrips, QString()});
+                runGuarded({kit::cmd::ReportsReviewReports, 1, kNoTrips, QString()});
             });
     addItem(reports, "R0", QString());
-    connect(addItem(reports, "mnuReportsTripSummary", QStringLiteral("&Trips Summary")), &QAction::triggered, this,
+    connect(addItem(reports, kit::cmd::ReportsTripSummary, QStringLiteral("&Trips Summary")), &QAction::triggered, this,
             [this] {
-                runGuarded({QStringLiteral("mnuReportsTripSummary"), 1, kNoTrips,
+                runGuarded({kit::cmd::ReportsTripSummary, 1, kNoTrips,
                             QStringLiteral("Trip Summary Load Error from frmMain: ")});
             });
     addItem(reports, "R1", QString());
-    connect(addItem(reports, "mnuReportsTripSummaryByRoadfarer", QStringLiteral("Trip Summary &By Roadfarer")),
+    connect(addItem(reports, kit::cmd::ReportsTripSummaryByRoadfarer, QStringLiteral("Trip Summary &By Roadfarer")),
             &QAction::triggered, this, [this] {
-                runGuarded({QStringLiteral("mnuReportsTripSummaryByRoadfarer"), 1, kNoTrips,
+                runGuarded({kit::cmd::ReportsTripSummaryByRoadfarer, 1, kNoTrips,
                             QStringLiteral("Roadfarer Summary Load Error from frmMain: ")});
             });
     addItem(reports, "R2", QString());
-    connect(addItem(reports, "mnuReportsExportCsv", QStringLiteral("Export Trips to &CSV...")), &QAction::triggered,
-            this, [this] {
-                runGuarded({QStringLiteral("mnuReportsExportCsv"), 1, kNoTrips,
-                            QStringLiteral("CSV Export Error from frmMain: ")});
-            });
-    connect(addItem(reports, "mnuReportsExportXlsx", QStringLiteral("Export Trips to E&xcel (.xlsx)...")),
-            &QAction::triggered, this, [this] {
-                runGuarded({QStringLiteral("mnuReportsExportXlsx"), 1, kNoTrips,
-                            QStringLiteral("Excel Export Error from frmMain: ")});
-            });
+    connect(
+        addItem(reports, kit::cmd::ReportsExportCsv, QStringLiteral("Export Trips to &CSV...")), &QAction::triggered,
+        this, [this] {
+            runGuarded({kit::cmd::ReportsExportCsv, 1, kNoTrips, QStringLiteral("CSV Export Error from frmMain: ")});
+        });
+    connect(
+        addItem(reports, kit::cmd::ReportsExportXlsx, QStringLiteral("Export Trips to E&xcel (.xlsx)...")),
+        &QAction::triggered, this, [this] {
+            runGuarded({kit::cmd::ReportsExportXlsx, 1, kNoTrips, QStringLiteral("Excel Export Error from frmMain: ")});
+        });
     addItem(reports, "R3", QString());
-    connect(addItem(reports, "mnuReportsOverview", QStringLiteral("&Overview...")), &QAction::triggered, this, [this] {
-        runGuarded(
-            {QStringLiteral("mnuReportsOverview"), 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
-    });
+    connect(
+        addItem(reports, kit::cmd::ReportsOverview, QStringLiteral("&Overview...")), &QAction::triggered, this, [this] {
+            runGuarded({kit::cmd::ReportsOverview, 1, kNoTrips, QStringLiteral("Overview Load Error from frmMain: ")});
+        });
 
     m_windowsMenu = addMenu("mnuWindows", QStringLiteral("&Windows"));
-    connect(addItem(m_windowsMenu, "mnuWindowsCascade", QStringLiteral("&Cascade")), &QAction::triggered, this,
+    connect(addItem(m_windowsMenu, kit::cmd::WindowsCascade, QStringLiteral("&Cascade")), &QAction::triggered, this,
             [this] { cascadeChildren(); });
     addItem(m_windowsMenu, "W0", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsVertical", QStringLiteral("Tile &Vertically")), &QAction::triggered, this,
-            [this] { mdi::tileSideBySide(m_mdiArea); });
+    connect(addItem(m_windowsMenu, kit::cmd::WindowsVertical, QStringLiteral("Tile &Vertically")), &QAction::triggered,
+            this, [this] { mdi::tileSideBySide(m_mdiArea); });
     addItem(m_windowsMenu, "W1", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsHorizontal", QStringLiteral("Tile &Horizontally")), &QAction::triggered,
-            this, [this] { mdi::tileStacked(m_mdiArea); });
+    connect(addItem(m_windowsMenu, kit::cmd::WindowsHorizontal, QStringLiteral("Tile &Horizontally")),
+            &QAction::triggered, this, [this] { mdi::tileStacked(m_mdiArea); });
     addItem(m_windowsMenu, "W2", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsIcons", QStringLiteral("Arrange &Icons")), &QAction::triggered, this,
+    connect(addItem(m_windowsMenu, kit::cmd::WindowsIcons, QStringLiteral("Arrange &Icons")), &QAction::triggered, this,
             [this] { mdi::arrangeIcons(m_mdiArea); });
     addItem(m_windowsMenu, "W3", QString());
-    connect(addItem(m_windowsMenu, "mnuWindowsResetLayout", QStringLiteral("Reset Window &Layout")),
+    connect(addItem(m_windowsMenu, kit::cmd::WindowsResetLayout, QStringLiteral("Reset Window &Layout")),
             &QAction::triggered, this, [this] { mnuWindowsResetLayout_Click(); });
     connect(m_windowsMenu, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
 
     QMenu* help = addMenu("mnuHelp", QStringLiteral("&Help"));
-    connect(addItem(help, "MnuHelpUserInstructions", QStringLiteral("&User Instructions")), &QAction::triggered, this,
-            [this] { MnuHelpUserInstructions_Click(); });
+    connect(addItem(help, kit::cmd::HelpUserInstructions, QStringLiteral("&User Instructions")), &QAction::triggered,
+            this, [this] { MnuHelpUserInstructions_Click(); });
     addItem(help, "H0", QString());
-    connect(addItem(help, "mnuHelpAbout", QStringLiteral("&About Roadfarer")), &QAction::triggered, this,
+    connect(addItem(help, kit::cmd::HelpAbout, QStringLiteral("&About Roadfarer")), &QAction::triggered, this,
             [this] { mnuHelpAbout_Click(); });
     addShortcuts();
 }
@@ -214,9 +214,9 @@ void frmMain::buildMenus()
 void frmMain::addShortcuts()
 {
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"mnuFileAddTrip", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"mnuFileAddUser", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
-        {"MnuHelpUserInstructions", QKeySequence(Qt::Key_F1)},
+        {kit::cmd::FileAddTrip, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {kit::cmd::FileAddUser, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {kit::cmd::HelpUserInstructions, QKeySequence(Qt::Key_F1)},
     };
     for (const auto& [name, key] : keys)
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
@@ -279,7 +279,7 @@ void frmMain::Form_Load()
 void frmMain::mnuFileAddUser_Click()
 {
     try {
-        openWith(QStringLiteral("mnuFileAddUser"));
+        openWith(kit::cmd::FileAddUser);
     } catch (const std::exception&) {
         // A failing Add User ends silently.
     }

@@ -2,5 +2,5 @@
 #pragma once
 
 // Tells the main window how to create the child windows its File, Utilities and Reports
-// commands open.
+// commands open, and checks that every such command has its window and every window its command.
 void RegisterChildWindows();

@@ -1,4 +1,5 @@
 #include "host.h"
+#include "commandids.h"
 
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -75,6 +76,23 @@ void setOpener(const QString& actionName, Opener create)
 Opener opener(const QString& actionName)
 {
     return openers().value(actionName);
+}
+
+QStringList unmatchedOpeners()
+{
+    QStringList commands;
+    QStringList unmatched;
+    for (const char* command : cmd::WindowCommands) {
+        commands << QString::fromLatin1(command);
+        if (!openers().contains(commands.last()))
+            unmatched << commands.last();
+    }
+    QStringList strays;
+    for (auto it = openers().cbegin(); it != openers().cend(); ++it)
+        if (!commands.contains(it.key()))
+            strays << it.key();
+    strays.sort();
+    return unmatched + strays;
 }
 
 }  // namespace kit

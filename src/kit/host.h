@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMdiSubWindow;
@@ -27,13 +28,16 @@ QMdiSubWindow* addChild(QWidget* child);
 // Cascades the frame's child windows; nothing without a shell.
 void cascade();
 
-// The window a menu command opens once its guard has passed ("mnuFileAddTrip", ...; see
-// frmMain). nullptr from an opener means it showed what it had to itself; a platform::Error it
+// The window a menu command opens once its guard has passed (cmd::WindowCommands, named in
+// kit/commandids.h). nullptr from an opener means it showed what it had to itself; a platform::Error it
 // throws is reported in the command's own words. Openers may be set before the shell exists.
 using Opener = std::function<QWidget*()>;
 void setOpener(const QString& actionName, Opener create);
 // The opener of a menu command, or an empty function.
 Opener opener(const QString& actionName);
+// The commands of cmd::WindowCommands that have no opener, then the names of openers that are
+// no such command (in name order); empty when the two agree.
+QStringList unmatchedOpeners();
 
 // The one-trip report of a TripID, opened by the reports once they are there (the program
 // registers them at start). The caller is the window whose pointer shows the work; the TripID

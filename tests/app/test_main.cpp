@@ -6,6 +6,7 @@
 #include "app/openers.h"
 #include "common/programrun.h"
 #include "common/seed.h"
+#include "kit/commandids.h"
 #include "kit/host.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
@@ -248,6 +249,34 @@ TEST_F(MainWindow, EachCommandKeepsOneWindowOfItsKind)
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 5) << "a closed window opens anew";
     EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmAddUser"));
     EXPECT_NE(main->mdiArea()->activeSubWindow(), closed.data());
+}
+
+// Every command that opens a feature's window has its opener, every opener is a menu item's,
+// and the start-up check names a command left without its window and an opener no item uses.
+TEST_F(MainWindow, EveryWindowCommandHasItsOpenerAndEveryOpenerItsMenuItem)
+{
+    frmMain* main = load();
+    RegisterChildWindows();
+    QStringList items;
+    for (QAction* menu : main->menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (!item->isSeparator())
+                items << item->objectName();
+    QStringList commands;
+    for (const char* command : kit::cmd::WindowCommands)
+        commands << QString::fromLatin1(command);
+    for (const QString& command : commands) {
+        EXPECT_TRUE(items.contains(command)) << command.toStdString();
+        EXPECT_TRUE(kit::opener(command)) << command.toStdString();
+    }
+    EXPECT_TRUE(kit::unmatchedOpeners().isEmpty()) << kit::unmatchedOpeners().join(QLatin1Char(' ')).toStdString();
+
+    kit::setOpener(QStringLiteral("mnuNoSuchItem"), [] { return new QWidget; });
+    kit::setOpener(kit::cmd::ReportsOverview, {});
+    EXPECT_EQ(kit::unmatchedOpeners(), (QStringList{"mnuReportsOverview", "mnuNoSuchItem"}));
+    kit::setOpener(QStringLiteral("mnuNoSuchItem"), {});
+    RegisterChildWindows();
+    EXPECT_TRUE(kit::unmatchedOpeners().isEmpty());
 }
 
 TEST_F(MainWindow, WindowsMenuListsTheChildrenAndActivatesOne)

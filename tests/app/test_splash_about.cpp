@@ -129,7 +129,15 @@ TEST(About, ShowsVersionTextAndMakerOnceAndClosesWithOk)
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblHeader"))->text(), QStringLiteral("Roadfarer  1.0.0"));
     const QString text = find<QTextEdit>(about, QStringLiteral("rtBox"))->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Roadfarer\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\u00A9"))) << "the Unicode escape is read";
+    EXPECT_TRUE(text.contains(QStringLiteral("\u00A9"))) << "the copyright sign is shown";
+    EXPECT_EQ(text.toStdString(),
+              QStringLiteral("Roadfarer\n"
+                             "A log of business trips and what they cost\n"
+                             "Keeps your users, their trips, the miles driven and ten kinds of expense \u2014 "
+                             "and prints an expense report for each trip, a summary of all trips and a "
+                             "summary by user.\n"
+                             "Copyright \u00A9 2026 Roadfarer. All rights reserved.")
+                  .toStdString());
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("Label2"))->text(), frmAbout::makerName());
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("Label3"))->text(), frmAbout::makerAddress());
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblDataFolder"))->text(),
