@@ -11,11 +11,11 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: roadfarer [--help | --version]\n"
+    "Usage: roadfarer [-h | --help | --version]\n"
     "Keeps a log of business trips and their costs, and prints their expense reports.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the program's version and exit\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the program's version and exit\n"
     "\n"
     "Qt's own options (such as -platform and -style) are passed on to Qt.\n";
 

@@ -43,7 +43,9 @@ std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* tool, 
         return std::nullopt;
     const std::string_view arg = argv[1];
     if (arg == "--help" || arg == "-h") {
+        // The usage's own lines, then the line these answers stand on, aligned under them.
         std::fputs(usage.toLocal8Bit().constData(), stdout);
+        std::printf("       %s -h | --help | --version\n", tool);
         return 0;
     }
     if (arg == "--version") {

@@ -70,11 +70,10 @@ TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
                             "bin/roadfarer-initdb",
                             "bin/roadfarer-report",
                             "bin/roadfarer-receipt",
-                            "lib/roadfarer/libplatform.so",
-                            "lib/roadfarer/libtravel.so",
+                            ROADFARER_INSTALL_LIBDIR "/libplatform.so",
+                            ROADFARER_INSTALL_LIBDIR "/libtravel.so",
                             "share/roadfarer/travel.ini",
                             "share/roadfarer/images/mossferry.ico",
-                            "share/roadfarer/text/About.rtf",
                             "share/roadfarer/help/index.html",
                             "share/applications/com.mossferry.roadfarer.desktop",
                             "share/metainfo/com.mossferry.roadfarer.metainfo.xml",
@@ -82,13 +81,15 @@ TEST_F(Installed, LaysOutProgramsLibrariesFilesAndDesktopIntegration)
                             "share/icons/hicolor/48x48/apps/roadfarer.png",
                             "share/icons/hicolor/128x128/apps/roadfarer.png",
                             "share/icons/hicolor/256x256/apps/roadfarer.png",
-                            "share/man/man1/roadfarer.1",
-                            "share/man/man1/roadfarer-initdb.1",
-                            "share/man/man1/roadfarer-report.1",
-                            "share/man/man1/roadfarer-receipt.1"};
+                            "share/man/man1/roadfarer.1.gz",
+                            "share/man/man1/roadfarer-initdb.1.gz",
+                            "share/man/man1/roadfarer-report.1.gz",
+                            "share/man/man1/roadfarer-receipt.1.gz",
+                            "share/doc/roadfarer/copyright",
+                            "share/doc/roadfarer/changelog.gz"};
     if (haveRoadfarerDb())
         expected << "bin/roadfarer-db"
-                 << "share/man/man1/roadfarer-db.1";
+                 << "share/man/man1/roadfarer-db.1.gz";
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(prefix() + QLatin1Char('/') + file).isFile()) << file.toStdString();
     // Nothing of a data folder is installed: no database, no log, no settings beside the programs.
@@ -117,9 +118,12 @@ TEST_F(Installed, HelpAndVersionNeedNoDisplayAndTheManualNamesThem)
     const QString usage = run(QStringLiteral("--help"));
     ASSERT_TRUE(usage.startsWith(QStringLiteral("Usage: roadfarer"))) << usage.toStdString();
 
-    QFile page(prefix() + QStringLiteral("/share/man/man1/roadfarer.1"));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString manual = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    QProcess unzip;
+    unzip.start(QStringLiteral("gzip"),
+                {QStringLiteral("-dc"), prefix() + QStringLiteral("/share/man/man1/roadfarer.1.gz")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    ASSERT_EQ(unzip.exitCode(), 0);
+    const QString manual = QString::fromUtf8(unzip.readAllStandardOutput()).remove(QLatin1Char('\\'));
     static const QRegularExpression option(QStringLiteral("(?:^|\\s)(--[a-z-]+)"));
     for (auto it = option.globalMatch(usage); it.hasNext();) {
         const QString name = it.next().captured(1);
@@ -248,18 +252,19 @@ protected:
     }
 
     // A portable copy: a program with its own files beside it and their libraries in
-    // ../lib/roadfarer, writable for the user or not.
+    // ../lib/<arch>/roadfarer, writable for the user or not.
     QString makeOwnFolder(const QString& name, bool writableForUser) const
     {
         const QString top = root() + QLatin1Char('/') + name;
         const QString bin = top + QStringLiteral("/bin");
-        QDir().mkpath(top + QStringLiteral("/lib"));
+        const QString libs = top + QStringLiteral("/" ROADFARER_INSTALL_LIBDIR);
+        QDir().mkpath(libs);
         QDir().mkpath(bin);
         // initdb is all these cases start; the big programs need not be copied.
         QProcess::execute(QStringLiteral("cp"),
                           {QStringLiteral("-a"), prefix() + QStringLiteral("/bin/roadfarer-initdb"), bin});
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), prefix() + QStringLiteral("/lib/roadfarer"),
-                                                 top + QStringLiteral("/lib")});
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -a \"$0\"/* \"$1\""),
+                                                 prefix() + QStringLiteral("/" ROADFARER_INSTALL_LIBDIR), libs});
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -a \"$0\"/* \"$1\""),
                                                  prefix() + QStringLiteral("/share/roadfarer"), bin});
         if (m_asRoot && writableForUser)

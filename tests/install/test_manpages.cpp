@@ -1,5 +1,6 @@
-// Each tool's manual page names every option and command its usage text offers: the usage is
-// what the tool itself prints for --help, so a new option without its page fails here.
+// Each tool's manual page names every option and command its usage text offers, and offers no
+// option the usage lacks: the usage is what the tool itself prints for --help, so a new option
+// without its page, or a page promising one the tool lost, fails here.
 #include "common/toolrun.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ namespace {
 QStringList offeredBy(const QString& usage, const QString& tool)
 {
     QStringList offered;
-    static const QRegularExpression option(QStringLiteral("(?:^|[\\s\\[|])(--[a-z][a-z-]*)"));
+    static const QRegularExpression option(QStringLiteral("(?:^|[\\s\\[|,])(--[a-z][a-z-]*|-[a-z](?![a-z-]))"));
     for (auto it = option.globalMatch(usage); it.hasNext();)
         offered << it.next().captured(1);
     static const QRegularExpression word(QStringLiteral("^[a-z][a-z-]*$"));
@@ -41,7 +42,7 @@ QStringList missingFrom(const QString& manualSource, const QStringList& offered)
     const QString text = QString(source).remove(font);
     QStringList missing;
     for (const QString& name : offered) {
-        const bool option = name.startsWith(QLatin1String("--"));
+        const bool option = name.startsWith(QLatin1Char('-'));
         const QRegularExpression named(
             (option ? QStringLiteral("(?:^|[^a-z-])") : QStringLiteral("(?:^\\.B[IR]?[ \\t]+\"?|\\\\fB)")) +
                 QRegularExpression::escape(name) + QStringLiteral("(?![a-z-])"),
@@ -50,6 +51,23 @@ QStringList missingFrom(const QString& manualSource, const QStringList& offered)
             missing << name;
     }
     return missing;
+}
+
+// The options the page's synopsis and option list name (long ones, and one-letter ones such as
+// -h; Qt's own -platform is prose, not an option of the tool).
+QStringList optionsOfPage(const QString& manualSource)
+{
+    const QString source = QString(manualSource).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    static const QRegularExpression sections(
+        QStringLiteral("^\\.SH (SYNOPSIS|OPTIONS)\\n(.*?)(?=^\\.SH )"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression option(QStringLiteral("(?:^|[\\s\\[\"])(--[a-z][a-z-]*|-[a-z](?![a-z-]))"));
+    QStringList named;
+    for (auto section = sections.globalMatch(source); section.hasNext();)
+        for (auto it = option.globalMatch(section.next().captured(2)); it.hasNext();)
+            named << it.next().captured(1);
+    named.removeDuplicates();
+    return named;
 }
 
 QString readManual(const QString& tool)
@@ -88,8 +106,15 @@ TEST(ManualPages, NameEveryOptionAndCommandTheirToolOffers)
         ASSERT_TRUE(usage.contains(QStringLiteral("sage: ") + t.tool)) << usage.toStdString();
         const QStringList offered = offeredBy(usage, t.tool);
         EXPECT_GE(offered.size(), t.fewestOffered) << t.tool.toStdString() << ": " << offered.join(' ').toStdString();
-        const QStringList missing = missingFrom(readManual(t.tool), offered);
+        const QString manual = readManual(t.tool);
+        const QStringList missing = missingFrom(manual, offered);
         EXPECT_TRUE(missing.isEmpty()) << t.tool.toStdString() << "(1) lacks " << missing.join(", ").toStdString();
+        QStringList promised;
+        for (const QString& name : optionsOfPage(manual))
+            if (!offered.contains(name))
+                promised << name;
+        EXPECT_TRUE(promised.isEmpty()) << t.tool.toStdString() << "(1) names " << promised.join(", ").toStdString()
+                                        << ", which its usage does not offer";
     }
 }
 
@@ -104,6 +129,10 @@ TEST(ManualPages, AnOptionOrCommandWithoutItsPageIsNamed)
     const QStringList offered = offeredBy(usage, QStringLiteral("tool"));
     EXPECT_EQ(offered.join(' ').toStdString(), "--folder --dry-run check backup");
     EXPECT_EQ(missingFrom(page, offered).join(' ').toStdString(), "--dry-run backup");
+    EXPECT_EQ(optionsOfPage(page + QStringLiteral(".SH OPTIONS\n.BR \\-h \", \" \\-\\-help\n.SH SEE ALSO\n"))
+                  .join(' ')
+                  .toStdString(),
+              "--folder -h --help");
 }
 
 }  // namespace
