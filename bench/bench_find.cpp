@@ -3,9 +3,9 @@
 // and a one-year trips summary whose cost follows that year's trips, not the table's.
 #include "benchdata.h"
 #include "dbcare/initdb.h"
+#include "gui/listfinder.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
-#include "platform/listfinder.h"
 #include "platform/recordset.h"
 #include "reports/dataReport.h"
 #include "reports/frmOverview.h"
@@ -85,12 +85,12 @@ Folder& folder(int trips, int years)
 }
 
 // 100,000 listed trips in the trip list's own model, as LoadTrips gives them.
-platform::RecordListModel& listedTrips()
+gui::RecordListModel& listedTrips()
 {
-    static platform::RecordListModel* model = [] {
+    static gui::RecordListModel* model = [] {
         folder(100000, 10);
         ReportDataSource source;
-        auto* m = new platform::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"));
+        auto* m = new gui::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"));
         m->setRecordset(source.run(QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate, UserName")));
         return m;
     }();
@@ -104,8 +104,8 @@ const std::vector<int> kSearched = {trips::col::TripID,  trips::col::UserName,  
 // looked at again, the worst case after the first.
 void BM_FilterKeystroke100k(benchmark::State& state)
 {
-    platform::RecordListModel& model = listedTrips();
-    platform::ListFinder finder(&model, kSearched);
+    gui::RecordListModel& model = listedTrips();
+    gui::ListFinder finder(&model, kSearched);
     finder.prepare();  // as entering the box does
     const QString texts[] = {QStringLiteral("zurich"), QStringLiteral("visit number 12")};
     int i = 0;
@@ -117,9 +117,9 @@ void BM_FilterKeystroke100k(benchmark::State& state)
 // Entering the filter box: the searched texts are read and folded once, before any keystroke.
 void BM_FilterPrepare100k(benchmark::State& state)
 {
-    platform::RecordListModel& model = listedTrips();
+    gui::RecordListModel& model = listedTrips();
     for (auto _ : state) {
-        platform::ListFinder finder(&model, kSearched);
+        gui::ListFinder finder(&model, kSearched);
         finder.prepare();
     }
 }
@@ -127,13 +127,13 @@ void BM_FilterPrepare100k(benchmark::State& state)
 // The floor: the same folded strings scanned for the same texts, nothing else.
 void BM_FloorBareScan100k(benchmark::State& state)
 {
-    platform::RecordListModel& model = listedTrips();
+    gui::RecordListModel& model = listedTrips();
     std::vector<QString> strings;
     for (int r = 0; r < model.storedRowCount(); ++r) {
         QString joined;
         for (int c : kSearched)
             joined += model.storedText(r, c) + QChar(0x1F);
-        strings.push_back(platform::foldForSearch(joined));
+        strings.push_back(gui::foldForSearch(joined));
     }
     const QString texts[] = {QStringLiteral("zurich"), QStringLiteral("visit number 12")};
     int i = 0;

@@ -7,10 +7,10 @@
 #include "app/modMain.h"
 #include "benchdata.h"
 #include "dbcare/initdb.h"
+#include "gui/msgbox.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
-#include "platform/msgbox.h"
 #include "trips/frmUpdateTrip.h"
 
 #include <QApplication>
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Message boxes would stop a measurement; any that appears is a failure to see in the log.
-    platform::setMessageResponder([](const platform::MessageRequest& r) {
+    gui::setMessageResponder([](const gui::MessageRequest& r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return QMessageBox::Ok;
     });

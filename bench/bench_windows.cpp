@@ -7,11 +7,11 @@
 //
 //   bench_windows FOLDER
 #include "benchdata.h"
+#include "gui/msgbox.h"
+#include "gui/preferences.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/appinfo.h"
-#include "platform/msgbox.h"
-#include "platform/preferences.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
 #include "travel/travel.h"
@@ -101,9 +101,9 @@ int main(int argc, char** argv)
     // Every run starts as a first one: no list order or window place kept from an earlier run.
     const QString preferences = folder + QStringLiteral("/bench-preferences");
     QDir(preferences).removeRecursively();
-    platform::setPreferencesFolder(preferences);
+    gui::setPreferencesFolder(preferences);
     // The owner goes on correcting and deleting, and prints nothing meanwhile.
-    platform::setMessageResponder([](const platform::MessageRequest& request) {
+    gui::setMessageResponder([](const gui::MessageRequest& request) {
         if (qEnvironmentVariableIsSet("ROADFARER_BENCH_SAY"))
             std::fprintf(stderr, "asked: %s\n", qPrintable(request.text));
         if (!request.buttons.testFlag(QMessageBox::Yes))

@@ -5,9 +5,9 @@
 #include "app/frmMain.h"
 #include "app/openers.h"
 #include "dbcare/initdb.h"
+#include "gui/msgbox.h"
 #include "kit/modGlobal.h"
 #include "platform/datafolder.h"
-#include "platform/msgbox.h"
 #include "reports/reportobjects.h"
 #include "travel/travel.h"
 #include "trips/tripcalc.h"
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     platform::setDataFolder(folder.path());
     // No box may wait for an answer where nobody looks: each is answered No.
-    platform::setMessageResponder([](const platform::MessageRequest& box) {
+    gui::setMessageResponder([](const gui::MessageRequest& box) {
         std::fprintf(stderr, "roadfarer-screenshot: %s\n", qPrintable(box.text));
         return QMessageBox::No;
     });

@@ -9,13 +9,13 @@
 #include "app/modMain.h"
 #include "dbcare/backup.h"
 #include "dbcare/savekey.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/termination.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/termination.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,9 +28,9 @@
 #include <QMdiSubWindow>
 #include <sys/stat.h>
 
+using gui::MsgBox;
+using gui::Pointer;
 using platform::Error;
-using platform::MsgBox;
-using platform::Pointer;
 
 namespace {
 
@@ -130,16 +130,16 @@ void BackUpDatabase(QWidget* parent)
                              backupfiles::suggestedBackupFile(), backupfiles::databaseFilter(), QStringLiteral("mdb"));
     if (out.isEmpty())
         return;
-    platform::setAppPointer(Pointer::Hourglass);
+    gui::setAppPointer(Pointer::Hourglass);
     try {
         dbcare::backupDatabase(dataFolder(), out);
     } catch (const Error& e) {
-        platform::setAppPointer(Pointer::Arrow);
+        gui::setAppPointer(Pointer::Arrow);
         MsgBox(QStringLiteral("The database was not backed up.\r\n\r\n") + e.description(), QMessageBox::Critical,
                QMessageBox::Ok, QMessageBox::NoButton, kBackUpTitle);
         return;
     }
-    platform::setAppPointer(Pointer::Arrow);
+    gui::setAppPointer(Pointer::Arrow);
     backupfiles::rememberBackupFolder(out);
     const QString done = QStringLiteral(
                              "The database was backed up to %1.\r\n\r\nThe backup opens only with the database key, "
@@ -171,23 +171,23 @@ void RestoreDatabase(frmMain* main)
     const QString in = frmRestore::ChooseBackup(main);
     if (in.isEmpty())
         return;
-    platform::setAppPointer(Pointer::Hourglass);
+    gui::setAppPointer(Pointer::Hourglass);
     QString kept;
     try {
         kept = dbcare::restoreDatabase(dataFolder(), in);
     } catch (const Error& e) {
-        platform::setAppPointer(Pointer::Arrow);
+        gui::setAppPointer(Pointer::Arrow);
         MsgBox(QStringLiteral("The database was not restored.\r\n\r\n") + e.description(), QMessageBox::Critical,
                QMessageBox::Ok, QMessageBox::NoButton, kRestoreTitle);
         return;
     }
-    platform::setAppPointer(Pointer::Arrow);
+    gui::setAppPointer(Pointer::Arrow);
     MsgBox(QStringLiteral("The database was restored from %1.").arg(native(in)) +
                (kept.isEmpty() ? QString()
                                : QStringLiteral("\r\n\r\nThe previous database is kept as %1.").arg(native(kept))),
            QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, kRestoreTitle);
     reloadData();
-    platform::setAppPointer(Pointer::Arrow);
+    gui::setAppPointer(Pointer::Arrow);
 }
 
 namespace {
@@ -216,7 +216,7 @@ void WatchSessionForBackup()
     noteSessionStart();
     // A shutdown, a logout or `kill` ends the session as eXit does, with its backup; nobody may
     // be there to answer a message then.
-    platform::onTerminationSignal([] {
+    gui::onTerminationSignal([] {
         g_endedBySignal = true;
         BackUpAfterSession(Tell::ErrorLogOnly);
         closeModalWindows();

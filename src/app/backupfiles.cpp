@@ -1,8 +1,8 @@
 // The backup commands' file dialogs and the remembered backup folder.
 #include "backupfiles.h"
 
+#include "gui/preferences.h"
 #include "platform/datafolder.h"
-#include "platform/preferences.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,7 +53,7 @@ QString databaseFilter()
 
 QString suggestedFolder()
 {
-    const QString candidates[] = {platform::preferences()->value(kFolderKey).toString(),
+    const QString candidates[] = {gui::preferences()->value(kFolderKey).toString(),
                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                   QDir::homePath()};
     for (const QString& folder : candidates)
@@ -64,7 +64,7 @@ QString suggestedFolder()
 
 QString suggestedKeyFolder()
 {
-    const QString lastBackups = QFileInfo(platform::preferences()->value(kFolderKey).toString()).canonicalFilePath();
+    const QString lastBackups = QFileInfo(gui::preferences()->value(kFolderKey).toString()).canonicalFilePath();
     const QString candidates[] = {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                   QDir::homePath()};
     for (const QString& folder : candidates)
@@ -81,7 +81,7 @@ QString suggestedBackupFile()
 
 void rememberBackupFolder(const QString& writtenFile)
 {
-    platform::preferences()->setValue(kFolderKey, QFileInfo(writtenFile).absolutePath());
+    gui::preferences()->setValue(kFolderKey, QFileInfo(writtenFile).absolutePath());
 }
 
 }  // namespace backupfiles

@@ -1,10 +1,10 @@
 // The About window. It reads no database, so unlike the other windows it keeps objTravel.
 #include "frmAbout.h"
 
+#include "gui/pointer.h"
 #include "kit/look.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
-#include "platform/pointer.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -150,7 +150,7 @@ void frmAbout::buildWindow()
 void frmAbout::Form_Load()
 {
     const QString version = platform::appTitle() + QStringLiteral("  ") + platform::appVersion();
-    ignoring([this] { platform::setWindowPointer(this, platform::Pointer::Arrow); });
+    ignoring([this] { gui::setWindowPointer(this, gui::Pointer::Arrow); });
     ignoring([this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); });
     ignoring([this, &version] { setWindowTitle(QStringLiteral("About ") + version); });
     ignoring([this] { lblHeader->setText(QStringLiteral("Roadfarer  ") + platform::appVersion()); });

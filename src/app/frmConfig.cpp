@@ -1,14 +1,14 @@
 // The owner information window: reads the one owner row, checks and saves it.
 #include "frmConfig.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "platform/numbertext.h"
-#include "platform/pointer.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -26,10 +26,10 @@
 #include <functional>
 #include <memory>
 
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 using platform::Error;
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
 
 namespace {
 

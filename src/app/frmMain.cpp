@@ -8,6 +8,9 @@
 #include "app/frmAbout.h"
 #include "app/frmConfig.h"
 #include "app/modMain.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/urlopener.h"
 #include "kit/commandids.h"
 #include "kit/host.h"
 #include "kit/look.h"
@@ -16,10 +19,7 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "platform/twips.h"
-#include "platform/urlopener.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -35,10 +35,10 @@
 #include <QStyle>
 #include <QUrl>
 
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 using platform::Error;
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
 
 namespace {
 QPointer<frmMain> g_frmMain;
@@ -475,7 +475,7 @@ void frmMain::MnuHelpUserInstructions_Click()
         return;
     }
     // Without a browser or another viewer for HTML the user still learns where the page is.
-    if (!platform::openUrl(QUrl::fromLocalFile(file))) {
+    if (!gui::openUrl(QUrl::fromLocalFile(file))) {
         setWindowPointer(this, Pointer::Arrow);
         MsgBox(QStringLiteral("No program was found to show the User Instructions. Open this file in a web "
                               "browser: ") +

@@ -4,12 +4,12 @@
 
 #include "app/backupfiles.h"
 #include "dbcare/backup.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/datebox.h"
 #include "platform/datafolder.h"
 #include "platform/datetext.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using platform::Pointer;
+using gui::Pointer;
 
 namespace {
 
@@ -164,16 +164,16 @@ void frmRestore::buildWindow()
 
 void frmRestore::Form_Load()
 {
-    platform::setAppPointer(Pointer::Hourglass);
+    gui::setAppPointer(Pointer::Hourglass);
     try {
         m_password = platform::readDatabaseSettings(platform::dataFolder()).password;
         m_copies = dbcare::restorableCopies(platform::dataFolder(), m_password);
     } catch (const platform::Error& e) {
-        platform::setAppPointer(Pointer::Arrow);
-        platform::MsgBox(QStringLiteral("The copies of the log could not be listed.\r\n\r\n") + e.description(),
-                         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, kTitle);
+        gui::setAppPointer(Pointer::Arrow);
+        gui::MsgBox(QStringLiteral("The copies of the log could not be listed.\r\n\r\n") + e.description(),
+                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, kTitle);
     }
-    platform::setAppPointer(Pointer::Arrow);
+    gui::setAppPointer(Pointer::Arrow);
     // The newest copy that can be restored is chosen to begin with.
     const auto first =
         std::find_if(m_copies.cbegin(), m_copies.cend(), [](const dbcare::LogCopy& copy) { return copy.readable; });
@@ -242,9 +242,9 @@ void frmRestore::cmdBrowse_Click()
         showCopies(known->file);
         return;
     }
-    platform::setAppPointer(Pointer::Hourglass);
+    gui::setAppPointer(Pointer::Hourglass);
     const dbcare::LogCopy added = dbcare::describeLog(file, m_password);
-    platform::setAppPointer(Pointer::Arrow);
+    gui::setAppPointer(Pointer::Arrow);
     const auto at = std::find_if(m_copies.begin(), m_copies.end(),
                                  [&added](const dbcare::LogCopy& copy) { return copy.modified < added.modified; });
     m_copies.insert(at, added);
@@ -273,11 +273,11 @@ void frmRestore::cmdRestore_Click()
     try {
         question = confirmationText(*copy);
     } catch (const platform::Error& e) {
-        platform::MsgBox(e.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, kTitle);
+        gui::MsgBox(e.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, kTitle);
         return;
     }
-    if (platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                         kTitle) != QMessageBox::Yes)
+    if (gui::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kTitle) !=
+        QMessageBox::Yes)
         return;
     m_chosen = copy->file;
     accept();

@@ -3,10 +3,10 @@
 #include "frmSplash.h"
 
 #include "app/modMain.h"
+#include "gui/pointer.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
-#include "platform/pointer.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@
 #include <QWindow>
 #include <memory>
 
-using platform::Pointer;
+using gui::Pointer;
 
 namespace {
 frmSplash::Pace& pace()
@@ -135,7 +135,7 @@ void frmSplash::Form_Load()
         lblProductName->setText(QStringLiteral("Roadfarer"));
         lblWarning->setText(platform::appCopyright());
     });
-    ignoring([this] { platform::setWindowPointer(this, Pointer::Hourglass); });
+    ignoring([this] { gui::setWindowPointer(this, Pointer::Hourglass); });
     ignoring([this] {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -180,5 +180,5 @@ void frmSplash::RunProgress()
     qApp->removeEventFilter(this);
     releaseKeyboard();
     proBar->setValue(16);
-    platform::setWindowPointer(this, Pointer::Arrow);
+    gui::setWindowPointer(this, Pointer::Arrow);
 }

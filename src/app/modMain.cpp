@@ -9,15 +9,16 @@
 #include "dbcare/housekeeping.h"
 #include "dbcare/initdb.h"
 #include "dbcare/schemaupgrade.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/desktopkeys.h"
 #include "kit/modGlobal.h"
+#include "kit/travelvoice.h"
 #include "kit/windowkit.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"
@@ -34,9 +35,9 @@
 #include <memory>
 #include <vector>
 
+using gui::Pointer;
+using gui::setAppPointer;
 using platform::Error;
-using platform::Pointer;
-using platform::setAppPointer;
 
 namespace {
 
@@ -73,7 +74,7 @@ void tellStartupFailure(int number, const QString& text, const QString& title = 
 {
     setAppPointer(Pointer::Default);
     WriteErrorLog(number, text);
-    platform::MsgBox(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, title);
+    gui::MsgBox(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, title);
 }
 
 void reportStartupFailure(const Error& e)
@@ -81,10 +82,10 @@ void reportStartupFailure(const Error& e)
     setAppPointer(Pointer::Hourglass);
     WriteErrorLog(e.number(), e.description());
     setAppPointer(Pointer::Arrow);
-    platform::MsgBox(QStringLiteral("ERROR #") + QString::number(e.number()) + QStringLiteral("\r\n\r\n") +
-                         e.description() + QStringLiteral("\r\n") + QStringLiteral("In the: ModMain code module") +
-                         QStringLiteral("\r\n") + QStringLiteral("Procedure: ") + kProcedure,
-                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    gui::MsgBox(QStringLiteral("ERROR #") + QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description() +
+                    QStringLiteral("\r\n") + QStringLiteral("In the: ModMain code module") + QStringLiteral("\r\n") +
+                    QStringLiteral("Procedure: ") + kProcedure,
+                QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
 }
 
 // Opens the database once before anything reads it: a wrong password or a damaged file would
@@ -173,8 +174,8 @@ bool ForeignLockRemoved(const platform::LockHolder& holder)
             "no copy of Roadfarer is open there or on any other machine that uses this folder.\r\n\r\n"
             "Remove the lock and start?")
             .arg(platform::describeHolder(holder));
-    if (platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                         platform::appTitle()) != QMessageBox::Yes)
+    if (gui::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                    platform::appTitle()) != QMessageBox::Yes)
         return false;
     return platform::removeProgramLock(platform::dataFolder());
 }
@@ -192,9 +193,9 @@ bool OnlyCopy()
     if (taken.holder.foreign)
         return false;
     setAppPointer(Pointer::Default);
-    platform::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
-                                    "it at a time: switch to the window that is open."),
-                     QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+    gui::MsgBox(QStringLiteral("Roadfarer is already open on this trip log.\r\n\r\nOnly one copy can work on "
+                               "it at a time: switch to the window that is open."),
+                QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
     return false;
 }
 
@@ -206,8 +207,8 @@ void TidyDataFolder()
     if (said.isEmpty())
         return;
     setAppPointer(Pointer::Default);
-    platform::MsgBox(said.join(QStringLiteral("\r\n\r\n")), QMessageBox::Information, QMessageBox::Ok,
-                     QMessageBox::NoButton, platform::appTitle());
+    gui::MsgBox(said.join(QStringLiteral("\r\n\r\n")), QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton,
+                platform::appTitle());
 }
 
 // Runs a step and forgets its failure.
@@ -292,10 +293,10 @@ void UpgradeDatabase()
         dbcare::upgradeSchema(platform::dataFolder());
     } catch (const platform::Error& e) {
         setAppPointer(Pointer::Default);
-        platform::MsgBox(QStringLiteral("The trip log could not be prepared for keeping receipts: %1\r\n\r\nIt is "
-                                        "unchanged, and everything else works as before.")
-                             .arg(e.description()),
-                         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
+        gui::MsgBox(QStringLiteral("The trip log could not be prepared for keeping receipts: %1\r\n\r\nIt is "
+                                   "unchanged, and everything else works as before.")
+                        .arg(e.description()),
+                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, platform::appTitle());
     }
 }
 
@@ -350,6 +351,7 @@ void Main()
 {
     g_programEnded = false;  // a program started again in this same process (the tests) runs anew
     kit::installDesktopKeys();
+    kit::giveTravelItsVoice();
     platform::ignoreFileSizeSignal();
     setAppPointer(Pointer::Hourglass);
     ignoring([] { strHelpFile = platform::resourceFolder() + QStringLiteral("/help/index.html"); });

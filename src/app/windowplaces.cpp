@@ -1,7 +1,7 @@
 // The window places kept in the preferences, under [Frame] and [ChildWindows].
 #include "windowplaces.h"
 
-#include "platform/preferences.h"
+#include "gui/preferences.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -29,7 +29,7 @@ protected:
         if (event->type() == QEvent::Close) {
             auto* sub = static_cast<QMdiSubWindow*>(watched);
             if (sub->widget() && !sub->widget()->objectName().isEmpty() && !sub->isMinimized() && !sub->isMaximized())
-                platform::preferences()->setValue(childKey(sub->widget()->objectName()), sub->size());
+                gui::preferences()->setValue(childKey(sub->widget()->objectName()), sub->size());
         }
         return false;
     }
@@ -41,7 +41,7 @@ QSize childSize(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    return platform::preferences()->value(childKey(name)).toSize();
+    return gui::preferences()->value(childKey(name)).toSize();
 }
 
 void watchChild(QMdiSubWindow* sub)
@@ -51,18 +51,18 @@ void watchChild(QMdiSubWindow* sub)
 
 bool restoreFrame(QMainWindow* frame)
 {
-    const QByteArray geometry = platform::preferences()->value(kFrameGeometry).toByteArray();
+    const QByteArray geometry = gui::preferences()->value(kFrameGeometry).toByteArray();
     return !geometry.isEmpty() && frame->restoreGeometry(geometry);
 }
 
 void keepFrame(const QMainWindow* frame)
 {
-    platform::preferences()->setValue(kFrameGeometry, frame->saveGeometry());
+    gui::preferences()->setValue(kFrameGeometry, frame->saveGeometry());
 }
 
 void forgetAll()
 {
-    const auto preferences = platform::preferences();
+    const auto preferences = gui::preferences();
     preferences->remove(QStringLiteral("Frame"));
     preferences->remove(QStringLiteral("ChildWindows"));
 }

@@ -1,8 +1,8 @@
 #include "host.h"
 #include "commandids.h"
 
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 
 #include <QHash>
 
@@ -37,9 +37,9 @@ void setTripReportOpener(TripReportOpener open)
 
 void offerTripReport(QWidget* caller, QString& tripID, const QString& question)
 {
-    platform::setWindowPointer(caller, platform::Pointer::Arrow);
+    gui::setWindowPointer(caller, gui::Pointer::Arrow);
     const auto answer =
-        platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        gui::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && tripReportOpener())
         tripReportOpener()(caller, tripID);
 }

@@ -1,6 +1,6 @@
 #include "kit/unsaved.h"
 
-#include "platform/msgbox.h"
+#include "gui/msgbox.h"
 
 #include <QCloseEvent>
 #include <QWidget>
@@ -40,8 +40,8 @@ bool UnsavedWork::confirmLeave()
         return true;
     m_asking = true;
     const QMessageBox::StandardButton answer =
-        platform::MsgBox(unsavedQuestion(m_subject), QMessageBox::Warning,
-                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        gui::MsgBox(unsavedQuestion(m_subject), QMessageBox::Warning,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     bool leave = answer == QMessageBox::Discard;
     if (answer == QMessageBox::Save)
         leave = m_save() && !changed();

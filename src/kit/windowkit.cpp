@@ -1,11 +1,11 @@
 // Shared pieces of the child windows.
 #include "windowkit.h"
 
+#include "gui/msgbox.h"
+#include "gui/recordlistmodel.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/recordlistmodel.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -252,7 +252,7 @@ QString errorText(const QString& context, const std::exception& e, const QString
 
 bool askAnother(const QString& question)
 {
-    return platform::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+    return gui::MsgBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

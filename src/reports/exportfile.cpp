@@ -2,8 +2,8 @@
 // holds the receipts too) and are made private whatever the umask, as the database is.
 #include "exportfile.h"
 
+#include "gui/msgbox.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "platform/safewriter.h"
 
 #include <QDir>
@@ -67,14 +67,14 @@ void ExportStream::commit()
 
 void showExportError(const platform::Error& error)
 {
-    platform::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
-                     QStringLiteral("Export Error"));
+    gui::MsgBox(error.description(), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                QStringLiteral("Export Error"));
 }
 
 void showExported(const QString& what, const QString& file)
 {
-    platform::MsgBox(what + QStringLiteral(" exported to ") + QDir::toNativeSeparators(file) + QLatin1Char(' '),
-                     QMessageBox::Information);
+    gui::MsgBox(what + QStringLiteral(" exported to ") + QDir::toNativeSeparators(file) + QLatin1Char(' '),
+                QMessageBox::Information);
 }
 
 }  // namespace report

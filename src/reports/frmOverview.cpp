@@ -4,14 +4,14 @@
 #include "exportfolder.h"
 
 #include "dataReport.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/windowkit.h"
 #include "overviewchart.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "reportprint.h"
 
 #include <QChart>
@@ -161,7 +161,7 @@ frmOverview* frmOverview::Open()
 
 void frmOverview::Form_Load()
 {
-    platform::setWindowPointer(this, platform::Pointer::Hourglass);
+    gui::setWindowPointer(this, gui::Pointer::Hourglass);
     try {
         showYear(LatestTripYear());
         // As wide as the two charts need, so that they show side by side where the frame has the
@@ -170,10 +170,10 @@ void frmOverview::Form_Load()
         resize(std::max(width(), m_chartRow->widget()->minimumSizeHint().width() + margins.left() + margins.right()),
                height());
     } catch (const platform::Error& e) {
-        platform::setWindowPointer(this, platform::Pointer::Arrow);
-        platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
+        gui::setWindowPointer(this, gui::Pointer::Arrow);
+        gui::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
     }
-    platform::setWindowPointer(this, platform::Pointer::Arrow);
+    gui::setWindowPointer(this, gui::Pointer::Arrow);
 }
 
 void frmOverview::showYear(int year)
@@ -240,14 +240,14 @@ void frmOverview::exportPdf(const QString& file) const
 
 void frmOverview::spnYear_Changed(int year)
 {
-    platform::setWindowPointer(this, platform::Pointer::Hourglass);
+    gui::setWindowPointer(this, gui::Pointer::Hourglass);
     try {
         showYear(year);
     } catch (const platform::Error& e) {
-        platform::setWindowPointer(this, platform::Pointer::Arrow);
-        platform::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
+        gui::setWindowPointer(this, gui::Pointer::Arrow);
+        gui::MsgBox(QStringLiteral("ERROR: %1   %2").arg(e.number()).arg(e.description()));
     }
-    platform::setWindowPointer(this, platform::Pointer::Arrow);
+    gui::setWindowPointer(this, gui::Pointer::Arrow);
 }
 
 void frmOverview::followTripChanges(const kit::TripChange& change)

@@ -3,12 +3,12 @@
 
 #include "exportfile.h"
 #include "exportfolder.h"
+#include "gui/msgbox.h"
 #include "kit/host.h"
 #include "kit/windowkit.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "reportobjects.h"
 #include "reportprint.h"
 
@@ -348,7 +348,7 @@ void frmReportPreview::cmdPrint_Click()
 // Without a printer the report can still leave the program: as a PDF file printed elsewhere.
 void frmReportPreview::offerPdfInsteadOfPrinting()
 {
-    const auto answer = platform::MsgBox(
+    const auto answer = gui::MsgBox(
         QStringLiteral("No printer is installed on this computer. Add one in the system's printer settings, or "
                        "export the report as a PDF file and print that later.\n\nExport the report as a PDF file now?"),
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Printer Error"));

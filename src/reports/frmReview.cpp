@@ -1,14 +1,14 @@
 // The Review / Print window.
 #include "frmReview.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/recordlistmodel.h"
 #include "kit/changes.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/recordlistmodel.h"
 #include "reportflows.h"
 #include "trips/tripform.h"
 #include "trips/triplist.h"
@@ -21,10 +21,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 using kit::setTwipsGeometry;
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
 namespace col = trips::col;
 
 namespace {
@@ -81,8 +81,8 @@ frmReview::frmReview(QWidget* parent) : QWidget(parent)
     m_lvTrips->setObjectName(QStringLiteral("lvTrips"));
     m_lvTrips->setFont(look::arial(9));
     m_lvTrips->setToolTip(QStringLiteral(" Select the Trip record you want to update  "));
-    m_trips = new platform::RecordListModel(trips::TripListColumns(true), QStringLiteral("TripID"), this);
-    platform::setupListView(m_lvTrips, m_trips);
+    m_trips = new gui::RecordListModel(trips::TripListColumns(true), QStringLiteral("TripID"), this);
+    gui::setupListView(m_lvTrips, m_trips);
     setTwipsGeometry(m_lvTrips, 120, 720, 11175, 5055);
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row.

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QTreeView;
-namespace platform {
+namespace gui {
 class RecordListModel;
 }
 
@@ -43,6 +43,6 @@ private:
 
     QLabel* m_lblHeader = nullptr;
     QTreeView* m_lvTrips = nullptr;
-    platform::RecordListModel* m_trips = nullptr;
+    gui::RecordListModel* m_trips = nullptr;
     std::array<QLabel*, 6> m_lblData{};
 };

@@ -2,30 +2,30 @@
 #include "reportflows.h"
 
 #include "dataReport.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/host.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "reportprint.h"
 
 #include <QCoreApplication>
 
-using platform::Pointer;
+using gui::Pointer;
 
 void OpenTripReport(QWidget* caller, QString& strTripID)
 {
-    platform::setWindowPointer(caller, Pointer::Hourglass);
+    gui::setWindowPointer(caller, Pointer::Hourglass);
     try {
         QCoreApplication::processEvents();
         ReopenReport(ReportId::TripReport, strTripID);
         QCoreApplication::processEvents();
-        platform::setWindowPointer(caller, Pointer::Arrow);
+        gui::setWindowPointer(caller, Pointer::Arrow);
         strTripID.clear();
     } catch (const platform::Error& e) {
-        platform::setWindowPointer(caller, Pointer::Arrow);
+        gui::setWindowPointer(caller, Pointer::Arrow);
         ShowReportError(e);
     } catch (const std::exception& e) {
-        platform::setWindowPointer(caller, Pointer::Arrow);
+        gui::setWindowPointer(caller, Pointer::Arrow);
         ShowReportError(platform::Error(platform::err::InvalidProcedureCall, QString::fromLocal8Bit(e.what())));
     }
 }

@@ -3,10 +3,10 @@
 
 #include "dataReport.h"
 #include "frmReportPreview.h"
+#include "gui/msgbox.h"
 #include "periodbar.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "receiptpages.h"
 #include "reportprint.h"
@@ -62,8 +62,8 @@ void sayUndrawnReceipts(const report::PagedReport& shown)
                                    .arg(problems.size())
                                    .arg(withReceipts->receiptCount())
                                    .arg(problems.join(QStringLiteral(".\n")));
-    platform::MsgBox(text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
-                     QStringLiteral("Receipts Not Drawn"));
+    gui::MsgBox(text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                QStringLiteral("Receipts Not Drawn"));
 }
 
 std::map<ReportId, std::unique_ptr<ReportObject>>& instances()

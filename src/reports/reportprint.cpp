@@ -3,8 +3,8 @@
 // paper in the print dialog first.
 #include "reportprint.h"
 
+#include "gui/msgbox.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 
 #include <QPageRanges>
 #include <QPainter>
@@ -128,17 +128,17 @@ void ShowReportError(const platform::Error& error)
     const QString printerTitle = QStringLiteral("Printer Error");
     switch (error.number()) {
     case platform::err::PrinterError:
-        platform::MsgBox(QStringLiteral("Make sure your printer is ON and has paper! "), QMessageBox::Critical,
-                         QMessageBox::Ok, QMessageBox::NoButton, printerTitle);
+        gui::MsgBox(QStringLiteral("Make sure your printer is ON and has paper! "), QMessageBox::Critical,
+                    QMessageBox::Ok, QMessageBox::NoButton, printerTitle);
         break;
     case platform::err::PrinterInfoMissing:
-        platform::MsgBox(
+        gui::MsgBox(
             QStringLiteral("Printer Driver not found or WIN.INI printer information is missing or insufficient! "),
             QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, printerTitle);
         break;
     default:
-        platform::MsgBox(QStringLiteral("Print Error: %1 - %2").arg(error.number()).arg(error.description()),
-                         QMessageBox::Critical);
+        gui::MsgBox(QStringLiteral("Print Error: %1 - %2").arg(error.number()).arg(error.description()),
+                    QMessageBox::Critical);
         break;
     }
 }

@@ -6,11 +6,11 @@
 #include "exportfolder.h"
 #include "frmOverview.h"
 #include "frmReview.h"
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/host.h"
 #include "periodbar.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "reportflows.h"
 #include "xlsxexport.h"
 
@@ -18,8 +18,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 namespace {
 
@@ -97,8 +97,7 @@ void exportTrips(QWidget* parent, const CsvExportChooser& chooser,
     if (file.isEmpty())
         return;
     if (choice.filter.isBackwards()) {
-        platform::MsgBox(QStringLiteral("The period starts after it ends. Nothing was exported. "),
-                         QMessageBox::Warning);
+        gui::MsgBox(QStringLiteral("The period starts after it ends. Nothing was exported. "), QMessageBox::Warning);
         return;
     }
     setWindowPointer(parent, Pointer::Hourglass);
@@ -118,7 +117,7 @@ void exportTrips(QWidget* parent, const CsvExportChooser& chooser,
     }
     setWindowPointer(parent, Pointer::Arrow);
     if (written == 0) {
-        platform::MsgBox(
+        gui::MsgBox(
             QStringLiteral("No Trip records were found for the chosen period and traveller. Nothing was exported. "),
             QMessageBox::Warning);
         return;

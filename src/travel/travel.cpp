@@ -5,17 +5,16 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 using platform::element;
 using platform::Error;
-using platform::MsgBox;
 
 namespace {
 
@@ -41,12 +40,25 @@ void ignoring(F&& step)
     }
 }
 
-// A deletion's question, asked while the deletion waits in its open transaction: Yes keeps
-// it; No (the other button of a plain question) or Cancel undoes it.
-bool confirmed(const QString& question, QMessageBox::StandardButton other)
+Travel::Voice& voice()
 {
-    return MsgBox(question, QMessageBox::Question, QMessageBox::Yes | other, other, QStringLiteral("** WARNING **")) ==
-           QMessageBox::Yes;
+    static Travel::Voice v;
+    return v;
+}
+
+// A deletion's question, asked before the deletion's transaction opens: Yes goes on; No (the
+// other button of a plain question) or Cancel leaves everything as it is.
+bool confirmed(const QString& question, bool cancel = false)
+{
+    return voice().ask && voice().ask(question, QStringLiteral("** WARNING **"), cancel);
+}
+
+void tell(const QString& text)
+{
+    if (voice().tell)
+        voice().tell(text, Travel::componentTitle());
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
 }
 
 const QString kDeleteUserQuestion =
@@ -84,6 +96,11 @@ QString Travel::componentTitle()
     return QStringLiteral("Travel");
 }
 
+void Travel::setVoice(Voice v)
+{
+    voice() = std::move(v);
+}
+
 Travel::Travel()
 {
     try {
@@ -100,10 +117,9 @@ Travel::Travel()
         m_conDataBase->setPassword(settings.password);
     } catch (const std::exception&) {
         m_conDataBase.reset();
-        MsgBox(QStringLiteral("The database cannot be found!  If the database has been ") +
-                   QStringLiteral("moved or renamed it must be relocated back to the original ") +
-                   QStringLiteral("installation folder! "),
-               QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        tell(QStringLiteral("The database cannot be found!  If the database has been ") +
+             QStringLiteral("moved or renamed it must be relocated back to the original ") +
+             QStringLiteral("installation folder! "));
     }
 }
 
@@ -136,10 +152,9 @@ void Travel::openConnection()
         // Every call would otherwise fail silently (lists look empty) or with an unrelated error:
         // say once that another program holds the database.
         if (e.number() == kBusy || e.number() == kLocked)
-            MsgBox(QStringLiteral("The database is in use by another program: ") + e.description() +
-                       QStringLiteral(".\r\n\r\nNothing was read or changed. Try again when that program has "
-                                      "finished."),
-                   QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+            tell(QStringLiteral("The database is in use by another program: ") + e.description() +
+                 QStringLiteral(".\r\n\r\nNothing was read or changed. Try again when that program has "
+                                "finished."));
         throw;
     }
 }
@@ -166,9 +181,11 @@ void Travel::failTowardsCaller()
 
 bool Travel::runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm)
 {
+    if (!confirm.isEmpty() && !confirmed(confirm))
+        return false;
     return runTransaction(method, tail, [&](platform::Connection& db) {
         db.execute(statement.sql, statement.params);
-        return confirm.isEmpty() || confirmed(confirm, QMessageBox::No);
+        return true;
     });
 }
 
@@ -194,8 +211,7 @@ bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
             throw;
         }
         m_strFunction = QString::fromLatin1(method);
-        MsgBox(writeErrorText(e, m_strFunction, tail == Tail::OneLine), QMessageBox::Critical, QMessageBox::Ok,
-               QMessageBox::NoButton, componentTitle());
+        tell(writeErrorText(e, m_strFunction, tail == Tail::OneLine));
         return false;
     }
 }
@@ -221,9 +237,8 @@ std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Statemen
             failTowardsCaller();
             throw;
         }
-        MsgBox(QStringLiteral("DLL Error ") + QString::number(e.number()) + QStringLiteral("  -  ") + e.description() +
-                   QStringLiteral("  In ") + QString::fromLatin1(method) + QStringLiteral(" Function"),
-               QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, componentTitle());
+        tell(QStringLiteral("DLL Error ") + QString::number(e.number()) + QStringLiteral("  -  ") + e.description() +
+             QStringLiteral("  In ") + QString::fromLatin1(method) + QStringLiteral(" Function"));
         return rs;
     }
 }
@@ -332,18 +347,28 @@ bool Travel::DeleteUser(QString& strID)
 bool Travel::DeleteUserKeepingTrips(QString& strID)
 {
     const QString id = cleanText(strID);
-    return runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
-        // Counted in the deletion's own transaction, so the question names what stays.
+    // Counted first, so the question names what stays; the deletion's transaction opens only
+    // once it is answered.
+    QString name;
+    qint32 trips = 0;
+    const bool counted = runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
         const auto owner = db.execute(QStringLiteral("SELECT UserName, (SELECT count(*) FROM tblTrips "
                                                      "WHERE tblTrips.UserName = tblUsers.UserName) AS TripCount "
                                                      "FROM tblUsers WHERE UserID = ?;"),
                                       {id});
+        if (owner && !owner->eof()) {
+            name = owner->field(QStringLiteral("UserName")).toString();
+            trips = owner->field(QStringLiteral("TripCount")).toInt();
+        }
+        return true;
+    });
+    if (!counted)
+        return false;
+    if (!(trips == 0 ? confirmed(kDeleteUserQuestion) : confirmed(keptTripsQuestion(name, trips), true)))
+        return false;
+    return runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
         db.execute(QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {id});
-        const qint32 trips = owner && !owner->eof() ? owner->field(QStringLiteral("TripCount")).toInt() : 0;
-        if (trips == 0)
-            return confirmed(kDeleteUserQuestion, QMessageBox::No);
-        return confirmed(keptTripsQuestion(owner->field(QStringLiteral("UserName")).toString(), trips),
-                         QMessageBox::Cancel);
+        return true;
     });
 }
 
@@ -435,20 +460,31 @@ bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCo
 bool Travel::DeleteTrip(QString& strID)
 {
     const QString id = cleanText(strID);
-    // The trip's receipts go with it, in the same transaction: both or neither. The question
-    // says how many.
-    return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
-        QString question = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
-        db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
+    // The question says how many receipts go with the trip: counted first, and the deletion's
+    // transaction opens only once the question is answered.
+    int receiptCount = 0;
+    const bool counted = runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
         if (receipts::available(db)) {
             const std::vector<int> counts = receipts::countsByExpense(db, id);
-            const int count = std::accumulate(counts.begin(), counts.end(), 0);
-            db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
-            if (count > 0)
-                question += count == 1 ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
-                                       : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(count);
+            receiptCount = std::accumulate(counts.begin(), counts.end(), 0);
         }
-        return confirmed(question, QMessageBox::No);
+        return true;
+    });
+    if (!counted)
+        return false;
+    QString question = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
+    if (receiptCount > 0)
+        question += receiptCount == 1
+                        ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
+                        : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(receiptCount);
+    if (!confirmed(question))
+        return false;
+    // The trip's receipts go with it, in the same transaction: both or neither.
+    return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
+        db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
+        if (receipts::available(db))
+            db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
+        return true;
     });
 }
 

@@ -73,6 +73,18 @@ public:
     // The title of the component's own message boxes.
     static QString componentTitle();
 
+    // How the component speaks to the person using it, given by the program once at start. The
+    // component asks before it opens a transaction, never inside one. Without a voice it
+    // declines every question and writes its failures to standard error.
+    struct Voice {
+        // A question with Yes and one other answer (Cancel when `cancel`, No otherwise), which
+        // is the default; true for Yes.
+        std::function<bool(const QString& question, const QString& title, bool cancel)> ask;
+        // A failure the person must see, with the title of its box.
+        std::function<void(const QString& text, const QString& title)> tell;
+    };
+    static void setVoice(Voice voice);
+
 private:
     enum class Tail { TwoLine, OneLine };
     struct Statement {

@@ -1,6 +1,8 @@
 // The Add Trip window.
 #include "frmAddTrip.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/look.h"
@@ -8,8 +10,6 @@
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "tripform.h"
 #include "trips/receiptbasket.h"
 #include "userpicker.h"
@@ -21,9 +21,9 @@
 #include <QPushButton>
 #include <limits>
 
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 namespace {
 constexpr int kWidth = 11175, kHeight = 7740;

@@ -2,10 +2,10 @@
 // Save and a stored trip's change at once.
 #include "trips/frmReceipts.h"
 
+#include "gui/msgbox.h"
+#include "gui/preferences.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/preferences.h"
 #include "platform/safewriter.h"
 #include "platform/sha256.h"
 #include "trips/frmReceiptViewer.h"
@@ -78,14 +78,14 @@ QString sizeText(qint64 bytes)
 
 void tell(const QString& text)
 {
-    platform::MsgBox(text, QMessageBox::Critical);
+    gui::MsgBox(text, QMessageBox::Critical);
 }
 
 }  // namespace
 
 QString receiptFolder()
 {
-    const QString candidates[] = {platform::preferences()->value(kFolderKey).toString(),
+    const QString candidates[] = {gui::preferences()->value(kFolderKey).toString(),
                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()};
     for (const QString& folder : candidates)
         if (!folder.isEmpty() && QFileInfo(folder).isDir() && !insideDataFolder(folder))
@@ -95,7 +95,7 @@ QString receiptFolder()
 
 void rememberReceiptFolder(const QString& file)
 {
-    platform::preferences()->setValue(kFolderKey, QFileInfo(file).absolutePath());
+    gui::preferences()->setValue(kFolderKey, QFileInfo(file).absolutePath());
 }
 
 frmReceipts::frmReceipts(ReceiptBasket* basket, receipts::Expense expense, QWidget* parent)
@@ -233,10 +233,9 @@ bool frmReceipts::attach(const QString& name, const QByteArray& bytes)
         const receipts::Receipt& r = item.receipt;
         if (r.sha256 != sha)
             continue;
-        if (platform::MsgBox(QStringLiteral("%1 is already attached to this trip as %2 (%3). Attach it again?")
-                                 .arg(QFileInfo(name).fileName(), r.fileName, receipts::expenseName(r.expense)),
-                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
+        if (gui::MsgBox(QStringLiteral("%1 is already attached to this trip as %2 (%3). Attach it again?")
+                            .arg(QFileInfo(name).fileName(), r.fileName, receipts::expenseName(r.expense)),
+                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return false;
         break;
     }
@@ -348,10 +347,9 @@ void frmReceipts::cmdRemove_Click()
     if (!selected)
         return;
     const ReceiptBasket::Item& item = *selected;
-    if (platform::MsgBox(QStringLiteral("Remove the receipt %1 (%2)?\r\n\r\nOnce removed it can't be recovered!")
-                             .arg(item.receipt.fileName, receipts::expenseName(item.receipt.expense)),
-                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::No) != QMessageBox::Yes)
+    if (gui::MsgBox(QStringLiteral("Remove the receipt %1 (%2)?\r\n\r\nOnce removed it can't be recovered!")
+                        .arg(item.receipt.fileName, receipts::expenseName(item.receipt.expense)),
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
         m_basket->remove(item);

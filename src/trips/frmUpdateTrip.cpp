@@ -1,6 +1,9 @@
 // The Update Trip window.
 #include "frmUpdateTrip.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/recordlistmodel.h"
 #include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/look.h"
@@ -8,10 +11,7 @@
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
 #include "platform/numbertext.h"
-#include "platform/pointer.h"
-#include "platform/recordlistmodel.h"
 #include "tripform.h"
 #include "trips/triplist.h"
 #include "userpicker.h"
@@ -30,9 +30,9 @@
 #include <QTreeView>
 #include <cmath>
 
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 namespace box = trips::box;
 namespace col = trips::col;
 
@@ -91,8 +91,8 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
     m_lvTrips->setObjectName(QStringLiteral("lvTrips"));
     m_lvTrips->setFont(look::arial(9.75));
     m_lvTrips->setToolTip(QStringLiteral(" Select the Trip record you want to update  "));
-    m_trips = new platform::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"), this);
-    platform::setupListView(m_lvTrips, m_trips);
+    m_trips = new gui::RecordListModel(trips::TripListColumns(), QStringLiteral("TripID"), this);
+    gui::setupListView(m_lvTrips, m_trips);
     kit::setTwipsGeometry(m_lvTrips, 120, 720, 10935, 2535);
     trips::AddTripFinder(m_lvTrips, m_trips);
     // A click anywhere in the list counts, also below the last row or in an empty list.

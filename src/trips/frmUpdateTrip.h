@@ -9,7 +9,7 @@ class TripForm;
 namespace kit {
 class UnsavedWork;
 }
-namespace platform {
+namespace gui {
 class RecordListModel;
 }
 
@@ -46,7 +46,7 @@ private:
 
     QLabel* m_lblHeader = nullptr;
     QTreeView* m_lvTrips = nullptr;
-    platform::RecordListModel* m_trips = nullptr;
+    gui::RecordListModel* m_trips = nullptr;
     TripForm* m_form = nullptr;
     QLabel* m_lblID = nullptr;
     QLabel* m_lblCorrecting = nullptr;

@@ -1,14 +1,14 @@
 // The shared trip form and the frame of the trip windows.
 #include "tripform.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/recordlistmodel.h"
 #include "kit/changes.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/recordlistmodel.h"
 #include "trips/frmReceipts.h"
 #include "trips/receiptbasket.h"
 #include "trips/triplist.h"
@@ -34,9 +34,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+using gui::Pointer;
+using gui::setWindowPointer;
 using kit::setTwipsGeometry;
-using platform::Pointer;
-using platform::setWindowPointer;
 namespace box = trips::box;
 
 namespace {
@@ -373,9 +373,8 @@ void TripForm::offerToUntick(receipts::Expense expense)
     if (!expense || !m_chkBox[static_cast<size_t>(*expense)]->isChecked())
         return;
     const QString label = trips::ExpenseLabels[static_cast<size_t>(*expense)];
-    if (platform::MsgBox(QStringLiteral("%1 holds no receipts any more. Clear its Receipts box?").arg(label),
-                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::Yes) == QMessageBox::Yes)
+    if (gui::MsgBox(QStringLiteral("%1 holds no receipts any more. Clear its Receipts box?").arg(label),
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
         m_chkBox[static_cast<size_t>(*expense)]->setChecked(false);
 }
 
@@ -421,7 +420,7 @@ bool TripForm::showOutcome(const trips::Outcome& outcome)
         return true;
     if (outcome.arrowPointer)
         setWindowPointer(m_window, Pointer::Arrow);
-    platform::MsgBox(outcome.warning, QMessageBox::Warning);
+    gui::MsgBox(outcome.warning, QMessageBox::Warning);
     if (outcome.focusDate >= 0)
         m_datBox[size_t(outcome.focusDate)]->setFocus();
     if (outcome.focusBox > 0) {
@@ -464,7 +463,7 @@ void TripForm::runTotal(Operation operation)
         showOutcome(outcome);
     } catch (const std::exception& e) {
         setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
+        gui::MsgBox(kit::errorText(QStringLiteral("ERROR: "), e, QStringLiteral("   ")));
     }
 }
 

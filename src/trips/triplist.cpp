@@ -1,6 +1,9 @@
 // The trip list's columns and its loader.
 #include "triplist.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/preferences.h"
 #include "kit/datebox.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
@@ -8,9 +11,6 @@
 #include "platform/datetext.h"
 #include "platform/error.h"
 #include "platform/money.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/preferences.h"
 #include "platform/readahead.h"
 #include "platform/schema.h"
 #include "trips/tripcalc.h"
@@ -26,8 +26,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 namespace trips {
 
@@ -72,12 +72,11 @@ const QStringList& listFields()
     return fields;
 }
 
-platform::ListColumn listColumn(int column)
+gui::ListColumn listColumn(int column)
 {
     const QString& field = listFields()[column];
     const auto looking = [&field](const ColumnLook& look) {
-        return platform::ListColumn{field, QString::fromLatin1(look.heading), look.widthTwips, look.alignment,
-                                    PlainText};
+        return gui::ListColumn{field, QString::fromLatin1(look.heading), look.widthTwips, look.alignment, PlainText};
     };
     if (column < col::FirstExpense)
         return looking(kLeadLooks[column]);
@@ -103,9 +102,9 @@ QString patternedTotal(const QVariant& value)
 
 }  // namespace
 
-std::vector<platform::ListColumn> TripListColumns(bool patternedTotals)
+std::vector<gui::ListColumn> TripListColumns(bool patternedTotals)
 {
-    std::vector<platform::ListColumn> columns;
+    std::vector<gui::ListColumn> columns;
     columns.reserve(col::Count);
     for (int column = 0; column < col::Count; ++column)
         columns.push_back(listColumn(column));
@@ -166,17 +165,17 @@ void ReportListError(const QString& context, const std::exception& e)
 {
     const int number = kit::asError(e).number();
     if (number == platform::err::ObjectNotSet || number == platform::err::NoCurrentRecord)
-        platform::MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
+        gui::MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
     else
-        platform::MsgBox(kit::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
+        gui::MsgBox(kit::errorText(context, e, QStringLiteral("  -  ")), QMessageBox::Critical);
 }
 
 namespace {
 // The order chosen by a header click, kept for each window between sessions.
-void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
+void rememberSortOrder(QTreeView* list, gui::ListFinder* finder)
 {
     const QString key = QStringLiteral("Lists/%1/").arg(list->parentWidget()->objectName());
-    const std::unique_ptr<QSettings> saved = platform::preferences();
+    const std::unique_ptr<QSettings> saved = gui::preferences();
     const int column = saved->value(key + QStringLiteral("SortColumn"), -1).toInt();
     const auto order = Qt::SortOrder(saved->value(key + QStringLiteral("SortOrder"), 0).toInt());
     QHeaderView* header = list->header();
@@ -187,7 +186,7 @@ void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
     }
     // After the finder's own handler has sorted.
     QObject::connect(header, &QHeaderView::sectionClicked, finder, [finder, key] {
-        const std::unique_ptr<QSettings> preferences = platform::preferences();
+        const std::unique_ptr<QSettings> preferences = gui::preferences();
         preferences->setValue(key + QStringLiteral("SortColumn"), finder->sortColumn());
         preferences->setValue(key + QStringLiteral("SortOrder"), int(finder->sortOrder()));
     });
@@ -196,9 +195,9 @@ void rememberSortOrder(QTreeView* list, platform::ListFinder* finder)
 // A trip that leaves the list (deleted, or no longer found) takes the current row with it, so
 // no other trip becomes the one picked. When every trip is read again (several changed at
 // once), the current trip stays current while it is listed and the list keeps its scroll position.
-void keepPlace(QTreeView* list, platform::RecordListModel* model)
+void keepPlace(QTreeView* list, gui::RecordListModel* model)
 {
-    QObject::connect(model, &platform::RecordListModel::shownRowLeaving, list, [list](int row) {
+    QObject::connect(model, &gui::RecordListModel::shownRowLeaving, list, [list](int row) {
         if (list->currentIndex().row() == row)
             list->selectionModel()->clear();
     });
@@ -225,7 +224,7 @@ void keepPlace(QTreeView* list, platform::RecordListModel* model)
 }
 }  // namespace
 
-platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model)
+gui::ListFinder* AddTripFinder(QTreeView* list, gui::RecordListModel* model)
 {
     auto* box = new QLineEdit(list->parentWidget());
     box->setPlaceholderText(QStringLiteral("Find a trip by its number, traveller, date, destination, amount or notes"));
@@ -260,7 +259,7 @@ platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* 
     });
     find->setContext(Qt::WidgetWithChildrenShortcut);
     model->shareRows(SharedTripRows());
-    platform::ListFinder* finder = platform::attachFinder(list, model, box, std::move(searched));
+    gui::ListFinder* finder = gui::attachFinder(list, model, box, std::move(searched));
     rememberSortOrder(list, finder);
     keepPlace(list, model);
     return finder;
@@ -278,7 +277,7 @@ int sign(qint64 value)
 // none first; two plain days, which make up nearly every log, compare by their day numbers,
 // which order as their texts do.
 struct TripOrder {
-    explicit TripOrder(const platform::ListRows& rows)
+    explicit TripOrder(const gui::ListRows& rows)
         : end(rows.fieldIndex(listFields()[col::EndDate])),
           user(rows.fieldIndex(listFields()[col::UserName])),
           id(rows.fieldIndex(QStringLiteral("ID")))
@@ -319,7 +318,7 @@ int compareEnds(const EndKey& x, const EndKey& y)
     return x.asText().compare(y.asText());
 }
 
-bool loadedBefore(const platform::ListRows& rows, int a, int b)
+bool loadedBefore(const gui::ListRows& rows, int a, int b)
 {
     const TripOrder order(rows);
     if (const int byEnd = compareEnds(EndKey(rows.value(a, order.end)), EndKey(rows.value(b, order.end))))
@@ -333,9 +332,9 @@ bool loadedBefore(const platform::ListRows& rows, int a, int b)
 // The same order for every row at once: each row's end date, traveller and ID are read as the
 // row is stored, while the next rows are read; the travellers' names are put in order once, and
 // the sort compares plain numbers, in keys that lie side by side in memory.
-class TripLoadOrder : public platform::ListRows::LoadOrder {
+class TripLoadOrder : public gui::ListRows::LoadOrder {
 public:
-    TripLoadOrder(const platform::ListRows& rows, int expectedRows) : m_rows(rows), m_order(rows)
+    TripLoadOrder(const gui::ListRows& rows, int expectedRows) : m_rows(rows), m_order(rows)
     {
         m_keys.reserve(size_t(expectedRows));
     }
@@ -407,7 +406,7 @@ private:
         return end;
     }
 
-    const platform::ListRows& m_rows;
+    const gui::ListRows& m_rows;
     const TripOrder m_order;
     std::vector<Key> m_keys;  // in the order stored
     std::vector<QString> m_endTexts;
@@ -424,10 +423,10 @@ std::unique_ptr<Recordset> readTrips(std::unique_ptr<Recordset> trips)
 
 }  // namespace
 
-TripRows::TripRows() : platform::ListRows(QStringLiteral("TripID"))
+TripRows::TripRows() : gui::ListRows(QStringLiteral("TripID"))
 {
     setOrderRule(loadedBefore);
-    setLoadOrder([](const platform::ListRows& rows, int expectedRows) {
+    setLoadOrder([](const gui::ListRows& rows, int expectedRows) {
         return std::make_unique<TripLoadOrder>(rows, expectedRows);
     });
     connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
@@ -527,7 +526,7 @@ std::shared_ptr<TripRows> SharedTripRows()
     return rows;
 }
 
-TripRows* TripRowsOf(platform::RecordListModel* model)
+TripRows* TripRowsOf(gui::RecordListModel* model)
 {
     return qobject_cast<TripRows*>(model->rows().get());
 }
@@ -536,7 +535,7 @@ namespace {
 
 // Loads (or only shows) the shared trips, with the hourglass and the messages of an empty or
 // unreadable log.
-void fillTripList(QWidget* window, platform::RecordListModel* model, bool reload)
+void fillTripList(QWidget* window, gui::RecordListModel* model, bool reload)
 {
     setWindowPointer(window, Pointer::Hourglass);
     TripRows* rows = TripRowsOf(model);
@@ -557,12 +556,12 @@ void fillTripList(QWidget* window, platform::RecordListModel* model, bool reload
 
 }  // namespace
 
-void ShowTripList(QWidget* window, platform::RecordListModel* model)
+void ShowTripList(QWidget* window, gui::RecordListModel* model)
 {
     fillTripList(window, model, false);
 }
 
-void LoadTripList(QWidget* window, platform::RecordListModel* model)
+void LoadTripList(QWidget* window, gui::RecordListModel* model)
 {
     fillTripList(window, model, true);
 }

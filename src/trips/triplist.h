@@ -2,9 +2,9 @@
 // and the loader that fills it from Travel.LoadTrips.
 #pragma once
 
+#include "gui/listfinder.h"
+#include "gui/recordlistmodel.h"
 #include "kit/changes.h"
-#include "platform/listfinder.h"
-#include "platform/recordlistmodel.h"
 #include "platform/schema.h"
 
 #include <QDate>
@@ -41,7 +41,7 @@ static_assert(Count == schema::TripColumnCount, "the list shows every column of 
 
 // Headings, widths, alignments and fields of the 33 columns. Every cell shows its value the
 // plain way (PlainText); with patternedTotals the two totals show "####0.#0" instead.
-std::vector<platform::ListColumn> TripListColumns(bool patternedTotals = false);
+std::vector<gui::ListColumn> TripListColumns(bool patternedTotals = false);
 
 // A value as a list cell shows it: a date as the regional short date (four-digit year), a
 // number in its shortest decimal form without grouping, a text as stored, null as empty.
@@ -61,13 +61,13 @@ void ReportListError(const QString& context, const std::exception& e);
 // The filter box above a trip list (at the list's left and top; the list moves down to make
 // room) and sorting by its headers. The list shows the shared trips from now on. It looks in the trip number,
 // traveller, dates, destination and notes as the list shows them.
-platform::ListFinder* AddTripFinder(QTreeView* list, platform::RecordListModel* model);
+gui::ListFinder* AddTripFinder(QTreeView* list, gui::RecordListModel* model);
 
 // The trips that every open trip list shows: one copy, read by the first list that opens and
 // freed with the last one. In between it follows the change notices trip by trip (a trip
 // added, corrected or deleted is read or dropped alone) and reads every trip again only when
 // several changed at once.
-class TripRows : public platform::ListRows {
+class TripRows : public gui::ListRows {
     Q_OBJECT
 public:
     TripRows();
@@ -93,13 +93,13 @@ private:
 // The one copy of the trips, made (not yet read) when no list holds it.
 std::shared_ptr<TripRows> SharedTripRows();
 // The shared trips of a list that shows them; nullptr for any other list.
-TripRows* TripRowsOf(platform::RecordListModel* model);
+TripRows* TripRowsOf(gui::RecordListModel* model);
 
 // Shows the shared trips in the list, read now when no other list has read them. An empty
 // table or a missing record set shows "No records found! ", any other failure "LoadTrips Load
 // Error " (both critical); the list then stays empty. `window` shows the hourglass meanwhile.
-void ShowTripList(QWidget* window, platform::RecordListModel* model);
+void ShowTripList(QWidget* window, gui::RecordListModel* model);
 // As ShowTripList, but every trip is read again, for every list that shows them.
-void LoadTripList(QWidget* window, platform::RecordListModel* model);
+void LoadTripList(QWidget* window, gui::RecordListModel* model);
 
 }  // namespace trips

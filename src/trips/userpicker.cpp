@@ -1,17 +1,17 @@
 // The trip form's user list.
 #include "userpicker.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "platform/recordset.h"
 
 #include <QCoreApplication>
 
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 UserPicker::UserPicker(QWidget* window, QWidget* parent) : QComboBox(parent), m_window(window)
 {
@@ -54,8 +54,8 @@ void UserPicker::LoadUserList()
         QCoreApplication::processEvents();
     } catch (const std::exception& e) {
         setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(kit::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
-                         QMessageBox::Critical);
+        gui::MsgBox(kit::errorText(QStringLiteral("Add Trip LoadUsers Error: "), e, QStringLiteral("  ")),
+                    QMessageBox::Critical);
     }
 }
 

@@ -1,13 +1,13 @@
 // The Add User window.
 #include "frmAddUser.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
 #include "kit/changes.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
 #include "userform.h"
 
 #include <QCoreApplication>
@@ -19,9 +19,9 @@ namespace {
 constexpr int kWindowWidth = 5295;
 }
 
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 frmAddUser::frmAddUser(QWidget* parent) : QWidget(parent)
 {

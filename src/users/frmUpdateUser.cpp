@@ -1,14 +1,14 @@
 // The Update User window.
 #include "frmUpdateUser.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/recordlistmodel.h"
 #include "kit/changes.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/recordlistmodel.h"
 #include "userform.h"
 
 #include <QCoreApplication>
@@ -24,14 +24,14 @@ namespace {
 constexpr int kWindowWidth = 5295;
 }
 
-using platform::MsgBox;
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::MsgBox;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 namespace {
 
 // lvUsers: column 0 is the identifier, columns 1 to 8 copy into txtBox_0 .. txtBox_6 and rtBox.
-std::vector<platform::ListColumn> userColumns()
+std::vector<gui::ListColumn> userColumns()
 {
     return {
         {QStringLiteral("UserID"), QStringLiteral("CTL"), 800, Qt::AlignLeft, {}},
@@ -80,8 +80,8 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     m_lblHeader = kit::makeHeader(this, kWindowWidth - 240);
     m_lvUsers = new QTreeView(this);
     m_lvUsers->setObjectName(QStringLiteral("lvUsers"));
-    m_users = new platform::RecordListModel(userColumns(), QStringLiteral("UserID"), this);
-    platform::setupListView(m_lvUsers, m_users);
+    m_users = new gui::RecordListModel(userColumns(), QStringLiteral("UserID"), this);
+    gui::setupListView(m_lvUsers, m_users);
     kit::setTwipsGeometry(m_lvUsers, 120, 720, 5055, 2055);
     m_form = new UserForm(this, 2880);
     m_lblID = new QLabel(this);

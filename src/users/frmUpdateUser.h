@@ -10,7 +10,7 @@ class UserForm;
 namespace kit {
 class UnsavedWork;
 }
-namespace platform {
+namespace gui {
 class RecordListModel;
 }
 
@@ -49,7 +49,7 @@ private:
 
     QLabel* m_lblHeader = nullptr;
     QTreeView* m_lvUsers = nullptr;
-    platform::RecordListModel* m_users = nullptr;
+    gui::RecordListModel* m_users = nullptr;
     UserForm* m_form = nullptr;
     kit::UnsavedWork* m_unsaved = nullptr;
     QLabel* m_lblID = nullptr;

@@ -1,13 +1,13 @@
 // The shared user form and the common frame of the user windows.
 #include "userform.h"
 
+#include "gui/msgbox.h"
+#include "gui/pointer.h"
+#include "gui/recordlistmodel.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
-#include "platform/msgbox.h"
-#include "platform/pointer.h"
-#include "platform/recordlistmodel.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,8 +17,8 @@
 #include <QTextEdit>
 #include <new>
 
-using platform::Pointer;
-using platform::setWindowPointer;
+using gui::Pointer;
+using gui::setWindowPointer;
 
 namespace {
 
@@ -101,7 +101,7 @@ bool UserForm::CheckUserFields()
         if (!kFields[i].missing || !txtBox(i)->text().isEmpty())
             continue;
         setWindowPointer(m_window, Pointer::Arrow);
-        platform::MsgBox(QString::fromLatin1(kFields[i].missing), QMessageBox::Critical);
+        gui::MsgBox(QString::fromLatin1(kFields[i].missing), QMessageBox::Critical);
         txtBox(i)->setFocus();
         txtBox(i)->selectAll();
         return false;

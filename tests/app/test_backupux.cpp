@@ -155,7 +155,7 @@ TEST(BackUpMenu, SuggestsTodaysNameInTheLastBackupFolderButNeverTheDataFolder)
         const QString written = step.writeTo + QLatin1Char('/') + name;
         EXPECT_TRUE(dbcare::opensWith(written, kKey));
         ASSERT_EQ(responder.asked().size(), 1u);
-        const platform::MessageRequest& done = responder.asked()[0];
+        const gui::MessageRequest& done = responder.asked()[0];
         EXPECT_TRUE(done.text.contains(written)) << done.text.toStdString();
         EXPECT_EQ(done.buttons, QMessageBox::Ok | QMessageBox::Save);
         EXPECT_EQ(done.defaultButton, QMessageBox::Ok);
@@ -345,7 +345,7 @@ TEST(RestoreWindow, AsksNamingBothLogsWithTheirFiguresBeforeReplacingAnything)
             drive::click(window, QStringLiteral("cmdRestore"));
         });
         ASSERT_GE(responder.asked().size(), 1u);
-        const platform::MessageRequest& question = responder.asked()[0];
+        const gui::MessageRequest& question = responder.asked()[0];
         EXPECT_EQ(question.defaultButton, QMessageBox::No);
         const QString copyPart = question.text.section(QStringLiteral("The current log:"), 0, 0);
         const QString logPart = question.text.section(QStringLiteral("The current log:"), 1);

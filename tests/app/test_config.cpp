@@ -1,7 +1,7 @@
 // The owner information window: what it shows, what Save stores, and what it refuses.
 #include "app/frmConfig.h"
+#include "gui/msgbox.h"
 #include "kit/modGlobal.h"
-#include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "shell_fixture.h"
 
@@ -86,7 +86,7 @@ TEST_F(OwnerWindow, HasItsSizeAndTheNotesTakeTheRest)
 // window; its messages still stand over it.
 TEST_F(OwnerWindow, MessagesStandCentredOverTheWindow)
 {
-    const platform::MessageResponder previous = platform::setMessageResponder({});
+    const gui::MessageResponder previous = gui::setMessageResponder({});
     QPoint boxCentre, windowCentre;
     QString shown;
     run([&](QWidget* w) {
@@ -101,7 +101,7 @@ TEST_F(OwnerWindow, MessagesStandCentredOverTheWindow)
         textBox(w, 0)->clear();
         click(w, "cmdSave");
     });
-    platform::setMessageResponder(previous);
+    gui::setMessageResponder(previous);
     EXPECT_EQ(shown, QStringLiteral("First Name is missing! "));
     EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 2)
         << "box at " << boxCentre.x() << "," << boxCentre.y() << ", window at " << windowCentre.x() << ","

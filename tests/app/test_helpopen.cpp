@@ -2,8 +2,8 @@
 // desktop, and when nothing can show it the user is told where the file is.
 #include "app/frmMain.h"
 #include "common/programrun.h"
+#include "gui/urlopener.h"
 #include "kit/modGlobal.h"
-#include "platform/urlopener.h"
 #include "shell_fixture.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setUrlOpener({});
+        gui::setUrlOpener({});
         delete frmMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         objTravel.reset();
@@ -36,7 +36,7 @@ TEST_F(HelpPage, OpensThePageAndWhenNothingCanShowItNamesTheFile)
     const QString page = folder.path() + QStringLiteral("/help/index.html");
     for (const bool shown : {true, false}) {
         QList<QUrl> asked;
-        platform::setUrlOpener([&](const QUrl& url) {
+        gui::setUrlOpener([&](const QUrl& url) {
             asked << url;
             return shown;
         });

@@ -5,9 +5,9 @@
 #include "app/openers.h"
 #include "common/programrun.h"
 #include "common/seed.h"
+#include "gui/preferences.h"
 #include "kit/host.h"
 #include "kit/modGlobal.h"
-#include "platform/preferences.h"
 #include "shell_fixture.h"
 
 #include <QMdiArea>
@@ -153,7 +153,7 @@ TEST_F(WindowLayout, SizesSurviveARestartUntilTheLayoutIsReset)
     trigger(QStringLiteral("mnuWindowsResetLayout"));
     EXPECT_TRUE(main->isMaximized());
     EXPECT_EQ(review->size(), design.boundedTo(main->mdiArea()->viewport()->size()));
-    EXPECT_FALSE(platform::preferences()->contains(QStringLiteral("ChildWindows/frmReview")));
+    EXPECT_FALSE(gui::preferences()->contains(QStringLiteral("ChildWindows/frmReview")));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Test main: one QApplication for the whole binary, offscreen unless told otherwise.
+#include "kit/travelvoice.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kit::giveTravelItsVoice();  // the data layer asks and tells through the message boxes, as in the program
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

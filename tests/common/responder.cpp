@@ -3,7 +3,7 @@
 
 Responder::Responder()
 {
-    m_previous = platform::setMessageResponder([this](const platform::MessageRequest& request) {
+    m_previous = gui::setMessageResponder([this](const gui::MessageRequest& request) {
         m_asked.push_back(request);
         if (!m_answers.empty()) {
             const auto button = m_answers.front();
@@ -16,7 +16,7 @@ Responder::Responder()
 
 Responder::~Responder()
 {
-    platform::setMessageResponder(m_previous);
+    gui::setMessageResponder(m_previous);
 }
 
 void Responder::answerNext(std::initializer_list<QMessageBox::StandardButton> answers)

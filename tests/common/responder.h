@@ -1,7 +1,7 @@
 // Answers the program's message boxes in tests and records every one asked.
 #pragma once
 
-#include "platform/msgbox.h"
+#include "gui/msgbox.h"
 
 #include <QString>
 #include <deque>
@@ -18,13 +18,13 @@ public:
     // Forgets the boxes asked so far and queues the answers to the next questions.
     void answerNext(std::initializer_list<QMessageBox::StandardButton> answers);
 
-    const std::vector<platform::MessageRequest>& asked() const { return m_asked; }
+    const std::vector<gui::MessageRequest>& asked() const { return m_asked; }
     // The texts of all boxes asked, in order.
     std::vector<QString> texts() const;
     void clear() { m_asked.clear(); }
 
 private:
     std::deque<QMessageBox::StandardButton> m_answers;
-    std::vector<platform::MessageRequest> m_asked;
-    platform::MessageResponder m_previous;
+    std::vector<gui::MessageRequest> m_asked;
+    gui::MessageResponder m_previous;
 };

@@ -2,8 +2,8 @@
 #include "testfolder.h"
 
 #include "dbcare/initdb.h"
+#include "gui/preferences.h"
 #include "platform/appinfo.h"
-#include "platform/preferences.h"
 #include "seed.h"
 
 #include <QCryptographicHash>
@@ -18,7 +18,7 @@
 TestFolder::TestFolder(bool withDatabase)
 {
     platform::setProgramFolder(m_dir.path());
-    platform::setPreferencesFolder(m_dir.path() + QStringLiteral("/config"));
+    gui::setPreferencesFolder(m_dir.path() + QStringLiteral("/config"));
     // The settings an installation starts with; tests that need others overwrite them.
     QFile ini(QStringLiteral(ROADFARER_RESOURCES "/travel.ini"));
     if (!ini.open(QIODevice::ReadOnly))
@@ -34,7 +34,7 @@ TestFolder::TestFolder(bool withDatabase)
 TestFolder::~TestFolder()
 {
     platform::setProgramFolder(QString());
-    platform::setPreferencesFolder(QString());
+    gui::setPreferencesFolder(QString());
     QDir::setCurrent(QDir::tempPath());
 }
 

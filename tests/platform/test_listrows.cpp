@@ -1,8 +1,8 @@
 // Shared list rows followed in place: whatever rows are put or removed, every list that shows
 // them holds what it would hold had it been loaded afresh, in its order and filter, and a view
 // keeps its current row.
-#include "platform/listfinder.h"
-#include "platform/recordlistmodel.h"
+#include "gui/listfinder.h"
+#include "gui/recordlistmodel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <random>
 
-using platform::ListColumn;
-using platform::ListFinder;
-using platform::ListRows;
-using platform::RecordListModel;
+using gui::ListColumn;
+using gui::ListFinder;
+using gui::ListRows;
+using gui::RecordListModel;
 using platform::Recordset;
 
 inline void PrintTo(const QString& text, std::ostream* out)

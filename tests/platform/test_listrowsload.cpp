@@ -1,14 +1,14 @@
 // Rows read one at a time into a list: a reading that fails half-way leaves the list it was
 // filling as it was, with no reload announced.
+#include "gui/recordlistmodel.h"
 #include "platform/error.h"
-#include "platform/recordlistmodel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::ListRows;
+using gui::ListRows;
 
 // A reader of `count` rows K-1 ... that throws instead of giving row `failAt` (0: never).
 ListRows::RowReader readerOf(int count, int failAt = 0)

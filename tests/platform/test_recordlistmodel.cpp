@@ -1,15 +1,15 @@
 // The shared list model: what a list view shows of a record set, and finding rows by key.
 #include "common/cputime.h"
+#include "gui/recordlistmodel.h"
 #include "platform/error.h"
-#include "platform/recordlistmodel.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-using platform::ListColumn;
-using platform::RecordListModel;
+using gui::ListColumn;
+using gui::RecordListModel;
 using platform::Recordset;
 
 namespace {
@@ -100,7 +100,7 @@ TEST(RecordListModel, ListViewTakesHeadingsWidthsAndWholeRowSelection)
     RecordListModel model(columns(), QStringLiteral("TripID"));
     model.setRecordset(trips());
     QTreeView view;
-    platform::setupListView(&view, &model);
+    gui::setupListView(&view, &model);
     view.resize(400, 200);
     view.show();
     EXPECT_FALSE(view.rootIsDecorated());
@@ -139,7 +139,7 @@ TEST(RecordListModel, ShowsAHundredThousandRowsAtOnce)
         QTreeView view;
         const double seconds = processorSecondsOf([&] {
             model.setRecordset(std::move(rs));
-            platform::setupListView(&view, &model);
+            gui::setupListView(&view, &model);
             view.resize(800, 600);
             view.show();
             view.scrollToBottom();

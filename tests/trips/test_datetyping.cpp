@@ -6,9 +6,10 @@
 #include "common/typeddates.h"
 #include "common/windowdriver.h"
 #include "kit/datebox.h"
-#include "kit/modGlobal.h"
 #include "kit/unsaved.h"
+#include "platform/datereader.h"
 #include "platform/datetext.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 
 #include <QDateEdit>
@@ -29,8 +30,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
     }
     // Add Trip open, `typed` keyed into its End Date and the box not left yet.
     QDateEdit* typeIntoEndDate(const QString& typed)
@@ -112,7 +112,7 @@ TEST(DateReading, WhatABoxShowsReadsBackInEveryRegion)
         const QLocale locale{QLatin1String(name)};
         for (const QDate& date : dates) {
             const QString shown = locale.toString(date, platform::shortDateFormat(locale));
-            EXPECT_EQ(kit::readDate(shown, locale), date) << name << " " << shown.toStdString();
+            EXPECT_EQ(platform::readDate(shown, locale), date) << name << " " << shown.toStdString();
         }
     }
 }

@@ -6,8 +6,8 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "gui/recordlistmodel.h"
 #include "kit/modGlobal.h"
-#include "platform/recordlistmodel.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
 #include "reports/overviewdata.h"
@@ -65,9 +65,9 @@ protected:
     }
 
     static QTreeView* list(QWidget* window) { return find<QTreeView>(window, QStringLiteral("lvTrips")); }
-    static platform::RecordListModel* model(QWidget* window)
+    static gui::RecordListModel* model(QWidget* window)
     {
-        return qobject_cast<platform::RecordListModel*>(list(window)->model());
+        return qobject_cast<gui::RecordListModel*>(list(window)->model());
     }
     static QStringList shown(QWidget* window)
     {

@@ -5,8 +5,8 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "gui/preferences.h"
 #include "kit/modGlobal.h"
-#include "platform/preferences.h"
 #include "travel/receipts.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmReceipts.h"
@@ -277,7 +277,7 @@ TEST_F(ReceiptPanel, FileDialogsOpenInTheReceiptsFolderNeverTheDataFolder)
     const QString scan = scans.path() + QStringLiteral("/fuel.png");
     ASSERT_TRUE(QFile::copy(picture, scan));
     // As an older version could leave it: the last folder inside the data folder.
-    platform::preferences()->setValue(QStringLiteral("Receipts/LastFolder"), folder.path() + QStringLiteral("/mdb"));
+    gui::preferences()->setValue(QStringLiteral("Receipts/LastFolder"), folder.path() + QStringLiteral("/mdb"));
     EXPECT_EQ(receiptFolder(), fallback);
 
     auto window = std::make_unique<frmAddTrip>();

@@ -5,10 +5,10 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "gui/recordlistmodel.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/numbertext.h"
-#include "platform/recordlistmodel.h"
 #include "reports/frmReview.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
@@ -431,7 +431,7 @@ TEST_F(TripWindows, UpdateTripListsEveryTripInPlainText)
     EXPECT_FALSE(find<QLabel>(window.get(), QStringLiteral("lblID"))->isVisible());
     EXPECT_EQ(window->size(), QSize(745, 692));
 
-    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    auto* model = qobject_cast<gui::RecordListModel*>(list(window.get())->model());
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->columnCount(), 33);
     EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("ODOMETER"));
@@ -516,7 +516,7 @@ TEST_F(TripWindows, UpdateTripFillsTheFormFromTheTripsValues)
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
         auto window = open<frmUpdateTrip>();
-        auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+        auto* model = qobject_cast<gui::RecordListModel*>(list(window.get())->model());
         const bool datesReadBack = trips::DateFromText(model->text(0, trips::col::StartDate)).isValid();
         const bool amountsReadBack = money::IsNumberText(model->text(0, trips::col::FirstExpense));
         EXPECT_FALSE(datesReadBack && amountsReadBack) << c.name << ": the list's text reads back";
@@ -577,7 +577,7 @@ TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
         folder.exec(QStringLiteral("UPDATE tblTrips SET %1 = ? WHERE ID = 2;").arg(QLatin1String(column)),
                     {QLatin1String(value)});
         auto window = open<frmUpdateTrip>();
-        auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+        auto* model = qobject_cast<gui::RecordListModel*>(list(window.get())->model());
         const int goodRow = model->text(0, 0) == QStringLiteral("T-1") ? 0 : 1;
         clickRow(list(window.get()), goodRow);
         ASSERT_TRUE(responder.asked().empty()) << value;
@@ -614,7 +614,7 @@ TEST_F(TripWindows, TripOfDeletedUserKeepsItsUserWhenCorrected)
     EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("UserName")).toString(), QStringLiteral("Gone Away"));
     EXPECT_EQ(stored(QStringLiteral("T-1"), QStringLiteral("Lodging")).toDouble(), 150);
     // Yes reloaded the list with the change and left no trip selected.
-    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    auto* model = qobject_cast<gui::RecordListModel*>(list(window.get())->model());
     EXPECT_EQ(model->text(0, 10), QStringLiteral("150"));
     EXPECT_TRUE(find<QLabel>(window.get(), QStringLiteral("lblID"))->text().isEmpty());
     EXPECT_TRUE(textBox(window.get(), 6)->text().isEmpty());
@@ -636,7 +636,7 @@ TEST_F(TripWindows, StoredNameOfAGoneUserIsOfferedOnlyForItsTrip)
         return names;
     };
     const QStringList current{QStringLiteral("Ann Lee"), QStringLiteral("Zed Young")};
-    auto* model = qobject_cast<platform::RecordListModel*>(list(window.get())->model());
+    auto* model = qobject_cast<gui::RecordListModel*>(list(window.get())->model());
     const int orphanRow = model->rowOfKey(QStringLiteral("T-1")), otherRow = model->rowOfKey(QStringLiteral("T-2"));
     clickRow(list(window.get()), orphanRow);
     EXPECT_EQ(listed(), current + QStringList{QStringLiteral("Ann Lee-Old")});
@@ -690,7 +690,7 @@ TEST_F(TripWindows, OpenTripListsFollowTripChanges)
     auto update = open<frmUpdateTrip>();
     std::unique_ptr<frmReview> review(frmReview::Open());
     review->show();
-    const auto model = [](QWidget* window) { return qobject_cast<platform::RecordListModel*>(list(window)->model()); };
+    const auto model = [](QWidget* window) { return qobject_cast<gui::RecordListModel*>(list(window)->model()); };
     const auto current = [&](QWidget* window) { return model(window)->key(list(window)->currentIndex().row()); };
     clickRow(list(update.get()), 0);
     clickRow(list(review.get()), 0);

@@ -5,8 +5,8 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
+#include "gui/recordlistmodel.h"
 #include "kit/modGlobal.h"
-#include "platform/recordlistmodel.h"
 #include "trips/frmUpdateTrip.h"
 #include "users/frmUpdateUser.h"
 
@@ -220,7 +220,7 @@ TEST_F(TravellerTrips, TripsBeingCorrectedFollowACarriedRename)
 
     save("U-1", 1, QStringLiteral("O'Hara"), {Yes, No});
     auto* listed =
-        static_cast<platform::RecordListModel*>(find<QTreeView>(saving.get(), QStringLiteral("lvTrips"))->model());
+        static_cast<gui::RecordListModel*>(find<QTreeView>(saving.get(), QStringLiteral("lvTrips"))->model());
     EXPECT_EQ(listed->text(listed->rowOfKey(QStringLiteral("T-1")), 1), QStringLiteral("Ann O'Hara")) << "the list";
     EXPECT_EQ(users->currentText(), QStringLiteral("Ann O'Hara"));
     EXPECT_EQ(users->findText(QStringLiteral("Ann Zeller")), -1) << "nobody and no trip has the old name";

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-namespace platform {
+namespace gui {
 
 struct MessageRequest {
     QString text;
@@ -37,4 +37,4 @@ QWidget* messageOwner();
 // Installs (or, with an empty function, removes) the responder; returns the previous one.
 MessageResponder setMessageResponder(MessageResponder responder);
 
-}  // namespace platform
+}  // namespace gui

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <csignal>
 
-namespace platform {
+namespace gui {
 
 namespace {
 
@@ -46,4 +46,4 @@ void onTerminationSignal(std::function<void()> end)
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -1,8 +1,8 @@
-#include "platform/preferences.h"
+#include "gui/preferences.h"
 
 #include <QStandardPaths>
 
-namespace platform {
+namespace gui {
 
 namespace {
 QString& preferencesFolder()
@@ -25,4 +25,4 @@ void setPreferencesFolder(const QString& folder)
     preferencesFolder() = folder;
 }
 
-}  // namespace platform
+}  // namespace gui

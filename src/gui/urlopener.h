@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <functional>
 
-namespace platform {
+namespace gui {
 
 // Shows the URL; false when nothing on the desktop could.
 using UrlOpener = std::function<bool(const QUrl& url)>;
@@ -15,4 +15,4 @@ bool openUrl(const QUrl& url);
 // Installs an opener; an empty one restores the desktop's. Returns the previous one.
 UrlOpener setUrlOpener(UrlOpener opener);
 
-}  // namespace platform
+}  // namespace gui

@@ -4,7 +4,7 @@
 // The list's own model does the showing, so a picked row reads as before.
 #pragma once
 
-#include "platform/recordlistmodel.h"
+#include "gui/recordlistmodel.h"
 
 #include <QCollator>
 #include <QHash>
@@ -19,7 +19,7 @@ class QLineEdit;
 class QTimer;
 class QTreeView;
 
-namespace platform {
+namespace gui {
 
 // Text folded for finding as names compare (readingKey), so "Zürich" and "zurich" meet.
 QString foldForSearch(const QString& text);
@@ -102,4 +102,4 @@ private:
 // sort it: a click sorts by that column, a second click on it reverses.
 ListFinder* attachFinder(QTreeView* view, RecordListModel* list, QLineEdit* box, std::vector<int> searched);
 
-}  // namespace platform
+}  // namespace gui

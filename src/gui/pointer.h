@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace gui {
 
 enum class Pointer { Default, Arrow, Hourglass };
 
@@ -13,4 +13,4 @@ void setAppPointer(Pointer pointer);
 // Sets the pointer of one window (Default and Arrow both show the arrow).
 void setWindowPointer(QWidget* window, Pointer pointer);
 
-}  // namespace platform
+}  // namespace gui

@@ -1,8 +1,8 @@
-#include "platform/urlopener.h"
+#include "gui/urlopener.h"
 
 #include <QDesktopServices>
 
-namespace platform {
+namespace gui {
 
 namespace {
 
@@ -31,4 +31,4 @@ UrlOpener setUrlOpener(UrlOpener opener)
     return previous;
 }
 
-}  // namespace platform
+}  // namespace gui

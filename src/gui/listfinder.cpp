@@ -1,7 +1,7 @@
 // Filtering and sorting a list by row numbers only: the rows themselves are never copied.
 #include "listfinder.h"
 
-#include "collation.h"
+#include "platform/collation.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace platform {
+namespace gui {
 
 namespace {
 
@@ -32,7 +32,7 @@ bool isAscii(const QString& text)
 
 QString foldForSearch(const QString& text)
 {
-    return isAscii(text) ? text.toLower() : readingKey(text);
+    return isAscii(text) ? text.toLower() : platform::readingKey(text);
 }
 
 void FoldedTexts::clear()
@@ -389,4 +389,4 @@ ListFinder* attachFinder(QTreeView* view, RecordListModel* list, QLineEdit* box,
     return finder;
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-namespace platform {
+namespace gui {
 
 // Runs `end` in the event loop when the process receives SIGTERM or SIGHUP. The last call's
 // function is the one run. Needs the application object.
 void onTerminationSignal(std::function<void()> end);
 
-}  // namespace platform
+}  // namespace gui

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace gui {
 
 namespace {
 bool isLineBreak(QChar c)
@@ -74,7 +74,7 @@ int ListRows::fieldIndex(const QString& name) const
     return m_fieldIndex.value(name.toLower(), -1);
 }
 
-void ListRows::load(const Recordset& rs)
+void ListRows::load(const platform::Recordset& rs)
 {
     const int count = rs.recordCount();  // 3704 for a closed set
     int r = 0;
@@ -164,30 +164,30 @@ void ListRows::RowCells::setValue(int field, const QVariant& value)
     m_rows.setCell(m_slot, field, value, &m_interner);
 }
 
-void ListRows::RowCells::setCell(int field, const Cursor::Cell& cell, bool date)
+void ListRows::RowCells::setCell(int field, const platform::Cursor::Cell& cell, bool date)
 {
     Column& column = m_rows.m_columns[size_t(field)];
     Kind kind = Null;
     qint64 stored = 0;
     switch (cell.type) {
-    case Cursor::Cell::Null:
+    case platform::Cursor::Cell::Null:
         break;
-    case Cursor::Cell::Integer:
+    case platform::Cursor::Cell::Integer:
         kind = Whole;
         stored = cell.integer;
         break;
-    case Cursor::Cell::Real:
+    case platform::Cursor::Cell::Real:
         kind = Real;
         std::memcpy(&stored, &cell.real, sizeof stored);
         break;
-    case Cursor::Cell::Text: {
+    case platform::Cursor::Cell::Text: {
         if (date) {
-            if (const std::optional<QDate> day = Cursor::plainDate(cell)) {
+            if (const std::optional<QDate> day = platform::Cursor::plainDate(cell)) {
                 kind = Day;
                 stored = day->toJulianDay();
                 break;
             }
-            setValue(field, Cursor::textValue(cell, true));
+            setValue(field, platform::Cursor::textValue(cell, true));
             return;
         }
         kind = Text;
@@ -201,7 +201,7 @@ void ListRows::RowCells::setCell(int field, const Cursor::Cell& cell, bool date)
         stored = last.cell;
         break;
     }
-    case Cursor::Cell::Blob:
+    case platform::Cursor::Cell::Blob:
         setValue(field, QByteArray(cell.bytes, cell.size));
         return;
     }
@@ -440,10 +440,10 @@ RecordListModel::~RecordListModel()
         disconnect(connection);
 }
 
-void RecordListModel::setRecordset(std::unique_ptr<Recordset> rs)
+void RecordListModel::setRecordset(std::unique_ptr<platform::Recordset> rs)
 {
     if (!rs)
-        throw Error(err::ObjectNotSet);
+        throw platform::Error(platform::err::ObjectNotSet);
     rs->recordCount();  // 3704 for a closed set, before anything changes
     m_rows->load(*rs);
 }
@@ -455,7 +455,7 @@ void RecordListModel::setRows(std::vector<std::vector<QVariant>> rows)
         fields << column.field;
     for (auto& row : rows)
         row.resize(m_columns.size());
-    setRecordset(std::make_unique<Recordset>(fields, std::move(rows)));
+    setRecordset(std::make_unique<platform::Recordset>(fields, std::move(rows)));
 }
 
 void RecordListModel::shareRows(std::shared_ptr<ListRows> rows)
@@ -672,7 +672,7 @@ void setupListView(QTreeView* view, RecordListModel* model)
     header->setSectionResizeMode(QHeaderView::Interactive);
     const auto& columns = model->listColumns();
     for (size_t i = 0; i < columns.size(); ++i)
-        header->resizeSection(static_cast<int>(i), twipsToPixels(columns[i].widthTwips));
+        header->resizeSection(static_cast<int>(i), platform::twipsToPixels(columns[i].widthTwips));
 }
 
-}  // namespace platform
+}  // namespace gui

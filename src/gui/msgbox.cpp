@@ -1,7 +1,7 @@
 // Message boxes: a modal QMessageBox unless a responder answers.
 #include "msgbox.h"
 
-#include "appinfo.h"
+#include "platform/appinfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 
-namespace platform {
+namespace gui {
 
 namespace {
 MessageResponder& responder()
@@ -100,7 +100,8 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon, 
                                    QMessageBox::StandardButton defaultButton, const QString& title,
                                    const QList<std::pair<QMessageBox::StandardButton, QString>>& captions)
 {
-    MessageRequest request{text, icon, buttons, defaultButton, title.isEmpty() ? appTitle() : title, captions};
+    MessageRequest request{text,    icon, buttons, defaultButton, title.isEmpty() ? platform::appTitle() : title,
+                           captions};
     if (responder())
         return responder()(request);
 
@@ -129,4 +130,4 @@ QMessageBox::StandardButton MsgBox(const QString& text, QMessageBox::Icon icon, 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -7,10 +7,10 @@
 #include <QString>
 #include <memory>
 
-namespace platform {
+namespace gui {
 
 std::unique_ptr<QSettings> preferences();
 // Tests keep their preferences in a folder of their own; an empty folder restores the user's.
 void setPreferencesFolder(const QString& folder);
 
-}  // namespace platform
+}  // namespace gui

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace platform {
+namespace gui {
 
 void setAppPointer(Pointer pointer)
 {
@@ -26,4 +26,4 @@ void setWindowPointer(QWidget* window, Pointer pointer)
         window->setCursor(Qt::ArrowCursor);
 }
 
-}  // namespace platform
+}  // namespace gui

@@ -18,7 +18,7 @@
 
 class QTreeView;
 
-namespace platform {
+namespace gui {
 
 struct ListColumn {
     QString field;  // column of the record set shown here
@@ -43,7 +43,7 @@ public:
 
     // Replaces every row by the set's rows, in its order. Error 91 for no set, 3704 for a
     // closed one; the rows stay as they were then.
-    void load(const Recordset& rs);
+    void load(const platform::Recordset& rs);
     // Replaces every row by the rows `nextRow` gives, one at a time in their order, each with one
     // value per field (false: no more rows). A reader that throws leaves the rows as they were.
     using RowReader = std::function<bool(std::vector<QVariant>& row)>;
@@ -160,7 +160,7 @@ public:
     void setValue(int field, const QVariant& value);
     // A cursor's cell as the cursor's value() would read it (date says the column is declared
     // DATE), without the QVariant; a text that repeats the field's last one is kept once at no cost.
-    void setCell(int field, const Cursor::Cell& cell, bool date);
+    void setCell(int field, const platform::Cursor::Cell& cell, bool date);
 
 private:
     friend class ListRows;
@@ -186,7 +186,7 @@ public:
     // Shows the rows of a record set in its own order, kept compactly in rows of this list's
     // own. A field the set does not have shows as empty cells. Error 91 for no set, 3704 for a
     // closed one.
-    void setRecordset(std::unique_ptr<Recordset> rs);
+    void setRecordset(std::unique_ptr<platform::Recordset> rs);
     // Plain rows: one value per column of the model, in the order of the columns.
     void setRows(std::vector<std::vector<QVariant>> rows);
     // Shows rows that other lists may show too: the list follows every change to them, a row
@@ -264,4 +264,4 @@ QString oneLine(const QString& text);
 // alignments, whole-row single selection, no tree decoration, no editing.
 void setupListView(QTreeView* view, RecordListModel* model);
 
-}  // namespace platform
+}  // namespace gui
