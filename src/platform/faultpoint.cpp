@@ -8,11 +8,29 @@
 
 namespace platform {
 
+namespace {
+
+bool chosen(const char* variable, const char* name)
+{
+    const char* value = std::getenv(variable);
+    return value && std::strcmp(value, name) == 0;
+}
+
+int chosenSignal()
+{
+    const char* value = std::getenv("ROADFARER_SIGNAL");
+    const int number = value ? std::atoi(value) : 0;
+    return number > 0 ? number : SIGTERM;
+}
+
+}  // namespace
+
 void faultPoint(const char* name)
 {
-    const char* chosen = std::getenv("ROADFARER_KILL_AT");
-    if (chosen && std::strcmp(chosen, name) == 0)
+    if (chosen("ROADFARER_KILL_AT", name))
         ::kill(::getpid(), SIGKILL);
+    if (chosen("ROADFARER_SIGNAL_AT", name))
+        ::kill(::getpid(), chosenSignal());
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "platform/faultpoint.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
 
@@ -199,6 +200,7 @@ bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
             connection().close();
             return false;
         }
+        platform::faultPoint("travel:before-commit");
         connection().commitTrans();
         connection().close();
         return true;
