@@ -2,6 +2,7 @@
 // scanners and scripts that drop files in a folder.
 #include "dbcare/housekeeping.h"
 #include "dbcare/schemaupgrade.h"
+#include "offscreengui.h"
 #include "platform/appinfo.h"
 #include "platform/connection.h"
 #include "platform/datafolder.h"
@@ -29,7 +30,7 @@ const char* const kUsage =
     "       roadfarer-receipt [--folder FOLDER] save ID OUT\n"
     "       roadfarer-receipt [--folder FOLDER] remove ID\n"
     "KIND: an expense as the trip window names it (Lodging, Meals, \"Fuel Cost\", Telephone, Repairs,\n"
-    "      Towing, Gratuties, \"Parking Expense\", Miscellaneous, \"Rental Car\") or trip\n";
+    "      Towing, Gratuities, \"Parking Expense\", Miscellaneous, \"Rental Car\") or trip\n";
 
 void say(const QString& text)
 {
@@ -53,9 +54,17 @@ qint64 receiptID(const QString& text)
 
 // The files are stored in one transaction: one that is refused stores none of them, and the
 // ids are printed only once they are all kept. Each file is read and examined once.
+// The tip expense keeps the label the log has always stored, "Gratuties"; it is also taken
+// spelt right, as the usage writes it.
+std::optional<receipts::Expense> expenseOfKind(const QString& kind)
+{
+    const bool spelledRight = kind.simplified().compare(QLatin1String("Gratuities"), Qt::CaseInsensitive) == 0;
+    return receipts::expenseFromName(spelledRight ? QStringLiteral("Gratuties") : kind);
+}
+
 int add(platform::Connection& db, const QString& tripID, const QString& kind, const QByteArrayList& files)
 {
-    const std::optional<receipts::Expense> expense = receipts::expenseFromName(kind);
+    const std::optional<receipts::Expense> expense = expenseOfKind(kind);
     if (!expense)
         throw platform::Error(
             platform::err::InvalidProcedureCall,
@@ -179,8 +188,7 @@ int main(int argc, char** argv)
             platform::answerHelpOrVersion(argc, argv, "roadfarer-receipt", QString::fromLatin1(kUsage)))
         return *answered;
     // Thumbnails and PDF pages are drawn without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto runtimeFolder = prepareOffscreenGui();
     platform::ignoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     try {

@@ -1,6 +1,7 @@
 // roadfarer-report: writes a report to a PDF file, or the trips to a CSV file or an Excel workbook,
 // without opening the program, through the same data source, layouts and engine as the preview.
 #include "dbcare/housekeeping.h"
+#include "offscreengui.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
@@ -221,8 +222,7 @@ int main(int argc, char** argv)
             platform::answerHelpOrVersion(argc, argv, "roadfarer-report", QString::fromLatin1(kUsage)))
         return *answered;
     // A report needs fonts, not a screen: scripted runs work without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto runtimeFolder = prepareOffscreenGui();
     platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Request request;

@@ -38,9 +38,12 @@ QByteArray databaseSettingsText(const DatabaseSettings& settings)
     if (!fitsOnOneLine(settings.path) || !fitsOnOneLine(settings.password))
         throw Error(err::InvalidProcedureCall, QStringLiteral("a setting of travel.ini cannot hold a line break"));
     QByteArray text;
+    // resources/travel.ini, the template installed and copied into new data folders, carries the
+    // same lines (tests/dbtool/test_travelini.cpp holds the two alike).
     text += "; Settings of the Travel component and the report data source.\n";
-    text += "; Path is below the program folder. Password is the database key: a backup of the\n";
-    text += "; database is of no use without it. Change it only with roadfarer-db rekey.\n";
+    text += "; Path is the database file, below the folder that holds this file.\n";
+    text += "; Password is the database key: a backup of the database is of no use without it.\n";
+    text += "; Change it only with roadfarer-db rekey, which changes the database and this file together.\n";
     text += "[Database]\n";
     text += "Path=" + settings.path.toUtf8() + "\n";
     text += "Password=" + settings.password.toUtf8() + "\n";

@@ -272,6 +272,12 @@ QString ReportDataSource::ownerCurrency() const
     return rows->eof() ? QString() : rows->field(QStringLiteral("Currency")).toString().trimmed();
 }
 
+QString ReportDataSource::ownerName() const
+{
+    const auto rows = run(QStringLiteral("SELECT FullName FROM tblConfig WHERE ConfigID = 'C-0'"));
+    return rows->eof() ? QString() : rows->field(QStringLiteral("FullName")).toString().trimmed();
+}
+
 void ReportDataSource::cmdTrip(const QString& TID)
 {
     m_rscmdTrip = run(kTripSql, {TID});

@@ -53,6 +53,8 @@ public:
     // The currency the owner chose for the reports; empty when none was chosen or the file is
     // older than the choice.
     QString ownerCurrency() const;
+    // The owner's name as the owner window saved it (tblConfig FullName); empty before then.
+    QString ownerName() const;
 
     // The sets stay open after their report has been shown or closed; nullptr before the
     // command ran. The reports hold a share, so closing a set never pulls rows from under one.

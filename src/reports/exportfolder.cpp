@@ -63,14 +63,19 @@ void rememberExportFolder(const QString& kind, const QString& chosenFile)
     settings.sync();
 }
 
-QString datedFileName(const QString& title, const QString& extension, QDate day)
+QString datedTitle(const QString& title, QDate day)
 {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
     QString name = title.simplified();
     for (QChar& c : name)
         if (c.category() == QChar::Other_Control || unsafe.contains(c))
             c = QLatin1Char('_');
-    return name + QLatin1Char(' ') + day.toString(Qt::ISODate) + QLatin1Char('.') + extension;
+    return name + QLatin1Char(' ') + day.toString(Qt::ISODate);
+}
+
+QString datedFileName(const QString& title, const QString& extension, QDate day)
+{
+    return datedTitle(title, day) + QLatin1Char('.') + extension;
 }
 
 QString askPdfFile(QWidget* parent, const QString& title)

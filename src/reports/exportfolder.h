@@ -15,6 +15,9 @@ QString exportStartPath(const QString& kind, const QString& fileName);
 // Remembers the folder of a file the user chose for `kind`, also for later runs.
 void rememberExportFolder(const QString& kind, const QString& chosenFile);
 
+// "Trips summary 2026-12-15": the title, with every character a file name cannot hold made "_",
+// then the day's date; the name the program offers for an export, without its extension.
+QString datedTitle(const QString& title, QDate day = QDate::currentDate());
 // "Trips summary 2026-12-15.pdf": the title, with every character a file name cannot hold on
 // a common desktop (/ \ : * ? " < > | and control characters) made "_", then the day's date.
 QString datedFileName(const QString& title, const QString& extension, QDate day = QDate::currentDate());

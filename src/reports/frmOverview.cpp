@@ -266,7 +266,7 @@ void frmOverview::followTripChanges(const kit::TripChange& change)
 void frmOverview::cmdExportPdf_Click()
 {
     try {
-        const QString file = report::askPdfFile(this, QStringLiteral("Overview %1").arg(m_data.year));
+        const QString file = report::askPdfFile(this, report::overviewFileTitle(m_data.year));
         if (file.isEmpty())
             return;
         exportPdf(file);

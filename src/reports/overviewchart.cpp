@@ -1,13 +1,15 @@
 // Charts and the printed overview.
 #include "overviewchart.h"
 #include "exportfile.h"
+#include "exportfolder.h"
+#include "pdfoutput.h"
 
 #include "platform/appinfo.h"
 #include "platform/error.h"
+#include "reportengine.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetrics>
@@ -415,6 +417,10 @@ QString overviewCell(const OverviewData& data, int row, int column, const QLocal
 
 namespace {
 
+// The table's texts take this share of a row's height, and want 8 points.
+constexpr double kTableTextShare = 0.6;
+constexpr double kTableTextPoints = 8;
+
 // The table's face: at most `pixels` high, and small enough that the widest figure, in bold as
 // the totals are, fits the width of a cell. One face for every cell keeps the columns even.
 QFont tableFont(const OverviewData& data, double pixels, double cellWidth)
@@ -444,7 +450,7 @@ void paintTable(QPainter& painter, const OverviewData& data, const QRectF& area)
     const double firstWidth = area.width() * 0.11;
     const double cellWidth = (area.width() - firstWidth) / columns.size();
     const double pad = cellWidth * 0.05;
-    QFont font = tableFont(data, rowHeight * 0.6, cellWidth - 2 * pad);
+    QFont font = tableFont(data, rowHeight * kTableTextShare, cellWidth - 2 * pad);
     QFont bold = font;
     bold.setBold(true);
     auto cell = [&](int r, int c) {
@@ -496,17 +502,21 @@ void paintChart(QPainter& painter, QChart* chart, const QRectF& target, double s
 
 }  // namespace
 
+QString overviewFileTitle(int year)
+{
+    return QStringLiteral("Overview %1").arg(year);
+}
+
 void writeOverviewPdf(const OverviewData& data, const QString& file)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    ExportStream out(file);
+    PdfOutput pdf(out, {datedTitle(overviewFileTitle(data.year)), data.owner});
     {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
-                                         QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+        QPdfWriter writer(&pdf);
+        pdf.setUp(writer);
+        writer.setPageLayout(
+            QPageLayout(defaultPaper(), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
         writer.setResolution(600);
-        writer.setTitle(QStringLiteral("Overview %1").arg(data.year));
-        writer.setCreator(platform::appTitle());
         QPainter painter(&writer);
         const QRectF page = writer.pageLayout()
                                 .paintRectPixels(writer.resolution())
@@ -525,9 +535,6 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
         painter.drawText(
             QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignRight | Qt::AlignTop,
             QStringLiteral("%1 trips   %2 %3").arg(data.trips).arg(platform::appTitle(), platform::appVersion()));
-        // The charts take what the table leaves: its fourteen rows at least 8 points high.
-        const double chartsHeight = page.height() * 0.58;
-        const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
         // The charts are laid out at the paper's size, in quarter points, their texts sized in
         // those units: printed, they are as large as they were asked to be, not drawn smaller.
         const double unitsPerPoint = 4;
@@ -535,6 +542,14 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
         const double unitsPerPixel = unitsPerPoint * pointsPerPixel;
         QChart* months = buildMonthChart(data, textPixels);
         QChart* travellers = buildTravellerChart(data, textPixels);
+        // The charts take 58% of the page, but on shorter paper (A4 across) leave the table's
+        // fourteen rows the height of their 8-point texts.
+        const double gap = 10 / pointsPerPixel;
+        // (a pixel more, as the face is sized in whole pixels).
+        const double rowLeast = std::ceil(kTableTextPoints / pointsPerPixel + 1) / kTableTextShare;
+        const double tableLeast = (kMonths + 2) * rowLeast;
+        const double chartsHeight = std::min(page.height() * 0.58, page.height() - headingHeight - gap - tableLeast);
+        const QRectF charts(page.left(), page.top() + headingHeight, page.width(), chartsHeight);
         // Each chart is given the width it needs and the month chart about half of the page when
         // there is room; when the two need more than the page has, each gives up its share.
         const double between = 8 / pointsPerPixel;
@@ -547,13 +562,13 @@ void writeOverviewPdf(const OverviewData& data, const QString& file)
         paintChart(painter, months, QRectF(charts.left(), charts.top(), split, charts.height()), unitsPerPixel);
         paintChart(painter, travellers,
                    QRectF(charts.left() + split + between, charts.top(), room - split, charts.height()), unitsPerPixel);
-        const double gap = 10 / pointsPerPixel;
         paintTable(painter, data,
                    QRectF(page.left(), charts.bottom() + gap, page.width(), page.bottom() - charts.bottom() - gap));
         if (!painter.end())
             throw platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
     }
-    writeExport(file, buffer.data());
+    pdf.finish();
+    out.commit();
 }
 
 }  // namespace report

@@ -35,9 +35,12 @@ QString overviewCell(const OverviewData& data, int row, int column, const QLocal
 QStringList overviewColumnHeadings();                                // the kinds and "Total"
 QStringList overviewRowHeadings(const QLocale& locale = QLocale());  // month names and "Total"
 
-// One landscape page: heading, the two charts side by side with their texts at 8 points, the
-// table beneath. Error 75 when the file cannot be written; the file is replaced whole or left
-// as it was.
+// What the overview's PDF is named after: "Overview 2026".
+QString overviewFileTitle(int year);
+
+// One landscape page on the paper the other reports take (defaultPaper()): heading, the two
+// charts side by side with their texts at 8 points, the table beneath. Error 75 when the file
+// cannot be written; the file is replaced whole or left as it was.
 void writeOverviewPdf(const OverviewData& data, const QString& file);
 
 }  // namespace report

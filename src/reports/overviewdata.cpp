@@ -153,7 +153,9 @@ OverviewData LoadOverview(int year, OverviewTrips* trips)
 {
     OverviewData data;
     data.year = year;
-    data.currency = ::ReportDataSource().ownerCurrency();
+    const ::ReportDataSource source;
+    data.currency = source.ownerCurrency();
+    data.owner = source.ownerName();
     const auto rows = readYear(year, QString());
     for (int r = 0; r < rows->recordCount(); ++r) {
         const std::optional<OverviewTrip> trip = shareOf(*rows, r);

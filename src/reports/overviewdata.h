@@ -31,6 +31,7 @@ struct OverviewData {
     std::array<std::array<qint64, kOverviewKinds>, kMonths> cents{};  // [month 0..11][kind]
     std::vector<TravellerTotal> travellers;                           // in name order
     QString currency;  // the owner's, printed with the charts' amounts; empty: the region's
+    QString owner;     // the owner's name, the author of the overview's PDF
 
     qint64 monthTotal(int month) const;
     qint64 kindTotal(int kind) const;

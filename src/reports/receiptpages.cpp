@@ -5,6 +5,7 @@
 #include "receiptpages.h"
 
 #include "exportfile.h"
+#include "pdfoutput.h"
 #include "platform/connection.h"
 #include "platform/error.h"
 #include "receiptdraw.h"
@@ -302,13 +303,13 @@ void ReceiptReport::writePdfFile(const QString& file)
     QTemporaryFile drawn(QDir::tempPath() + QStringLiteral("/roadfarer-report-XXXXXX.pdf"));
     if (merging && !drawn.open())
         throw failed(QStringLiteral(": no temporary file (%1)").arg(drawn.errorString()));
-    QIODevice& device = merging ? static_cast<QIODevice&>(drawn) : out;
+    // The file joined with the receipts takes the drawn pages' document information, Author and all.
+    PdfOutput pdf(merging ? static_cast<QIODevice&>(drawn) : out, m_report.pdf);
     {
-        QPdfWriter writer(&device);
+        QPdfWriter writer(&pdf);
+        pdf.setUp(writer);
         writer.setResolution(kTwipsPerInch);
         writer.setPageLayout(m_report.pageLayout());
-        writer.setTitle(m_report.name);
-        writer.setCreator(QStringLiteral("Roadfarer"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw failed({});
@@ -325,6 +326,7 @@ void ReceiptReport::writePdfFile(const QString& file)
         if (!painter.end())
             throw failed({});
     }
+    pdf.finish();
     if (merging) {
         if (!drawn.flush())
             throw failed(QStringLiteral(": %1").arg(drawn.errorString()));

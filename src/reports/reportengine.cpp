@@ -3,6 +3,7 @@
 #include "reportengine.h"
 
 #include "exportfile.h"
+#include "pdfoutput.h"
 #include "platform/error.h"
 #include "platform/money.h"
 #include "platform/numbertext.h"
@@ -204,6 +205,7 @@ public:
     Paginator(const Definition& def, const PageSetup& setup) : m_def(inCurrency(def, setup)), m_setup(setup)
     {
         m_doc.name = def.name;
+        m_doc.pdf = setup.pdf;
         m_doc.pageSize = setup.paper;
         m_doc.orientation = def.orientation;
         const QSizeF points = setup.paper.size(QPageSize::Point);
@@ -961,12 +963,12 @@ void PagedReport::writePdfFile(const QString& file)
     // Painted page by page into a temporary file beside the target, which replaces the target
     // only once it is complete: the file is written whole or not at all.
     ExportStream out(file);
+    PdfOutput pdf(out, report.shell().pdf);
     {
-        QPdfWriter writer(&out);
+        QPdfWriter writer(&pdf);
+        pdf.setUp(writer);
         writer.setResolution(1440);
         writer.setPageLayout(report.shell().pageLayout());
-        writer.setTitle(report.shell().name);
-        writer.setCreator(QStringLiteral("Roadfarer"));
         QPainter painter;
         const auto failed = [&] {
             return platform::Error(platform::err::PathFileAccess, QStringLiteral("%1 could not be written.").arg(file));
@@ -983,6 +985,7 @@ void PagedReport::writePdfFile(const QString& file)
         if (!painter.end())
             throw failed();
     }
+    pdf.finish();
     out.commit();
 }
 

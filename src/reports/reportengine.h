@@ -3,6 +3,7 @@
 // so the preview, the printer and the PDF show the same thing.
 #pragma once
 
+#include "pdfoutput.h"
 #include "reportdefinition.h"
 
 #include <QDate>
@@ -47,6 +48,7 @@ struct Page {
 
 struct Document {
     QString name;
+    PdfInfo pdf;  // the Title and Author of a PDF written from it
     QSize paper;  // twips, in the report's orientation
     QPageSize pageSize;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -62,6 +64,7 @@ struct PageSetup {
     // The symbol kCurrency amounts print with, placed as the locale writes money; empty: the
     // locale's own (money::regionalCurrency).
     QString currency;
+    PdfInfo pdf;
 };
 
 // The paper of the default printer, or the locale's (Letter or A4) when there is none.

@@ -2,6 +2,7 @@
 #include "reportobjects.h"
 
 #include "dataReport.h"
+#include "exportfolder.h"
 #include "frmReportPreview.h"
 #include "gui/msgbox.h"
 #include "periodbar.h"
@@ -116,6 +117,9 @@ std::unique_ptr<report::PagedReport> ReportObject::paged(const report::PageSetup
     report::PageSetup inCurrency = setup;
     if (inCurrency.currency.isEmpty())
         inCurrency.currency = dataReport().ownerCurrency();
+    // A PDF of it names itself as the program offers to name its file, and its owner as author.
+    if (inCurrency.pdf.title.isEmpty())
+        inCurrency.pdf = {report::datedTitle(fileTitle(), setup.today), dataReport().ownerName()};
     return std::make_unique<report::StreamedReport>(definition, boundFeed(m_id), inCurrency);
 }
 

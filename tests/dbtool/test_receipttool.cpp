@@ -129,6 +129,39 @@ TEST_F(ReceiptTool, AddListSaveRemoveAndTheirExitCodes)
     EXPECT_EQ(receiptCount(), 1);
 }
 
+// The tip expense by each name it goes by, in any case: spelt right, as the log stores it, and
+// as its column; the usage spells it right. Anything else is no expense and stores nothing.
+TEST_F(ReceiptTool, TheTipExpenseIsTakenByEachOfItsSpellings)
+{
+    const struct {
+        const char* kind;
+        bool taken;
+    } cases[] = {{"Gratuities", true}, {"gratuities", true}, {" GRATUITIES ", true}, {"Gratuties", true},
+                 {"gratuties", true},  {"Tips", true},       {"tips", true},         {"Gratuity", false},
+                 {"Gratuitie", false}, {"Tip", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // A picture of its own each time: the same file is not attached twice.
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(QColor(++n * 20, 0, 0));
+        const QString file = folder.path() + QStringLiteral("/tip-%1.png").arg(n);
+        ASSERT_TRUE(image.save(file, "PNG"));
+        const int before = receiptCount();
+        const ToolRun added = receipt(folder, {"add", "T-1", QLatin1String(c.kind), file});
+        EXPECT_EQ(added.exitCode, c.taken ? 0 : 2) << added.err.toStdString();
+        EXPECT_EQ(receiptCount(), before + (c.taken ? 1 : 0));
+        if (c.taken)
+            EXPECT_EQ(
+                folder.scalar(QStringLiteral("SELECT Expense FROM tblReceipts ORDER BY ID DESC LIMIT 1;")).toInt(), 6);
+        else
+            EXPECT_TRUE(added.err.contains(QStringLiteral("is no expense"))) << added.err.toStdString();
+    }
+    const ToolRun usage = receipt(folder, {"add"});
+    EXPECT_TRUE(usage.err.contains(QStringLiteral("Towing, Gratuities, "))) << usage.err.toStdString();
+    EXPECT_FALSE(usage.err.contains(QStringLiteral("Gratuties")));
+}
+
 // A refused file stores none of the files given with it; a bad kind, trip or command is a failure.
 TEST_F(ReceiptTool, RefusalsStoreNothingAndNameTheFile)
 {

@@ -1,7 +1,15 @@
 // --help and --version: the usage or the version on standard output and exit 0, so that
-// `roadfarer-report --help | less` shows it; nothing on standard error.
+// `roadfarer-report --help | less` shows it; nothing on standard error. The same silence for the
+// tools' ordinary commands in a shell without a desktop session.
+#include "common/seed.h"
+#include "common/testfolder.h"
+#include "common/toolrun.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +31,43 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersionOnStandardOutput)
             else
                 EXPECT_TRUE(out.startsWith(QStringLiteral("usage: ") + name)) << qPrintable(out);
         }
+    }
+}
+
+// Cron, su or a bare ssh command set no XDG_RUNTIME_DIR and name no display platform. The tools
+// that draw still say nothing on standard error, and leave no folder of their own behind.
+TEST(ToolHelp, OrdinaryCommandsWithoutASessionSayNothingOnStandardError)
+{
+    TestFolder folder;
+    insertTrip(folder, TripRow{});
+    const QString picture = folder.path() + QStringLiteral("/hotel.png");
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    QTemporaryDir temporary;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    const QString out = folder.path() + QStringLiteral("/out.pdf");
+    const struct {
+        const char* tool;
+        QStringList args;
+    } cases[] = {
+        {ROADFARER_REPORT_TOOL, {QStringLiteral("trips"), out}},
+        {ROADFARER_REPORT_TOOL, {QStringLiteral("overview"), QStringLiteral("2024"), out}},
+        {ROADFARER_RECEIPT_TOOL, {QStringLiteral("add"), QStringLiteral("T-1"), QStringLiteral("Lodging"), picture}},
+        {ROADFARER_RECEIPT_TOOL, {QStringLiteral("list"), QStringLiteral("T-1")}},
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList{QStringLiteral("--folder"), folder.path()} + c.args;
+        SCOPED_TRACE(
+            (QFileInfo(QString::fromLocal8Bit(c.tool)).fileName() + QLatin1Char(' ') + args.join(' ')).toStdString());
+        const ToolRun run = runProcess(QString::fromLocal8Bit(c.tool), args, {}, env);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
 }
 

@@ -313,9 +313,13 @@ INSTANTIATE_TEST_SUITE_P(Overview, TravellerCrowd,
 // beyond the page's margins.
 TEST_P(TravellerCrowd, ChartsPrintLegibly)
 {
-    const std::vector<Word> words = pdfWords(toolPdf());
+    const QString pdf = toolPdf();
+    const std::vector<Word> words = pdfWords(pdf);
     if (words.empty())
         GTEST_SKIP() << "pdftotext is not installed";
+    // The page is the region's paper, landscape: "842 x 595 pts (A4)".
+    const double pageWidth = pdfInfoField(pdf, QStringLiteral("Page size")).section(QLatin1Char(' '), 0, 0).toDouble();
+    ASSERT_GT(pageWidth, 0);
     // The charts lie between their titles and the table, whose first row is January's.
     auto first = [&](const QString& text) {
         std::optional<Word> found;
@@ -337,7 +341,7 @@ TEST_P(TravellerCrowd, ChartsPrintLegibly)
         // A word's box reaches from the face's ascent to its descent, 1.1 times the type's size.
         EXPECT_GE(w.bottom - w.top, 8 * 1.1) << qPrintable(w.text) << " is printed too small";
         EXPECT_GE(w.left, 36 - 0.5) << qPrintable(w.text);
-        EXPECT_LE(w.right, 792 - 36 + 0.5) << qPrintable(w.text);
+        EXPECT_LE(w.right, pageWidth - 36 + 0.5) << qPrintable(w.text);
         for (size_t j = i + 1; j < charts.size(); ++j) {
             const Word& v = charts[j];
             const bool apart = w.right <= v.left + 0.25 || v.right <= w.left + 0.25 || w.bottom <= v.top + 0.25 ||

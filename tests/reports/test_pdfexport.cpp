@@ -21,6 +21,7 @@ protected:
         // The folder last used for PDFs is remembered apart from the user's own settings.
         QStandardPaths::setTestModeEnabled(true);
         folder.installResources();
+        folder.exec(QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe'"));
         TripRow trip;
         trip.tripID = QStringLiteral("T-12");
         trip.userName = QStringLiteral("Ann/Núñez: \"Jr\"");
@@ -78,6 +79,9 @@ TEST_F(PdfExport, OffersTheReportAndTodayAndSaysWhereTheFileWent)
         QFile pdf(file);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file.toStdString();
         EXPECT_EQ(pdf.read(5), QByteArray("%PDF-")) << c.offered.toStdString();
+        // The file tells a PDF reader the name it was offered under, and whose it is.
+        EXPECT_EQ(pdfInfoField(file, QStringLiteral("Title")), c.offered.arg(today).chopped(4));
+        EXPECT_EQ(pdfInfoField(file, QStringLiteral("Author")), QStringLiteral("Jo Roe"));
     }
 }
 

@@ -40,6 +40,18 @@ ReportFixture::ToolRun ReportFixture::runLimited(const QStringList& args, rlim_t
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+QString pdfInfoField(const QString& file, const QString& field)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file});
+    process.waitForFinished(60000);
+    const QString prefix = field + QLatin1Char(':');
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    return {};
+}
+
 void printIntoPdf(const QString& file)
 {
     report::setPrinterSource([file] {

@@ -15,6 +15,10 @@
 // Print sends its pages to this PDF file instead of a printer, from the next Print on.
 void printIntoPdf(const QString& file);
 
+// A field of a PDF's document information as pdfinfo prints it ("Title", "Author", "Page size");
+// empty when it prints none.
+QString pdfInfoField(const QString& file, const QString& field);
+
 class ReportFixture : public ::testing::Test {
 protected:
     void SetUp() override;
