@@ -188,7 +188,7 @@ int main(int argc, char** argv)
             platform::answerHelpOrVersion(argc, argv, "roadfarer-receipt", QString::fromLatin1(kUsage)))
         return *answered;
     // Thumbnails and PDF pages are drawn without a screen.
-    const auto runtimeFolder = prepareOffscreenGui();
+    prepareOffscreenGui();
     platform::ignoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     try {

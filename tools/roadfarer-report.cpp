@@ -222,7 +222,7 @@ int main(int argc, char** argv)
             platform::answerHelpOrVersion(argc, argv, "roadfarer-report", QString::fromLatin1(kUsage)))
         return *answered;
     // A report needs fonts, not a screen: scripted runs work without a display.
-    const auto runtimeFolder = prepareOffscreenGui();
+    prepareOffscreenGui();
     platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Request request;

@@ -6,11 +6,14 @@
 #include "common/toolrun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +38,8 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersionOnStandardOutput)
 }
 
 // Cron, su or a bare ssh command set no XDG_RUNTIME_DIR and name no display platform. The tools
-// that draw still say nothing on standard error, and leave no folder of their own behind.
+// that draw still say nothing on standard error; Qt's runtime folder is one of their own, private
+// to the user and the same for every run.
 TEST(ToolHelp, OrdinaryCommandsWithoutASessionSayNothingOnStandardError)
 {
     TestFolder folder;
@@ -66,8 +70,12 @@ TEST(ToolHelp, OrdinaryCommandsWithoutASessionSayNothingOnStandardError)
         const ToolRun run = runProcess(QString::fromLocal8Bit(c.tool), args, {}, env);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, QString());
+        const QString runtime = QStringLiteral("roadfarer-runtime-%1").arg(::getuid());
         EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList());
+                  QStringList{runtime});
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(temporary.filePath(runtime)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
 }
 
