@@ -8,9 +8,9 @@
 #include "benchdata.h"
 #include "dbcare/initdb.h"
 #include "gui/msgbox.h"
-#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/keycache.h"
+#include "travel/travellog.h"
 #include "trips/frmUpdateTrip.h"
 
 #include <QApplication>
@@ -164,7 +164,7 @@ void BM_StartupToMainWindow(benchmark::State& state)
             state.SkipWithError("the main window was not shown");
         QCoreApplication::processEvents();
         delete main;
-        objTravel.reset();
+        travelLog().release();
     }
 }
 

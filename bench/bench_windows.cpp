@@ -9,12 +9,12 @@
 #include "benchdata.h"
 #include "gui/msgbox.h"
 #include "gui/preferences.h"
-#include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/appinfo.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
 #include "travel/travel.h"
+#include "travel/travellog.h"
 #include "trips/frmUpdateTrip.h"
 
 #include <QApplication>
@@ -117,8 +117,8 @@ int main(int argc, char** argv)
     // lists read them (as stored), with nothing kept.
     if (!openOnly)
         timed("floor: every trip read as the lists read them", [] {
-            RenewTravel();
-            kit::travel().ReadTrips([](platform::Cursor& trips, int) {
+            travelLog().renew();
+            travelLog().ReadTrips([](platform::Cursor& trips, int) {
                 while (trips.next())
                     [[maybe_unused]] volatile bool seen = !trips.value(0).isNull();
             });
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     timed("open Update Trip", [&] { update = opened<frmUpdateTrip>(); });
     if (openOnly) {
         update.reset();
-        objTravel.reset();
+        travelLog().release();
         return 0;
     }
     timed("correct one trip, Update Trip alone", [&] {
@@ -162,6 +162,6 @@ int main(int argc, char** argv)
     overview.reset();
     review.reset();
     update.reset();
-    objTravel.reset();
+    travelLog().release();
     return 0;
 }

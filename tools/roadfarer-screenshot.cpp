@@ -6,10 +6,9 @@
 #include "app/openers.h"
 #include "dbcare/initdb.h"
 #include "gui/msgbox.h"
-#include "kit/modGlobal.h"
 #include "platform/datafolder.h"
 #include "reports/reportobjects.h"
-#include "travel/travel.h"
+#include "travel/travellog.h"
 #include "trips/tripcalc.h"
 #include "trips/tripform.h"
 
@@ -63,7 +62,7 @@ void addUser(const QString& id, const QString& first, const QString& last, const
                                  first + QLatin1Char(' ') + last,
                                  QString(),
                                  id};
-    if (!objTravel->AddUser(user))
+    if (!travelLog().AddUser(user))
         throw std::runtime_error("a sample user was not saved");
 }
 
@@ -88,7 +87,7 @@ trips::TripEntry entryOf(const SampleTrip& t)
 void addTrip(int number, const SampleTrip& t)
 {
     trips::TripRecord r = trips::BuildTripRecord(entryOf(t), [number] { return QStringLiteral("T-%1").arg(number); });
-    if (!objTravel->AddTrip(r.strText, r.sngCosts, r.datDate, r.lngMiles))
+    if (!travelLog().AddTrip(r.strText, r.sngCosts, r.datDate, r.lngMiles))
         throw std::runtime_error("a sample trip was not saved");
 }
 
@@ -181,7 +180,7 @@ int main(int argc, char** argv)
         makeSampleDatabase(folder.path());
         // As at the program's start: the reports find the database from the data folder.
         QDir::setCurrent(folder.path());
-        RenewTravel();
+        travelLog().renew();
         seed();
         const QImage picture = mainWindowPicture();
         if (picture.isNull() || !picture.save(args[1], "PNG"))
@@ -193,6 +192,6 @@ int main(int argc, char** argv)
     // Typed work in Add Trip is the sample's own: nothing asks before the windows go.
     releaseAllReports();
     delete frmMain::instance();
-    objTravel.reset();
+    travelLog().release();
     return code;
 }

@@ -12,10 +12,10 @@
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "gui/termination.h"
-#include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -115,7 +115,8 @@ void reloadData()
 {
     // A copy made by an older version gains the receipts table, as at start-up.
     UpgradeDatabase();
-    RenewTravel();
+    // Windows opened from now on read the restored file, and whatever follows the log reads it again.
+    travelLog().replaced();
     LoadOwnerProfile();
     // The restored file is no change of this session's own.
     noteSessionStart();

@@ -1,4 +1,4 @@
-// The About window. It reads no database, so unlike the other windows it keeps objTravel.
+// The About window. It reads no database, so unlike the other windows it leaves the log's component as it is.
 #include "frmAbout.h"
 
 #include "gui/pointer.h"

@@ -1,6 +1,7 @@
 // The owner information window: reads the one owner row, checks and saves it.
 #include "frmConfig.h"
 
+#include "app/modMain.h"
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "kit/look.h"
@@ -10,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/numbertext.h"
 #include "platform/twips.h"
+#include "travel/travellog.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -266,7 +268,7 @@ void frmConfig::fitToContent()
 void frmConfig::Form_Load()
 {
     const std::function<void()> steps[] = {
-        [] { RenewTravel(); },
+        [] { travelLog().renew(); },
         [this] { setWindowPointer(this, Pointer::Hourglass); },
         [this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); },
         [this] { setWindowTitle(QStringLiteral("Update Owner    ") + look::titleWithVersion()); },
@@ -294,34 +296,33 @@ void frmConfig::FillOwnerFields()
 {
     try {
         setWindowPointer(this, Pointer::Hourglass);
-        rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
-        if (!rsShared)
+        const std::unique_ptr<platform::Recordset> owner =
+            travelLog().hasComponent() ? travelLog().LoadConfig() : nullptr;
+        if (!owner)
             throw Error(platform::err::ObjectNotSet);
-        if (rsShared->bof() && rsShared->eof())
+        if (owner->bof() && owner->eof())
             throw Error(platform::err::NoCurrentRecord);
-        rsShared->moveFirst();
-        while (!rsShared->eof()) {
+        owner->moveFirst();
+        while (!owner->eof()) {
             // An empty column leaves its field as it was.
             for (int i = 0; i < kFieldCount; ++i) {
-                const QVariant value = rsShared->field(QString::fromLatin1(kFields[i].column));
+                const QVariant value = owner->field(QString::fromLatin1(kFields[i].column));
                 if (!value.isNull())
                     txtBox[i]->setText(value.toString());
             }
-            const QVariant notes = rsShared->field(QStringLiteral("Notes"));
+            const QVariant notes = owner->field(QStringLiteral("Notes"));
             if (!notes.isNull())
                 rtBox->setPlainText(notes.toString());
-            const QString currency = rsShared->field(QStringLiteral("Currency")).toString();
+            const QString currency = owner->field(QStringLiteral("Currency")).toString();
             if (!currency.isEmpty())
                 txtCurrency->setText(currency);
-            rsShared->moveNext();
+            owner->moveNext();
         }
-        CloseRecordset();
         setWindowPointer(this, Pointer::Arrow);
         QCoreApplication::processEvents();
         focusField(txtBox[0]);
     } catch (const Error& e) {
         setWindowPointer(this, Pointer::Arrow);
-        CloseRecordset();
         if (e.number() == platform::err::ObjectNotSet || e.number() == platform::err::NoCurrentRecord)
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
         else
@@ -352,9 +353,9 @@ bool frmConfig::saveOwner()
         // A quote would break the reports' amount pattern; nothing else in a symbol does.
         strText[12] = txtCurrency->text().remove(QLatin1Char('"'));
         strOwnerName = strText[10];
-        if (!objTravel)
-            RenewTravel();
-        const bool saved = objTravel->UpdateConfig(strText);
+        if (!travelLog().hasComponent())
+            travelLog().renew();
+        const bool saved = travelLog().UpdateConfig(strText, this);
         strText.clear();
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {

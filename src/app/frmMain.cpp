@@ -20,6 +20,7 @@
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/twips.h"
+#include "travel/travellog.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -89,6 +90,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { refreshWindowList(); });
+    // What the splash shows of the owner follows the owner row, also through a restore.
+    connect(&travelLog(), &TravelLog::ownerChanged, this, [] { ReadOwnerLines(); });
+    connect(&travelLog(), &TravelLog::everythingChanged, this, [] { ReadOwnerLines(); });
     buildMenus();
     Form_Load();
 }
@@ -248,7 +252,7 @@ QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption)
 void frmMain::Form_Load()
 {
     const std::function<void()> steps[] = {
-        [] { RenewTravel(); },
+        [] { travelLog().renew(); },
         [this] { setWindowPointer(this, Pointer::Hourglass); },
         [this] { setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico"))); },
         [this] { setWindowTitle(look::titleWithVersion()); },
@@ -334,15 +338,14 @@ void frmMain::runGuarded(const Guarded& command)
 bool frmMain::recordsExist(quint8 bytType)
 {
     setWindowPointer(this, Pointer::Hourglass);
-    if (!objTravel)
-        RenewTravel();
-    rsShared = objTravel->VerifyFiles(bytType);
+    if (!travelLog().hasComponent())
+        travelLog().renew();
+    const std::unique_ptr<platform::Recordset> found = travelLog().VerifyFiles(bytType);
     bool exist = false;
     try {
-        exist = rsShared && !(rsShared->bof() && rsShared->eof());
+        exist = found && !(found->bof() && found->eof());
     } catch (const Error&) {
     }
-    CloseRecordset();
     setWindowPointer(this, Pointer::Arrow);
     return exist;
 }

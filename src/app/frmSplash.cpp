@@ -8,6 +8,7 @@
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
 #include "platform/twips.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -125,7 +126,7 @@ void frmSplash::buildWindow()
 
 void frmSplash::Form_Load()
 {
-    ignoring([] { RenewTravel(); });
+    ignoring([] { travelLog().renew(); });
     ignoring([this] { imgLogo->setPixmap(look::loadPicture(QStringLiteral("images/trip.jpg"))); });
     ignoring([this] {
         lblLicenseTo->setText(QStringLiteral("Initalizing: "));

@@ -22,6 +22,7 @@
 #include "platform/safewriter.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -222,17 +223,33 @@ void ignoring(const std::function<void()>& step)
 
 bool g_programEnded = false;
 
-QString fieldText(const QString& column)
+QString fieldText(platform::Recordset& row, const QString& column)
 {
     try {
-        const QVariant v = rsShared->field(column);
+        const QVariant v = row.field(column);
         return v.isNull() ? QString() : v.toString();
     } catch (const platform::Error&) {
         return {};
     }
 }
 
+std::unique_ptr<platform::Recordset> readOwnerRow()
+{
+    return travelLog().hasComponent() ? travelLog().LoadConfig() : nullptr;
+}
+
+void takeOwnerLines(platform::Recordset& owner)
+{
+    strOwnerName = fieldText(owner, QStringLiteral("FullName"));
+    strOwnerCity = OwnerCityLine(fieldText(owner, QStringLiteral("City")), fieldText(owner, QStringLiteral("State")),
+                                 fieldText(owner, QStringLiteral("Zip")));
+}
+
 }  // namespace
+
+QString strOwnerName;
+QString strOwnerCity;
+QString strHelpFile;
 
 bool DatabaseFound()
 {
@@ -255,34 +272,38 @@ bool DatabaseFound()
 
 void LoadOwnerProfile()
 {
-    rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
+    std::unique_ptr<platform::Recordset> owner = readOwnerRow();
     bool empty = true;
     try {
-        empty = !rsShared || (rsShared->bof() && rsShared->eof());
+        empty = !owner || (owner->bof() && owner->eof());
     } catch (const platform::Error&) {
     }
     if (empty) {
         setAppPointer(Pointer::Arrow);
         frmConfig::ShowModal(frmConfig::Opening::FirstUse);
-        CloseRecordset();
         return;
     }
     setAppPointer(Pointer::Arrow);
     bool ok = false;
-    const uint oneUse = fieldText(QStringLiteral("OneUse")).toUInt(&ok);
+    const uint oneUse = fieldText(*owner, QStringLiteral("OneUse")).toUInt(&ok);
     if (!ok || oneUse > 255 || oneUse == 0) {
         frmConfig::ShowModal(frmConfig::Opening::FirstUse);
-        // The owner window's own reads released the set; read the row again so the splash
-        // shows what was just saved.
-        rsShared = objTravel ? objTravel->LoadConfig() : nullptr;
+        // Read the row again so the splash shows what was just saved.
+        owner = readOwnerRow();
     }
-    if (rsShared && rsShared->isOpen() && !rsShared->eof()) {
-        strOwnerName = fieldText(QStringLiteral("FullName"));
-        strOwnerCity = OwnerCityLine(fieldText(QStringLiteral("City")), fieldText(QStringLiteral("State")),
-                                     fieldText(QStringLiteral("Zip")));
-    }
-    CloseRecordset();
+    if (owner && owner->isOpen() && !owner->eof())
+        takeOwnerLines(*owner);
     setAppPointer(Pointer::Hourglass);
+}
+
+void ReadOwnerLines()
+{
+    try {
+        const std::unique_ptr<platform::Recordset> owner = readOwnerRow();
+        if (owner && owner->isOpen() && !owner->eof())
+            takeOwnerLines(*owner);
+    } catch (const std::exception&) {
+    }
 }
 
 // A log made by an older version gains what this one keeps (the receipts table), after an
@@ -317,8 +338,7 @@ void ShutDown()
             window->deleteLater();
     }
     releaseAllReports();
-    objTravel.reset();
-    CloseRecordset();
+    travelLog().release();
     QDir::setCurrent(platform::dataFolder());
     setAppPointer(Pointer::Default);
     g_programEnded = true;
@@ -365,7 +385,7 @@ void Main()
     }
     TidyDataFolder();
 
-    ignoring([] { RenewTravel(); });
+    ignoring([] { travelLog().renew(); });
     ignoring([] { RegisterChildWindows(); });
     // The component needs no registration here: the program links it directly.
 

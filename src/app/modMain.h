@@ -6,6 +6,13 @@
 
 class QWidget;
 
+// The owner's name and city line for the splash window: read at start-up, and again whenever the
+// owner row changes while the main window is open.
+extern QString strOwnerName;
+extern QString strOwnerCity;
+// The help file recorded at start-up.
+extern QString strHelpFile;
+
 // Prepares the program and shows the main window, or ends the program (see ProgramEnded).
 void Main();
 
@@ -14,6 +21,8 @@ void Main();
 bool DatabaseFound();
 // Reads the owner row; asks for the owner information when it was never saved.
 void LoadOwnerProfile();
+// Reads the owner's name and city line again, without a word when the row cannot be read.
+void ReadOwnerLines();
 // A log made by an older version gains what this one keeps (the receipts table), after an
 // automatic backup; a failure is shown and leaves the log as it was. At start-up and after a restore.
 void UpgradeDatabase();

@@ -1,7 +1,5 @@
-// The program-wide state every window shares, and the small procedures over it.
+// The small procedures every window shares.
 #include "modGlobal.h"
-
-#include "platform/error.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,12 +10,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <chrono>
-
-std::unique_ptr<Travel> objTravel;
-std::unique_ptr<Recordset> rsShared;
-QString strOwnerName;
-QString strOwnerCity;
-QString strHelpFile;
 
 namespace {
 QString trimBlanks(const QString& text)
@@ -33,12 +25,6 @@ QString trimBlanks(const QString& text)
 
 }  // namespace
 
-void RenewTravel()
-{
-    objTravel.reset();
-    objTravel = std::make_unique<Travel>();
-}
-
 QString OwnerCityLine(const QString& city, const QString& state, const QString& zip)
 {
     QString line = city;
@@ -47,18 +33,6 @@ QString OwnerCityLine(const QString& city, const QString& state, const QString& 
     if (!zip.isEmpty())
         line += QStringLiteral(" ") + zip;
     return line;
-}
-
-void CloseRecordset()
-{
-    if (!rsShared)
-        return;
-    try {
-        if (rsShared->isOpen())
-            rsShared->close();
-    } catch (const platform::Error&) {
-    }
-    rsShared.reset();
 }
 
 void TrimTextBoxes(QWidget* window)

@@ -228,13 +228,6 @@ QPushButton* makeButton(QWidget* window, const char* name, const QString& captio
     return button;
 }
 
-Travel& travel()
-{
-    if (!objTravel)
-        throw platform::Error(platform::err::ObjectNotSet);
-    return *objTravel;
-}
-
 platform::Error asError(const std::exception& e)
 {
     if (const auto* error = dynamic_cast<const platform::Error*>(&e))

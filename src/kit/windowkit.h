@@ -1,5 +1,5 @@
 // What every child window of the main window shares: its frame and layout in twips, the title
-// label and buttons, the Travel object it calls, and how it words errors, asks and closes.
+// label and buttons, and how it words errors, asks and closes.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QWidget;
-class Travel;
 namespace platform {
 class Error;
 }
@@ -48,8 +47,6 @@ QLabel* makeHeader(QWidget* window, int widthTwips);
 QPushButton* makeButton(QWidget* window, const char* name, const QString& caption, int leftTwips, int topTwips,
                         int widthTwips = 1815, int heightTwips = 495, qreal points = 14.25);
 
-// The Travel object the windows call through; error 91 when there is none.
-Travel& travel();
 // Any exception a handler catches, as the error number and description it reports.
 platform::Error asError(const std::exception& e);
 // context + number + separator + description: the form of every window error message.

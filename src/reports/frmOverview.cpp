@@ -6,13 +6,13 @@
 #include "dataReport.h"
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
-#include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/windowkit.h"
 #include "overviewchart.h"
 #include "platform/appinfo.h"
 #include "platform/error.h"
 #include "reportprint.h"
+#include "travel/travellog.h"
 
 #include <QChart>
 #include <QChartView>
@@ -142,8 +142,7 @@ frmOverview::frmOverview(QWidget* parent) : QWidget(parent)
     connect(exportPdf, &QPushButton::clicked, this, &frmOverview::cmdExportPdf_Click);
     connect(exit, &QPushButton::clicked, this, &frmOverview::cmdExit_Click);
     kit::closeOnEscape(this, [this] { cmdExit_Click(); });
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this,
-            [this](const QObject*, const kit::TripChange& change) { followTripChanges(change); });
+    travelLog().followTrips(this, [this](const QObject*, const TripChange& change) { followTripChanges(change); });
     resize(1150, 820);
 }
 
@@ -250,10 +249,10 @@ void frmOverview::spnYear_Changed(int year)
     gui::setWindowPointer(this, gui::Pointer::Arrow);
 }
 
-void frmOverview::followTripChanges(const kit::TripChange& change)
+void frmOverview::followTripChanges(const TripChange& change)
 {
     try {
-        if (change.kind == kit::TripChange::Several) {
+        if (change.kind == TripChange::Several) {
             showYear(m_year->value());
         } else if (report::followTrip(m_data, m_shares, change.tripID)) {
             showFigures();  // a trip of another year leaves the charts as they are

@@ -2,8 +2,8 @@
 // totals per traveller and the monthly figures in a table; exports all of it to PDF.
 #pragma once
 
-#include "kit/changes.h"
 #include "overviewdata.h"
+#include "travel/travellog.h"
 
 #include <QWidget>
 
@@ -33,7 +33,7 @@ private:
     void showFigures();
     // After a window changed the trips, without a word: the one trip changed moves the figures
     // by its share; after a change to several trips the year shown is read again.
-    void followTripChanges(const kit::TripChange& change);
+    void followTripChanges(const TripChange& change);
     void cmdExportPdf_Click();
     void cmdExit_Click();
     void fillTable();

@@ -4,12 +4,12 @@
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "gui/recordlistmodel.h"
-#include "kit/changes.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
 #include "reportflows.h"
+#include "travel/travellog.h"
 #include "trips/tripform.h"
 #include "trips/triplist.h"
 
@@ -140,7 +140,7 @@ void frmReview::buildValueStrip()
 void frmReview::Form_Load()
 {
     try {
-        RenewTravel();
+        travelLog().renew();
         setWindowPointer(this, Pointer::Hourglass);
         setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico")));
         setWindowTitle(QStringLiteral("Review Trip Records    ") + look::titleWithVersion());

@@ -2,9 +2,9 @@
 #include "periodbar.h"
 
 #include "dataReport.h"
-#include "kit/changes.h"
 #include "kit/datebox.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +97,7 @@ PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent)
     connect(m_from, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_to, &QDateEdit::dateChanged, this, &PeriodBar::bound_Changed);
     connect(m_traveller, &QComboBox::currentIndexChanged, this, &PeriodBar::cboTraveller_Changed);
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &PeriodBar::followTripChanges);
+    travelLog().followTrips(this, [this](const QObject*, const TripChange&) { followTripChanges(); });
 }
 
 report::TripFilter PeriodBar::filter() const

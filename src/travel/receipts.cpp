@@ -642,6 +642,12 @@ bool remove(platform::Connection& db, qint64 id)
     return true;
 }
 
+QString tripOf(platform::Connection& db, qint64 id)
+{
+    auto rs = db.execute(QStringLiteral("SELECT TripID FROM tblReceipts WHERE ID = ?;"), {id});
+    return rs->eof() ? QString() : rs->field(QStringLiteral("TripID")).toString();
+}
+
 QHash<QString, int> countsByTrip(platform::Connection& db)
 {
     QHash<QString, int> counts;

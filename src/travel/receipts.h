@@ -99,6 +99,8 @@ std::optional<std::pair<Receipt, QByteArray>> readChecked(platform::Connection& 
 bool move(platform::Connection& db, qint64 id, Expense expense);
 // Removes one receipt; false when there was none.
 bool remove(platform::Connection& db, qint64 id);
+// The trip a receipt is kept with, so a change to it can name the trip; empty when there is none.
+QString tripOf(platform::Connection& db, qint64 id);
 // How many receipts each expense of the trip holds (index 10: the whole trip's).
 std::vector<int> countsByExpense(platform::Connection& db, const QString& tripID);
 // How many receipts each trip holds, by TripID; trips without any are left out.

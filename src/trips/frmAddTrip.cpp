@@ -3,13 +3,13 @@
 
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
-#include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 #include "tripform.h"
 #include "trips/receiptbasket.h"
 #include "userpicker.h"
@@ -56,7 +56,7 @@ frmAddTrip::frmAddTrip(QWidget* parent) : QWidget(parent)
 void frmAddTrip::Form_Load()
 {
     try {
-        RenewTravel();
+        travelLog().renew();
         setWindowPointer(this, Pointer::Hourglass);
         setWindowTitle(QStringLiteral("Add Trip Records    ") + look::titleWithVersion());
         for (int i = 0; i < 2; ++i)
@@ -96,7 +96,7 @@ bool frmAddTrip::saveTrip(QString& savedTripID)
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [this] { return NextTripID(); });
         m_form->showStoredTotals(record);
         savedTripID = record.strText[3];
-        const bool saved = kit::travel().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        const bool saved = travelLog().AddTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles, this);
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
             MsgBox(QStringLiteral("Trip Record was NOT saved! "), QMessageBox::Critical);
@@ -104,7 +104,6 @@ bool frmAddTrip::saveTrip(QString& savedTripID)
         }
         storeWaitingReceipts(savedTripID);
         m_unsaved->markSaved();
-        emit kit::changes().tripsChanged(this, {kit::TripChange::Added, savedTripID});
         return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
@@ -128,13 +127,10 @@ void frmAddTrip::storeWaitingReceipts(const QString& tripID)
 
 QString frmAddTrip::NextTripID()
 {
-    struct Release {
-        ~Release() { CloseRecordset(); }
-    } release;
-    rsShared = kit::travel().FetchTripID();
-    if (!rsShared)
+    const std::unique_ptr<Recordset> largestID = travelLog().FetchTripID();
+    if (!largestID)
         throw platform::Error(platform::err::ObjectNotSet);
-    const QVariant largest = rsShared->field(QStringLiteral("NewTripID"));
+    const QVariant largest = largestID->field(QStringLiteral("NewTripID"));
     qint32 lngTripNumber = 1;
     if (!largest.isNull()) {
         bool isNumber = false;

@@ -4,7 +4,6 @@
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "gui/recordlistmodel.h"
-#include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
@@ -12,6 +11,7 @@
 #include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/numbertext.h"
+#include "travel/travellog.h"
 #include "tripform.h"
 #include "trips/triplist.h"
 #include "userpicker.h"
@@ -146,7 +146,7 @@ frmUpdateTrip::frmUpdateTrip(QWidget* parent) : QWidget(parent)
 void frmUpdateTrip::Form_Load()
 {
     try {
-        RenewTravel();
+        travelLog().renew();
         setWindowPointer(this, Pointer::Hourglass);
         for (int i = 0; i < 2; ++i)
             m_form->datBox(i)->setDate(QDate::currentDate());
@@ -333,15 +333,14 @@ bool frmUpdateTrip::saveTrip(QString& savedTripID)
         trips::TripRecord record = trips::BuildTripRecord(m_form->entry(), [&] { return tripID; });
         m_form->showStoredTotals(record);
         savedTripID = tripID;
-        const bool updated = kit::travel().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles);
+        const bool updated =
+            travelLog().UpdateTrip(record.strText, record.sngCosts, record.datDate, record.lngMiles, this);
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("Trip Record was NOT updated! "), QMessageBox::Critical);
             return false;
         }
         m_unsaved->markSaved();
-        // Every open list shows what was stored; the trip stays highlighted.
-        emit kit::changes().tripsChanged(this, {kit::TripChange::Corrected, tripID});
         return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
@@ -358,12 +357,11 @@ void frmUpdateTrip::cmdDelete_Click()
     }
     try {
         QString strID = m_lblID->text();
-        if (!kit::travel().DeleteTrip(strID)) {
+        if (!travelLog().DeleteTrip(strID, this)) {
             MsgBox(QStringLiteral("Trip record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
         m_unsaved->markSaved();  // what was typed into a deleted trip has nowhere to go
-        emit kit::changes().tripsChanged(this, {kit::TripChange::Deleted, strID});
         if (kit::askAnother(QStringLiteral("Trip record deleted. Do you want to delete another Trip ") +
                             QStringLiteral("record? "))) {
             cmdClear_Click();

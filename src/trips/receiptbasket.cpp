@@ -1,10 +1,10 @@
-// Every change to a stored trip's receipts opens the log for that one change, as the component
-// does for its own reads and writes.
+// A stored trip's receipts are read and changed through the data layer, which opens the log for
+// each one as the component does and tells the other windows of every change.
 #include "trips/receiptbasket.h"
 
-#include "platform/connection.h"
 #include "platform/error.h"
 #include "platform/sha256.h"
+#include "travel/travellog.h"
 
 #include <QFileInfo>
 
@@ -19,6 +19,14 @@ int slotOf(receipts::Expense expense)
 
 ReceiptBasket::ReceiptBasket(QObject* parent) : QObject(parent)
 {
+    travelLog().followReceipts(this, [this](const QObject* by, const QString& tripID) { follow(by, tripID); });
+}
+
+// Another window changed the receipts of the trip shown here (or every trip's): the counts follow.
+void ReceiptBasket::follow(const QObject* by, const QString& tripID)
+{
+    if (by != this && !m_tripID.isEmpty() && (tripID.isEmpty() || tripID == m_tripID))
+        emit changed();
 }
 
 void ReceiptBasket::showTrip(const QString& tripID)
@@ -32,10 +40,8 @@ std::vector<ReceiptBasket::Item> ReceiptBasket::items() const
 {
     std::vector<Item> found;
     if (!m_tripID.isEmpty()) {
-        auto db = receipts::openLog(true);
-        if (receipts::available(*db))
-            for (receipts::Receipt& r : receipts::list(*db, m_tripID))
-                found.push_back({r.id, -1, std::move(r)});
+        for (receipts::Receipt& r : travelLog().Receipts(m_tripID))
+            found.push_back({r.id, -1, std::move(r)});
         return found;
     }
     for (size_t i = 0; i < m_waiting.size(); ++i)
@@ -50,11 +56,8 @@ std::vector<int> ReceiptBasket::counts() const
 {
     // A stored trip's counts come from the log without its receipts' thumbnails: the trip
     // windows ask at every row they show.
-    if (!m_tripID.isEmpty()) {
-        auto db = receipts::openLog(true);
-        return receipts::available(*db) ? receipts::countsByExpense(*db, m_tripID)
-                                        : std::vector<int>(receipts::expenseNames().size() + 1, 0);
-    }
+    if (!m_tripID.isEmpty())
+        return travelLog().ReceiptCounts(m_tripID);
     std::vector<int> counts(receipts::expenseNames().size() + 1, 0);
     for (const Waiting& waiting : m_waiting)
         ++counts[size_t(slotOf(waiting.receipt.expense))];
@@ -71,8 +74,7 @@ void ReceiptBasket::add(receipts::Expense expense, const QString& fileName, cons
     const int before = countOf(expense);
     try {
         if (!m_tripID.isEmpty()) {
-            auto db = receipts::openLog();
-            receipts::add(*db, m_tripID, expense, fileName, bytes);
+            travelLog().AddReceipt(m_tripID, {expense, fileName, bytes}, this);
         } else {
             const receipts::Examined examined = receipts::examine(bytes);
             receipts::Receipt r;
@@ -97,8 +99,7 @@ void ReceiptBasket::move(const Item& item, receipts::Expense expense)
     const receipts::Expense from = item.receipt.expense;
     const int beforeFrom = countOf(from), beforeTo = countOf(expense);
     if (item.id) {
-        auto db = receipts::openLog();
-        receipts::move(*db, item.id, expense);
+        travelLog().MoveReceipt(item.id, expense, this);
     } else if (item.waiting >= 0 && size_t(item.waiting) < m_waiting.size()) {
         m_waiting[size_t(item.waiting)].receipt.expense = expense;
     }
@@ -110,8 +111,7 @@ void ReceiptBasket::remove(const Item& item)
 {
     const int before = countOf(item.receipt.expense);
     if (item.id) {
-        auto db = receipts::openLog();
-        receipts::remove(*db, item.id);
+        travelLog().RemoveReceipt(item.id, this);
     } else if (item.waiting >= 0 && size_t(item.waiting) < m_waiting.size()) {
         m_waiting.erase(m_waiting.begin() + item.waiting);
     }
@@ -123,25 +123,15 @@ QByteArray ReceiptBasket::bytes(const Item& item) const
     if (!item.id)
         return item.waiting >= 0 && size_t(item.waiting) < m_waiting.size() ? m_waiting[size_t(item.waiting)].bytes
                                                                             : QByteArray();
-    auto db = receipts::openLog(true);
-    const auto read = receipts::read(*db, item.id);
-    return read ? read->second : QByteArray();
+    return travelLog().ReceiptBytes(item.id);
 }
 
 void ReceiptBasket::storeWaiting(const QString& tripID)
 {
-    if (!m_waiting.empty()) {
-        auto db = receipts::openLog();
-        db->beginTrans();
-        try {
-            for (const Waiting& w : m_waiting)
-                receipts::add(*db, tripID, w.receipt.expense, w.receipt.fileName, w.bytes);
-            db->commitTrans();
-        } catch (const platform::Error&) {
-            db->rollbackTrans();
-            throw;
-        }
-    }
+    std::vector<TravelLog::NewReceipt> waiting;
+    for (const Waiting& w : m_waiting)
+        waiting.push_back({w.receipt.expense, w.receipt.fileName, w.bytes});
+    travelLog().AddReceipts(tripID, waiting, this);
     showTrip(tripID);
 }
 

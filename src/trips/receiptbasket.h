@@ -40,12 +40,15 @@ public:
     void storeWaiting(const QString& tripID);
 
 signals:
-    // The receipts changed; `expense` gained one (ticks its flag) or lost its last (may untick).
+    // The receipts changed, here or (a stored trip's) in another window; here `expense` gained one
+    // (ticks its flag) or lost its last (may untick).
     void changed();
     void gained(receipts::Expense expense);
     void emptied(receipts::Expense expense);
 
 private:
+    void follow(const QObject* by, const QString& tripID);
+
     struct Waiting {
         receipts::Receipt receipt;
         QByteArray bytes;

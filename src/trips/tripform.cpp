@@ -4,11 +4,11 @@
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "gui/recordlistmodel.h"
-#include "kit/changes.h"
 #include "kit/look.h"
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 #include "trips/frmReceipts.h"
 #include "trips/receiptbasket.h"
 #include "trips/triplist.h"
@@ -108,7 +108,7 @@ TripForm::TripForm(QWidget* window, int topTwips, qreal textPoints) : QWidget(wi
     divider->setLineWidth(2);
     setTwipsGeometry(divider, kDividerLeft, 0, 60, HeightTwips - 45);
     buildRightHalf(textPoints);
-    connect(&kit::changes(), &kit::Changes::usersChanged, m_cboBox, &UserPicker::followUserChanges);
+    travelLog().followUsers(m_cboBox, [picker = m_cboBox](const QObject*) { picker->followUserChanges(); });
     // The totals are the buttons' to fill: Tab passes them by, a click still reaches them to copy.
     for (QLineEdit* edit : m_txtBox)
         if (edit && edit->isReadOnly())

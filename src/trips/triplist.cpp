@@ -211,16 +211,15 @@ void keepPlace(QTreeView* list, gui::RecordListModel* model)
         place->current = model->key(list->currentIndex().row());
         place->scrolled = list->verticalScrollBar()->value();
     });
-    QObject::connect(rows, &TripRows::followed, list,
-                     [list, model, place](const QObject*, const kit::TripChange& change) {
-                         if (change.kind != kit::TripChange::Several)
-                             return;
-                         const int row = place->current.isEmpty() ? -1 : model->rowOfKey(place->current);
-                         if (row >= 0)
-                             list->selectionModel()->setCurrentIndex(
-                                 model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                         list->verticalScrollBar()->setValue(place->scrolled);
-                     });
+    QObject::connect(rows, &TripRows::followed, list, [list, model, place](const QObject*, const TripChange& change) {
+        if (change.kind != TripChange::Several)
+            return;
+        const int row = place->current.isEmpty() ? -1 : model->rowOfKey(place->current);
+        if (row >= 0)
+            list->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->verticalScrollBar()->setValue(place->scrolled);
+    });
 }
 }  // namespace
 
@@ -429,7 +428,7 @@ TripRows::TripRows() : gui::ListRows(QStringLiteral("TripID"))
     setLoadOrder([](const gui::ListRows& rows, int expectedRows) {
         return std::make_unique<TripLoadOrder>(rows, expectedRows);
     });
-    connect(&kit::changes(), &kit::Changes::tripsChanged, this, &TripRows::follow);
+    travelLog().followTrips(this, [this](const QObject* by, const TripChange& change) { follow(by, change); });
 }
 
 void TripRows::loadAll()
@@ -439,7 +438,7 @@ void TripRows::loadAll()
         // Straight from the cursor into the compact rows: the log is never held twice, and only
         // the amounts, which are read as money, pass through a QVariant. SQLite reads ahead on
         // a thread of its own while the rows already read are stored.
-        kit::travel().ReadTrips([this](platform::Cursor& cursor, int atMost) {
+        travelLog().ReadTrips([this](platform::Cursor& cursor, int atMost) {
             const QStringList columns = cursor.columns();
             const money::TripColumns money = money::tripColumns(columns);
             std::vector<int> amounts;
@@ -479,20 +478,20 @@ void TripRows::loadAll()
         // As LoadTrips, which hands on no set when the log cannot be read.
         throw platform::Error(platform::err::ObjectNotSet);
     }
-    m_readFrom = kit::travel().strConnect();
+    m_readFrom = travelLog().strConnect();
 }
 
 bool TripRows::isCurrent() const
 {
-    return !m_readFrom.isNull() && m_readFrom == kit::travel().strConnect();
+    return !m_readFrom.isNull() && m_readFrom == travelLog().strConnect();
 }
 
-void TripRows::follow(const QObject* by, const kit::TripChange& change)
+void TripRows::follow(const QObject* by, const TripChange& change)
 {
     try {
-        if (change.kind == kit::TripChange::Several)
+        if (change.kind == TripChange::Several)
             loadAll();
-        else if (change.kind == kit::TripChange::Deleted)
+        else if (change.kind == TripChange::Deleted)
             remove(change.tripID);
         else
             followOne(change.tripID);
@@ -504,7 +503,7 @@ void TripRows::follow(const QObject* by, const kit::TripChange& change)
 
 void TripRows::followOne(const QString& tripID)
 {
-    const std::unique_ptr<Recordset> trip = readTrips(kit::travel().LoadTrip(tripID));
+    const std::unique_ptr<Recordset> trip = readTrips(travelLog().LoadTrip(tripID));
     if (trip->recordCount() == 0) {
         remove(tripID);
         return;

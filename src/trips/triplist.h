@@ -4,8 +4,8 @@
 
 #include "gui/listfinder.h"
 #include "gui/recordlistmodel.h"
-#include "kit/changes.h"
 #include "platform/schema.h"
+#include "travel/travellog.h"
 
 #include <QDate>
 #include <QString>
@@ -64,7 +64,7 @@ void ReportListError(const QString& context, const std::exception& e);
 gui::ListFinder* AddTripFinder(QTreeView* list, gui::RecordListModel* model);
 
 // The trips that every open trip list shows: one copy, read by the first list that opens and
-// freed with the last one. In between it follows the change notices trip by trip (a trip
+// freed with the last one. In between it follows the log's notices trip by trip (a trip
 // added, corrected or deleted is read or dropped alone) and reads every trip again only when
 // several changed at once.
 class TripRows : public gui::ListRows {
@@ -82,10 +82,10 @@ signals:
     // Every trip is about to be read again: the lists note their place.
     void aboutToReload();
     // The rows follow a change notice; the windows add what they show besides the list.
-    void followed(const QObject* by, const kit::TripChange& change);
+    void followed(const QObject* by, const TripChange& change);
 
 private:
-    void follow(const QObject* by, const kit::TripChange& change);
+    void follow(const QObject* by, const TripChange& change);
     void followOne(const QString& tripID);
 
     QString m_readFrom;  // the component's connection string when every trip was read

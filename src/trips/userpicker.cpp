@@ -3,10 +3,10 @@
 
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
-#include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
 #include "platform/recordset.h"
+#include "travel/travellog.h"
 
 #include <QCoreApplication>
 
@@ -22,25 +22,19 @@ UserPicker::UserPicker(QWidget* window, QWidget* parent) : QComboBox(parent), m_
 QStringList UserPicker::readUserNames()
 {
     QStringList names;
-    try {
-        rsShared = kit::travel().LoadUsers();
-        if (!rsShared)
-            throw platform::Error(platform::err::ObjectNotSet);
-        rsShared->moveFirst();
-        if (rsShared->eof())
-            throw platform::Error(platform::err::NoCurrentRecord);
-        while (!rsShared->eof()) {
-            // A user without a name cannot be chosen; it is left out of the list.
-            const QVariant name = rsShared->field(QStringLiteral("UserName"));
-            if (!name.isNull())
-                names << name.toString();
-            rsShared->moveNext();
-        }
-    } catch (...) {
-        CloseRecordset();
-        throw;
+    const std::unique_ptr<platform::Recordset> users = travelLog().LoadUsers();
+    if (!users)
+        throw platform::Error(platform::err::ObjectNotSet);
+    users->moveFirst();
+    if (users->eof())
+        throw platform::Error(platform::err::NoCurrentRecord);
+    while (!users->eof()) {
+        // A user without a name cannot be chosen; it is left out of the list.
+        const QVariant name = users->field(QStringLiteral("UserName"));
+        if (!name.isNull())
+            names << name.toString();
+        users->moveNext();
     }
-    CloseRecordset();
     return names;
 }
 

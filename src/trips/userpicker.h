@@ -13,7 +13,7 @@ public:
     // `window` is the trip window whose mouse pointer shows the list being read.
     UserPicker(QWidget* window, QWidget* parent);
 
-    // Fills the list from objTravel.LoadUsers and chooses its first entry; reports its own
+    // Fills the list from the log's LoadUsers and chooses its first entry; reports its own
     // failures ("Add Trip LoadUsers Error: ").
     void LoadUserList();
     // Chooses a listed user; error 383 when the name is not in the list (the choice stays).

@@ -3,11 +3,11 @@
 
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
-#include "kit/changes.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 #include "userform.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ bool frmAddUser::saveUser()
         bool saved = false;
         if (!userID.isEmpty()) {
             std::vector<QString> strText = m_form->UserRecord(userID);
-            saved = kit::travel().AddUser(strText);
+            saved = travelLog().AddUser(strText, this);
         }
         setWindowPointer(this, Pointer::Arrow);
         if (!saved) {
@@ -81,7 +81,6 @@ bool frmAddUser::saveUser()
             return false;
         }
         m_unsaved->markSaved();
-        emit kit::changes().usersChanged(this);
         return true;
     } catch (const std::exception& e) {
         setWindowPointer(this, Pointer::Arrow);
@@ -94,9 +93,9 @@ QString frmAddUser::NextUserID(qint32& lngUserNumber)
 {
     bool readable = false;
     try {
-        rsShared = kit::travel().FetchUserID();
-        if (rsShared) {
-            const QVariant largest = rsShared->field(QStringLiteral("NewUserID"));
+        const std::unique_ptr<Recordset> largestID = travelLog().FetchUserID();
+        if (largestID) {
+            const QVariant largest = largestID->field(QStringLiteral("NewUserID"));
             bool isNumber = false;
             const qlonglong id = largest.toLongLong(&isNumber);
             if (largest.isNull() || (isNumber && id == 0)) {
@@ -110,7 +109,6 @@ QString frmAddUser::NextUserID(qint32& lngUserNumber)
     } catch (const std::exception&) {
         // An unreadable largest ID leaves the number unset; Save then refuses to form one.
     }
-    CloseRecordset();
     return readable ? QStringLiteral("U-") + QString::number(lngUserNumber) : QString();
 }
 

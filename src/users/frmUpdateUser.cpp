@@ -4,11 +4,11 @@
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
 #include "gui/recordlistmodel.h"
-#include "kit/changes.h"
 #include "kit/modGlobal.h"
 #include "kit/unsaved.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 #include "userform.h"
 
 #include <QCoreApplication>
@@ -109,7 +109,7 @@ frmUpdateUser::frmUpdateUser(QWidget* parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &frmUpdateUser::cmdDelete_Click);
     connect(clear, &QPushButton::clicked, this, &frmUpdateUser::cmdClear_Click);
     connect(exit, &QPushButton::clicked, this, &frmUpdateUser::cmdExit_Click);
-    connect(&kit::changes(), &kit::Changes::usersChanged, this, &frmUpdateUser::followUserChanges);
+    travelLog().followUsers(this, [this](const QObject* by) { followUserChanges(by); });
     Form_Load();
     // Only a user picked from the list can be saved; fields typed without one have nowhere to go.
     m_unsaved = new kit::UnsavedWork(
@@ -137,11 +137,11 @@ void frmUpdateUser::FillUserList()
     setWindowPointer(this, Pointer::Hourglass);
     m_users->clear();
     try {
-        rsShared = kit::travel().LoadUsers();
-        if (rsShared && rsShared->recordCount() == 0)
+        std::unique_ptr<Recordset> users = travelLog().LoadUsers();
+        if (users && users->recordCount() == 0)
             throw platform::Error(platform::err::NoCurrentRecord);
-        // The list keeps the rows it shows instead of copying them out of the shared set.
-        m_users->setRecordset(std::move(rsShared));
+        // The list keeps the rows it shows instead of copying them.
+        m_users->setRecordset(std::move(users));
     } catch (const std::exception& e) {
         if (isNoRecords(e))
             MsgBox(QStringLiteral("No records found! "), QMessageBox::Critical);
@@ -149,7 +149,6 @@ void frmUpdateUser::FillUserList()
             MsgBox(kit::errorText(QStringLiteral("LoadUsers Load Error "), e, QStringLiteral("  -  ")),
                    QMessageBox::Critical);
     }
-    CloseRecordset();
     setWindowPointer(this, Pointer::Arrow);
     QCoreApplication::processEvents();
 }
@@ -160,7 +159,7 @@ void frmUpdateUser::followUserChanges(const QObject* by)
         return;
     std::unique_ptr<Recordset> users;
     try {
-        users = kit::travel().LoadUsers();
+        users = travelLog().LoadUsers();
     } catch (const std::exception&) {
         return;  // unreadable just now: the list stays as it was
     }
@@ -268,17 +267,14 @@ bool frmUpdateUser::saveUser()
         setWindowPointer(this, Pointer::Hourglass);
         // Trips that could not be counted might be left under a name nobody can pick.
         const bool updated = trips != TripsOfUser::Uncounted &&
-                             (trips == TripsOfUser::Carried ? kit::travel().UpdateUserAndTrips(strText)
-                                                            : kit::travel().UpdateUser(strText));
+                             (trips == TripsOfUser::Carried ? travelLog().UpdateUserAndTrips(strText, this)
+                                                            : travelLog().UpdateUser(strText, this));
         setWindowPointer(this, Pointer::Arrow);
         if (!updated) {
             MsgBox(QStringLiteral("User Record was NOT updated! "), QMessageBox::Critical);
             return false;
         }
         m_unsaved->markSaved();
-        emit kit::changes().usersChanged(this);
-        if (trips == TripsOfUser::Carried)
-            emit kit::changes().tripsChanged(this);
         followUserChanges(nullptr);  // the list shows what was stored; the user stays picked
         return true;
     } catch (const std::exception& e) {
@@ -295,7 +291,7 @@ frmUpdateUser::TripsOfUser frmUpdateUser::askAboutTrips(const QString& newName)
     const QString oldName = m_users->field(row, QStringLiteral("UserName")).toString();
     if (oldName.isEmpty() || oldName == newName)
         return TripsOfUser::Untouched;
-    const qint32 trips = kit::travel().CountUserTrips(oldName);
+    const qint32 trips = travelLog().CountUserTrips(oldName);
     if (trips <= 0)
         return trips == 0 ? TripsOfUser::Untouched : TripsOfUser::Uncounted;
     bool shared = false;
@@ -323,12 +319,11 @@ void frmUpdateUser::cmdDelete_Click()
     }
     try {
         QString strID = m_lblID->text();
-        if (!kit::travel().DeleteUserKeepingTrips(strID)) {
+        if (!travelLog().DeleteUserKeepingTrips(strID, this)) {
             MsgBox(QStringLiteral("User record was NOT deleted. "), QMessageBox::Warning);
             return;
         }
         m_unsaved->markSaved();  // what was typed into a deleted user has nowhere to go
-        emit kit::changes().usersChanged(this);
         if (kit::askAnother(QStringLiteral("User record deleted. Do you want to delete another User ") +
                             QStringLiteral("record? "))) {
             cmdClear_Click();

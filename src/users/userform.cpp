@@ -8,6 +8,7 @@
 #include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/error.h"
+#include "travel/travellog.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -156,7 +157,7 @@ namespace users {
 
 void loadWindow(QWidget* window, QLabel* header, const QString& title, const QString& headerText)
 {
-    RenewTravel();
+    travelLog().renew();
     setWindowPointer(window, Pointer::Hourglass);
     window->setWindowIcon(look::loadIcon(QStringLiteral("images/mossferry.ico")));
     window->setWindowTitle(title + look::titleWithVersion());

@@ -51,7 +51,7 @@ private:
 
 namespace users {
 
-// The steps every user window's Load shares: a fresh objTravel, the icon from the program
+// The steps every user window's Load shares: a fresh component for the log, the icon from the program
 // folder (error 53 when it is missing), the title and the heading.
 void loadWindow(QWidget* window, QLabel* header, const QString& title, const QString& headerText);
 

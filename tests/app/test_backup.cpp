@@ -13,6 +13,7 @@
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "reports/reportobjects.h"
+#include "travel/travellog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,9 +166,7 @@ TEST(RestoreMenu, OffersTheAutomaticBackupsAndPutsTheChosenOneBack)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(users(folder.path() + QStringLiteral("/mdb/") + kept[0]), 3);
     // The program reads the restored data from now on.
-    rsShared = objTravel->VerifyFiles(0);
-    EXPECT_EQ(rsShared->recordCount(), 1);
-    CloseRecordset();
+    EXPECT_EQ(travelLog().VerifyFiles(0)->recordCount(), 1);
     closeProgram();
 }
 
@@ -190,7 +189,7 @@ TEST(SessionBackup, FollowsASessionThatSavedAndNoOther)
                                       QStringLiteral("Lee Ray"),
                                       QString(),
                                       QString()};
-            ASSERT_TRUE(objTravel->AddUser(user));
+            ASSERT_TRUE(travelLog().AddUser(user));
         }
         QTimer::singleShot(0, [] { trigger(QStringLiteral("mnuFileExit")); });
         QApplication::exec();
@@ -220,7 +219,7 @@ TEST(SessionBackup, ASessionEndedBySigtermOrSighupLeavesItsBackup)
                                   QStringLiteral("Lee Ray"),
                                   QString(),
                                   QString()};
-        ASSERT_TRUE(objTravel->AddUser(user));
+        ASSERT_TRUE(travelLog().AddUser(user));
         QTimer::singleShot(0, [signal] { ::raise(signal); });
         QApplication::exec();
         EXPECT_TRUE(ProgramEnded());
@@ -279,7 +278,7 @@ TEST(SessionBackup, ASignalEndsTheSessionPastADialogAndAFailingBackup)
                               QStringLiteral("Kim Lo"),
                               {},
                               {}};
-    ASSERT_TRUE(objTravel->AddUser(user));
+    ASSERT_TRUE(travelLog().AddUser(user));
     const QString backups = dbcare::backupFolder(folder.path());
     QDir(backups).removeRecursively();
     folder.writeFile(QStringLiteral("mdb/backups"), "a file where the backups go");

@@ -1,9 +1,10 @@
 // The owner information window: what it shows, what Save stores, and what it refuses.
 #include "app/frmConfig.h"
+#include "app/modMain.h"
 #include "gui/msgbox.h"
-#include "kit/modGlobal.h"
 #include "platform/twips.h"
 #include "shell_fixture.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
+        travelLog().release();
         strOwnerName.clear();
     }
 

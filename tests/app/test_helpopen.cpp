@@ -3,8 +3,8 @@
 #include "app/frmMain.h"
 #include "common/programrun.h"
 #include "gui/urlopener.h"
-#include "kit/modGlobal.h"
 #include "shell_fixture.h"
+#include "travel/travellog.h"
 
 #include <QDir>
 #include <QUrl>
@@ -24,7 +24,7 @@ protected:
         gui::setUrlOpener({});
         delete frmMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objTravel.reset();
+        travelLog().release();
     }
 
     TestFolder folder;

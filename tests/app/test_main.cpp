@@ -8,9 +8,9 @@
 #include "common/seed.h"
 #include "kit/commandids.h"
 #include "kit/host.h"
-#include "kit/modGlobal.h"
 #include "platform/error.h"
 #include "shell_fixture.h"
+#include "travel/travellog.h"
 
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -44,7 +44,7 @@ protected:
         delete frmMain::instance();
         delete frmAbout::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objTravel.reset();
+        travelLog().release();
     }
 
     frmMain* load()
@@ -382,7 +382,7 @@ TEST_F(MainWindow, ExitClosesEveryWindow)
     EXPECT_TRUE(child.isNull());
     EXPECT_TRUE(about.isNull());
     EXPECT_EQ(frmMain::instance(), nullptr);
-    EXPECT_EQ(objTravel, nullptr);
+    EXPECT_FALSE(travelLog().hasComponent());
     EXPECT_TRUE(ProgramEnded());
 }
 

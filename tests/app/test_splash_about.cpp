@@ -1,8 +1,9 @@
 // The splash window's progress and labels, and the About window.
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
-#include "kit/modGlobal.h"
+#include "app/modMain.h"
 #include "shell_fixture.h"
+#include "travel/travellog.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -88,7 +89,7 @@ TEST(Splash, StepsTheBarEvenlyAndShowsTheOwner)
     EXPECT_EQ(topLevel(QStringLiteral("frmSplash")), nullptr) << "Run unloads the splash";
     strOwnerName.clear();
     strOwnerCity.clear();
-    objTravel.reset();
+    travelLog().release();
 }
 
 TEST(Splash, RunsWithoutItsPicture)
@@ -100,7 +101,7 @@ TEST(Splash, RunsWithoutItsPicture)
     EXPECT_FALSE(seen.picture);
     EXPECT_EQ(seen.values.back(), -16);
     EXPECT_TRUE(responder.asked().empty());
-    objTravel.reset();
+    travelLog().release();
 }
 
 TEST(Splash, RealPaceWaitsForTheClock)

@@ -5,6 +5,7 @@
 #include "common/testfolder.h"
 #include "kit/modGlobal.h"
 #include "platform/appinfo.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -99,7 +100,7 @@ TEST(Main, WithoutDatabaseSaysSoInTheBoxAndTheLogAndEnds)
     EXPECT_TRUE(startupLog(folder).contains(QStringLiteral("Database Not Found.")))
         << "an owner who missed the box finds it in error.log";
     EXPECT_FALSE(QFile::exists(folder.databaseFile()));
-    EXPECT_EQ(objTravel, nullptr);
+    EXPECT_FALSE(travelLog().hasComponent());
 }
 
 TEST(Main, UnopenableDatabaseIsSaidPlainlyAndNothingChanges)
@@ -165,14 +166,13 @@ TEST(LoadOwnerProfile, ReadsTheSavedOwnerWithoutAsking)
     folder.exec(
         QStringLiteral("UPDATE tblConfig SET FullName = 'Jo Roe', City = 'Ames', State = 'IA', Zip = '50010', "
                        "OneUse = 3;"));
-    RenewTravel();
+    travelLog().renew();
     ModalCloser closer;
     LoadOwnerProfile();
     EXPECT_EQ(closer.shown(), QString()) << "no owner window";
     EXPECT_EQ(strOwnerName, QStringLiteral("Jo Roe"));
     EXPECT_EQ(strOwnerCity, QStringLiteral("Ames, IA 50010"));
-    EXPECT_EQ(rsShared, nullptr);
-    objTravel.reset();
+    travelLog().release();
 }
 
 TEST(LoadOwnerProfile, AsksForTheOwnerWhenNeverSavedOrUnreadable)
@@ -182,12 +182,11 @@ TEST(LoadOwnerProfile, AsksForTheOwnerWhenNeverSavedOrUnreadable)
         TestFolder folder;
         folder.installResources();
         folder.exec(QString::fromLatin1(setup));
-        RenewTravel();
+        travelLog().renew();
         ModalCloser closer;
         LoadOwnerProfile();
         EXPECT_EQ(closer.shown(), QStringLiteral("frmConfig")) << setup;
-        EXPECT_EQ(rsShared, nullptr);
-        objTravel.reset();
+        travelLog().release();
     }
 }
 
@@ -270,13 +269,4 @@ TEST(TrimTextBoxes, TrimsBlanksOnlyOfEveryTextField)
     EXPECT_EQ(name->text(), QStringLiteral("Pat Doe"));
     EXPECT_EQ(tabbed->text(), QStringLiteral("\tTabbed"));
     EXPECT_EQ(notes->toPlainText(), QStringLiteral("line one\nline two"));
-}
-
-TEST(CloseRecordset, ReleasesTheSharedSetAndToleratesNone)
-{
-    CloseRecordset();
-    EXPECT_EQ(rsShared, nullptr);
-    rsShared = std::make_unique<platform::Recordset>(QStringList{"a"}, std::vector<std::vector<QVariant>>{{1}});
-    CloseRecordset();
-    EXPECT_EQ(rsShared, nullptr);
 }

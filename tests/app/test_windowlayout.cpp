@@ -7,8 +7,8 @@
 #include "common/seed.h"
 #include "gui/preferences.h"
 #include "kit/host.h"
-#include "kit/modGlobal.h"
 #include "shell_fixture.h"
+#include "travel/travellog.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         closeProgram();
-        objTravel.reset();
+        travelLog().release();
     }
 
     // The main window, not maximized, with a frame of the given size.

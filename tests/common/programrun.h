@@ -7,8 +7,8 @@
 #include "app/frmSplash.h"
 #include "app/modMain.h"
 #include "common/windowdriver.h"
-#include "kit/modGlobal.h"
 #include "reports/reportobjects.h"
+#include "travel/travellog.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -39,8 +39,7 @@ inline void closeProgram()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    objTravel.reset();
-    CloseRecordset();
+    travelLog().release();
 }
 
 }  // namespace programrun

@@ -6,8 +6,8 @@
 #include "app/shell_fixture.h"
 #include "common/programrun.h"
 #include "journeyhelpers.h"
-#include "kit/modGlobal.h"
 #include "reports/frmReportPreview.h"
+#include "travel/travellog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -499,7 +499,7 @@ void Journey::exitProgram()
     EXPECT_TRUE(ProgramEnded());
     flushClosedWindows();
     EXPECT_TRUE(main.isNull()) << "the main window is unloaded";
-    EXPECT_EQ(objTravel, nullptr);
+    EXPECT_FALSE(travelLog().hasComponent());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_TRUE(responder.asked().empty());

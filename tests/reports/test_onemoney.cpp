@@ -6,7 +6,6 @@
 #include "common/showwindow.h"
 #include "common/windowdriver.h"
 #include "dbcare/check.h"
-#include "kit/modGlobal.h"
 #include "pagecheck.h"
 #include "platform/connection.h"
 #include "platform/schema.h"
@@ -16,6 +15,7 @@
 #include "reports/overviewchart.h"
 #include "reports/overviewdata.h"
 #include "reports/reportobjects.h"
+#include "travel/travellog.h"
 #include "tripdata.h"
 #include "trips/frmUpdateTrip.h"
 #include "trips/tripcalc.h"
@@ -162,7 +162,7 @@ protected:
     {
         ReportFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objTravel.reset();
+        travelLog().release();
         QLocale::setDefault(QLocale::c());
     }
 

@@ -4,7 +4,6 @@
 #include "common/csvread.h"
 #include "common/programrun.h"
 #include "common/responder.h"
-#include "kit/changes.h"
 #include "kit/host.h"
 #include "kit/windowkit.h"
 #include "pagecheck.h"
@@ -15,6 +14,7 @@
 #include "reports/periodbar.h"
 #include "reports/reportsmenu.h"
 #include "reports/rptTrips.h"
+#include "travel/travellog.h"
 #include "tripdata.h"
 
 #include <QApplication>
@@ -491,7 +491,7 @@ TEST_F(Period, OverviewWindowAndTool)
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblTrips"))->text(), QStringLiteral("5 trips in 2024"));
     // A trip saved in another window shows at once in the year on view.
     insertTrip(folder, tripOf({"T-N", "Bo Ray", {2024, 7, 1}}, 9));
-    emit kit::changes().tripsChanged(nullptr);
+    emit travelLog().tripsChanged(nullptr, TripChange());
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblTrips"))->text(), QStringLiteral("6 trips in 2024"));
     EXPECT_EQ(table->item(12, 11)->text(), report::centsText(report::LoadOverview(2024).total()));
     auto* months = window->findChild<QChartView*>(QStringLiteral("chvMonths"));

@@ -5,11 +5,11 @@
 #include "common/responder.h"
 #include "common/windowdriver.h"
 #include "kit/host.h"
-#include "kit/modGlobal.h"
 #include "pagecheck.h"
 #include "reports/frmReportPreview.h"
 #include "reports/frmReview.h"
 #include "reports/reportsmenu.h"
+#include "travel/travellog.h"
 #include "tripdata.h"
 
 #include <QFile>
@@ -47,7 +47,7 @@ protected:
         delete frmMain::instance();
         ReportFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objTravel.reset();
+        travelLog().release();
     }
 
     void addTrips()

@@ -4,8 +4,8 @@
 #include "app/frmMain.h"
 #include "common/programrun.h"
 #include "common/responder.h"
-#include "kit/modGlobal.h"
 #include "reports/reportsmenu.h"
+#include "travel/travellog.h"
 #include "tripdata.h"
 
 #include <QCoreApplication>
@@ -215,7 +215,7 @@ TEST_F(SafeExport, TheMenuSaysExportErrorAndChangesNothing)
     setCsvFileChooser({});
     delete frmMain::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    objTravel.reset();
+    travelLog().release();
 }
 
 }  // namespace

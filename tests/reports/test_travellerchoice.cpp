@@ -3,10 +3,10 @@
 // the trips carry, also in a bar that was open at the time.
 #include "common/responder.h"
 #include "common/windowdriver.h"
-#include "kit/modGlobal.h"
 #include "pagecheck.h"
 #include "reports/periodbar.h"
 #include "reports/reportobjects.h"
+#include "travel/travellog.h"
 #include "tripdata.h"
 #include "users/frmUpdateUser.h"
 
@@ -41,8 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
         ReportFixture::TearDown();
     }
 

@@ -7,10 +7,10 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "gui/recordlistmodel.h"
-#include "kit/modGlobal.h"
 #include "reports/frmOverview.h"
 #include "reports/frmReview.h"
 #include "reports/overviewdata.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 #include "trips/triplist.h"
@@ -59,8 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
         QLocale::setDefault(QLocale::c());
     }
 

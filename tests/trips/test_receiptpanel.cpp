@@ -6,8 +6,8 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "gui/preferences.h"
-#include "kit/modGlobal.h"
 #include "travel/receipts.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmReceipts.h"
 #include "trips/frmUpdateTrip.h"
@@ -60,8 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
         QLocale::setDefault(QLocale::c());
     }
 

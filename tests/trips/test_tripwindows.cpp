@@ -6,10 +6,10 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "gui/recordlistmodel.h"
-#include "kit/modGlobal.h"
 #include "kit/windowkit.h"
 #include "platform/numbertext.h"
 #include "reports/frmReview.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 #include "trips/triplist.h"
@@ -70,8 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -540,8 +539,7 @@ TEST_F(TripWindows, UpdateTripFillsTheFormFromTheTripsValues)
                 << c.name << " " << columns[i].toStdString();
         responder.clear();
         window.reset();
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
     }
 }
 
@@ -589,8 +587,7 @@ TEST_F(TripWindows, ARowThatCannotBeShownLeavesTheFormAsItWas)
             << responder.asked()[0].text.toStdString();
         responder.clear();
         window.reset();
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
     }
 }
 
@@ -1001,7 +998,7 @@ TEST_F(TripWindows, TenThousandTripsListAtOnce)
     addTrips(1001, 10000);
     const double tenThousand = listAndPaint();
     EXPECT_EQ(list(window.get())->model()->rowCount(), 10000);
-    EXPECT_EQ(objTravel->LoadTrips()->recordCount(), 10000);
+    EXPECT_EQ(travelLog().LoadTrips()->recordCount(), 10000);
     RecordProperty("growth_tenfold_trips", QString::number(tenThousand / thousand, 'f', 1).toStdString());
     EXPECT_LT(tenThousand, 30 * thousand)
         << "1,000 trips in " << thousand << " s of processor time, 10,000 in " << tenThousand << " s";

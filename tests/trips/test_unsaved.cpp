@@ -5,8 +5,8 @@
 #include "common/showwindow.h"
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
-#include "kit/modGlobal.h"
 #include "kit/unsaved.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 #include "users/frmAddUser.h"
@@ -54,8 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        objTravel.reset();
-        CloseRecordset();
+        travelLog().release();
         QLocale::setDefault(QLocale::c());
     }
 

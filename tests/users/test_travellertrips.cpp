@@ -6,7 +6,7 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "gui/recordlistmodel.h"
-#include "kit/modGlobal.h"
+#include "travel/travellog.h"
 #include "trips/frmUpdateTrip.h"
 #include "users/frmUpdateUser.h"
 
@@ -54,11 +54,7 @@ protected:
         window = showWindow<frmUpdateUser>();
         list = find<QTreeView>(window.get(), QStringLiteral("lvUsers"));
     }
-    void TearDown() override
-    {
-        objTravel.reset();
-        CloseRecordset();
-    }
+    void TearDown() override { travelLog().release(); }
 
     void addUser(int id, const QString& first, const QString& last)
     {

@@ -5,7 +5,7 @@
 #include "common/testfolder.h"
 #include "common/windowdriver.h"
 #include "gui/recordlistmodel.h"
-#include "kit/modGlobal.h"
+#include "travel/travellog.h"
 #include "trips/frmAddTrip.h"
 #include "trips/frmUpdateTrip.h"
 #include "users/frmAddUser.h"
@@ -40,11 +40,7 @@ protected:
         QDir().mkpath(folder.path() + QStringLiteral("/images"));
         ASSERT_TRUE(icon.save(folder.path() + QStringLiteral("/images/mossferry.ico"), "ICO"));
     }
-    void TearDown() override
-    {
-        objTravel.reset();
-        CloseRecordset();
-    }
+    void TearDown() override { travelLog().release(); }
 
     template <typename Window>
     std::unique_ptr<Window> open()
@@ -179,13 +175,12 @@ TEST_F(UserWindows, NewIdentifierFollowsTheLargestIdEverUsed)
     qint32 number = 0;
     EXPECT_EQ(window->NextUserID(number), QStringLiteral("U-8"));
     EXPECT_EQ(number, 8);
-    EXPECT_EQ(rsShared, nullptr) << "the shared set is released";
 }
 
 TEST_F(UserWindows, UnreadableLargestIdSavesNothing)
 {
     auto window = open<frmAddUser>();
-    objTravel->setConDataBase(nullptr);  // the component can no longer reach the database
+    travelLog().component().setConDataBase(nullptr);  // the component can no longer reach the database
     typeUser(window.get(), {"Ann", "Lee", "1 Elm", "Tupelo", "MS", "38801"});
     click(window.get(), "cmdSave");
     ASSERT_EQ(responder.texts().size(), 1u);
