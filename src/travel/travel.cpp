@@ -1,6 +1,6 @@
 // The Travel component: connection frame, failure ways and every operation on the tables.
 #include "travel.h"
-#include "travel/receipts.h"
+#include "travel/filestore.h"
 
 #include "platform/appinfo.h"
 #include "platform/datafolder.h"
@@ -10,9 +10,7 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 using platform::element;
 using platform::Error;
@@ -79,17 +77,6 @@ QString cleanText(const QString& text)
     return s.mid(first, last - first);
 }
 
-// The largest ID the table ever issued, from SQLite's AUTOINCREMENT sequence, so that deleting
-// the newest rows or emptying the table never brings a number back; the table's own largest ID
-// covers a sequence row that was lost. Null only when no row was ever stored.
-QString largestIssuedId(const QString& table, const QString& column)
-{
-    return QStringLiteral(
-               "SELECT NULLIF(MAX(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
-               "IFNULL((SELECT MAX(ID) FROM %1), 0)), 0) AS [%2];")
-        .arg(table, column);
-}
-
 }  // namespace
 
 QString Travel::componentTitle()
@@ -102,7 +89,7 @@ void Travel::setVoice(Voice v)
     voice() = std::move(v);
 }
 
-Travel::Travel()
+Travel::Travel() : m_store(std::make_unique<FileStore>([this]() -> platform::Connection& { return connection(); }))
 {
     try {
         const QString folder = platform::componentFolder();
@@ -122,6 +109,10 @@ Travel::Travel()
              QStringLiteral("moved or renamed it must be relocated back to the original ") +
              QStringLiteral("installation folder! "));
     }
+}
+
+Travel::Travel(std::unique_ptr<Store> store) : m_store(std::move(store))
+{
 }
 
 Travel::~Travel() = default;
@@ -148,7 +139,7 @@ QString Travel::StripTic(QString& strText)
 void Travel::openConnection()
 {
     try {
-        connection().open();
+        m_store->open();
     } catch (const Error& e) {
         // Every call would otherwise fail silently (lists look empty) or with an unrelated error:
         // say once that another program holds the database.
@@ -160,14 +151,14 @@ void Travel::openConnection()
     }
 }
 
-std::unique_ptr<Recordset> Travel::runQuery(const Statement& statement)
+std::unique_ptr<Recordset> Travel::runQuery(const Read& read)
 {
     std::unique_ptr<Recordset> rs;
     ignoring([&] { openConnection(); });
-    ignoring([&] { connection().beginTrans(); });
-    ignoring([&] { rs = connection().execute(statement.sql, statement.params); });
-    ignoring([&] { connection().commitTrans(); });
-    ignoring([&] { connection().close(); });
+    ignoring([&] { m_store->begin(); });
+    ignoring([&] { rs = read(*m_store); });
+    ignoring([&] { m_store->commit(); });
+    ignoring([&] { m_store->close(); });
     return rs;
 }
 
@@ -175,18 +166,8 @@ void Travel::failTowardsCaller()
 {
     // The caller gets the error; a connection left open would refuse every later call.
     ignoring([&] {
-        if (connection().isOpen())
-            connection().close();
-    });
-}
-
-bool Travel::runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm)
-{
-    if (!confirm.isEmpty() && !confirmed(confirm))
-        return false;
-    return runTransaction(method, tail, [&](platform::Connection& db) {
-        db.execute(statement.sql, statement.params);
-        return true;
+        if (m_store->isOpen())
+            m_store->close();
     });
 }
 
@@ -194,20 +175,20 @@ bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
 {
     try {
         openConnection();
-        connection().beginTrans();
-        if (!work(connection())) {
-            connection().rollbackTrans();
-            connection().close();
+        m_store->begin();
+        if (!work(*m_store)) {
+            m_store->rollback();
+            m_store->close();
             return false;
         }
         platform::faultPoint("travel:before-commit");
-        connection().commitTrans();
-        connection().close();
+        m_store->commit();
+        m_store->close();
         return true;
     } catch (const Error& e) {
         try {
-            connection().rollbackTrans();
-            connection().close();
+            m_store->rollback();
+            m_store->close();
         } catch (const Error&) {
             failTowardsCaller();
             throw;
@@ -218,23 +199,23 @@ bool Travel::runTransaction(const char* method, Tail tail, const Work& work)
     }
 }
 
-std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Statement& statement)
+std::unique_ptr<Recordset> Travel::runIdQuery(const char* method, const Read& read)
 {
     std::unique_ptr<Recordset> rs;
     try {
         openConnection();
-        connection().beginTrans();
-        rs = connection().execute(statement.sql, statement.params);
-        connection().commitTrans();
-        connection().close();
+        m_store->begin();
+        rs = read(*m_store);
+        m_store->commit();
+        m_store->close();
         QCoreApplication::processEvents();
         return rs;
     } catch (const Error& e) {
         try {
-            connection().rollbackTrans();
+            m_store->rollback();
             if (!rs)  // nothing to detach
                 throw Error(platform::err::ObjectNotSet);
-            connection().close();
+            m_store->close();
         } catch (const Error&) {
             failTowardsCaller();
             throw;
@@ -257,10 +238,9 @@ std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
 {
     switch (bytType) {
     case 0:
-        return runQuery({QStringLiteral("SELECT UserID FROM tblUsers;"), {}});
-    // Whether any trip exists: one row answers it, however long the log.
+        return runQuery([](Store& store) { return store.userIds(); });
     case 1:
-        return runQuery({QStringLiteral("SELECT TripID FROM tblTrips LIMIT 1;"), {}});
+        return runQuery([](Store& store) { return store.firstTripId(); });
     default:
         return nullptr;
     }
@@ -268,45 +248,17 @@ std::unique_ptr<Recordset> Travel::VerifyFiles(quint8 bytType)
 
 std::unique_ptr<Recordset> Travel::LoadConfig()
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblConfig;"), {}});
+    return runQuery([](Store& store) { return store.owner(); });
 }
 
 std::unique_ptr<Recordset> Travel::LoadOneUse()
 {
-    return runQuery({QStringLiteral("SELECT OneUse FROM tblConfig;"), {}});
+    return runQuery([](Store& store) { return store.ownerUses(); });
 }
 
 // ---- users and owner ----
 
 namespace {
-QVariantList textParams(const std::vector<QString>& strText, std::initializer_list<size_t> order)
-{
-    QVariantList params;
-    for (size_t i : order)
-        params << element(strText, i);
-    return params;
-}
-}  // namespace
-
-bool Travel::AddUser(std::vector<QString>& strText)
-{
-    cleanTexts(strText, 10);
-    return runWrite("AddUser", Tail::TwoLine,
-                    {QStringLiteral("INSERT INTO tblUsers (UserID,FName,LName,Add1,City,"
-                                    "State,Zip,Phone1,UserName,Notes) VALUES (?,?,?,?,?,?,?,?,?,?);"),
-                     textParams(strText, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8})});
-}
-
-namespace {
-const QString kUpdateUserSql = QStringLiteral(
-    "UPDATE tblUsers SET FName = ?,LName = ?,Add1 = ?,City = ?,State = ?,"
-    "Zip = ?,Phone1 = ?,UserName = ?,Notes = ? WHERE UserID = ?;");
-
-QVariantList updateUserParams(const std::vector<QString>& strText)
-{
-    return textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-}
-
 // The question for a user whose name trips carry: they stay, under that name.
 QString keptTripsQuestion(const QString& userName, qint32 trips)
 {
@@ -319,98 +271,109 @@ QString keptTripsQuestion(const QString& userName, qint32 trips)
 }
 }  // namespace
 
+bool Travel::AddUser(std::vector<QString>& strText)
+{
+    cleanTexts(strText, 10);
+    return runTransaction("AddUser", Tail::TwoLine, [&](Store& store) {
+        store.addUser(strText);
+        return true;
+    });
+}
+
 bool Travel::UpdateUser(std::vector<QString>& strText)
 {
     cleanTexts(strText, 10);
-    return runWrite("UpdateUser", Tail::TwoLine, {kUpdateUserSql, updateUserParams(strText)});
+    return runTransaction("UpdateUser", Tail::TwoLine, [&](Store& store) {
+        store.updateUser(strText);
+        return true;
+    });
 }
 
 bool Travel::UpdateUserAndTrips(std::vector<QString>& strText)
 {
     cleanTexts(strText, 10);
-    // The trips first: they are found by the name the user row still holds.
-    const Statement trips{QStringLiteral("UPDATE tblTrips SET UserName = ? "
-                                         "WHERE UserName = (SELECT UserName FROM tblUsers WHERE UserID = ?);"),
-                          {element(strText, 7), element(strText, 9)}};
-    return runTransaction("UpdateUserAndTrips", Tail::TwoLine, [&](platform::Connection& db) {
-        db.execute(trips.sql, trips.params);
-        db.execute(kUpdateUserSql, updateUserParams(strText));
+    return runTransaction("UpdateUserAndTrips", Tail::TwoLine, [&](Store& store) {
+        // The trips first: they are found by the name the user row still holds.
+        store.renameTripsOfUser(element(strText, 9), element(strText, 7));
+        store.updateUser(strText);
+        return true;
+    });
+}
+
+bool Travel::runDeletion(const char* method, const std::function<Question(Store&)>& question,
+                         const std::function<void(Store&)>& remove)
+{
+    Question asked;
+    if (!runTransaction(method, Tail::OneLine, [&](Store& store) {
+            asked = question(store);
+            return true;
+        }))
+        return false;
+    if (!confirmed(asked.text, asked.cancel))
+        return false;
+    return runTransaction(method, Tail::OneLine, [&](Store& store) {
+        remove(store);
         return true;
     });
 }
 
 bool Travel::DeleteUser(QString& strID)
 {
-    return runWrite("DeleteUser", Tail::OneLine,
-                    {QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {cleanText(strID)}},
-                    kDeleteUserQuestion);
+    const QString id = cleanText(strID);
+    return runDeletion(
+        "DeleteUser", [](Store&) { return Question{kDeleteUserQuestion}; },
+        [&](Store& store) { store.deleteUser(id); });
 }
 
 bool Travel::DeleteUserKeepingTrips(QString& strID)
 {
     const QString id = cleanText(strID);
-    // Counted first, so the question names what stays; the deletion's transaction opens only
-    // once it is answered.
-    QString name;
-    qint32 trips = 0;
-    const bool counted = runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
-        const auto owner = db.execute(QStringLiteral("SELECT UserName, (SELECT count(*) FROM tblTrips "
-                                                     "WHERE tblTrips.UserName = tblUsers.UserName) AS TripCount "
-                                                     "FROM tblUsers WHERE UserID = ?;"),
-                                      {id});
-        if (owner && !owner->eof()) {
-            name = owner->field(QStringLiteral("UserName")).toString();
-            trips = owner->field(QStringLiteral("TripCount")).toInt();
-        }
-        return true;
-    });
-    if (!counted)
-        return false;
-    if (!(trips == 0 ? confirmed(kDeleteUserQuestion) : confirmed(keptTripsQuestion(name, trips), true)))
-        return false;
-    return runTransaction("DeleteUserKeepingTrips", Tail::OneLine, [&](platform::Connection& db) {
-        db.execute(QStringLiteral("DELETE FROM tblUsers WHERE UserID = ?;"), {id});
-        return true;
-    });
+    // The question names the trips that stay under the user's name.
+    const auto question = [&](Store& store) {
+        const std::optional<std::pair<QString, qint32>> user = store.userWithTripCount(id);
+        if (!user || user->second == 0)
+            return Question{kDeleteUserQuestion};
+        return Question{keptTripsQuestion(user->first, user->second), true};
+    };
+    return runDeletion("DeleteUserKeepingTrips", question, [&](Store& store) { store.deleteUser(id); });
 }
 
 qint32 Travel::CountUserTrips(const QString& strUserName)
 {
-    const auto rs = runQuery(
-        {QStringLiteral("SELECT count(*) AS TripCount FROM tblTrips WHERE UserName = ?;"), {cleanText(strUserName)}});
-    if (!rs || rs->eof())
-        return -1;
-    return rs->field(QStringLiteral("TripCount")).toInt();
+    qint32 trips = -1;
+    const QString name = cleanText(strUserName);
+    runQuery([&](Store& store) {
+        trips = store.tripsUnderName(name);
+        return std::unique_ptr<Recordset>();
+    });
+    return trips;
 }
 
 std::unique_ptr<Recordset> Travel::LoadUsers()
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblUsers ORDER BY LName COLLATE NAMES,FName COLLATE NAMES;"), {}});
+    return runQuery([](Store& store) { return store.users(); });
 }
 
 std::unique_ptr<Recordset> Travel::FetchUserID()
 {
-    return runIdQuery("FetchUserID", {largestIssuedId(QStringLiteral("tblUsers"), QStringLiteral("NewUserID")), {}});
+    return runIdQuery("FetchUserID", [](Store& store) { return store.largestUserId(); });
 }
 
 bool Travel::UpdateConfig(std::vector<QString>& strText)
 {
     cleanTexts(strText, 13);
     // An empty currency (12): the reports print the region's.
-    QVariantList params = textParams(strText, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    params << QStringLiteral("C-0");
-    return runWrite("UpdateConfig", Tail::TwoLine,
-                    {QStringLiteral("UPDATE tblConfig SET FName = ?,LName = ?,Add1 = ?,Add2 = ?,City = ?,"
-                                    "State = ?,Zip = ?,Phone1 = ?,Email = ?,Company = ?,FullName = ?,"
-                                    "Notes = ?,Currency = ?,OneUse = OneUse + 1 WHERE ConfigID = ?;"),
-                     params});
+    return runTransaction("UpdateConfig", Tail::TwoLine, [&](Store& store) {
+        store.updateOwner(strText);
+        return true;
+    });
 }
 
 // ---- trips ----
 
 namespace {
-// The values of a trip in the order of the insert's column list; the update uses the same
-// order with the identifier moved to its WHERE clause.
+// The values of a trip in the order of the trip columns; the update leaves out the identifier,
+// which picks the row.
 QVariantList tripParams(const std::vector<QString>& strText, const std::vector<float>& sngCosts,
                         const std::vector<QDate>& datDate, const std::vector<qint32>& lngMiles, bool withTripID)
 {
@@ -425,105 +388,56 @@ QVariantList tripParams(const std::vector<QString>& strText, const std::vector<f
     p << element(sngCosts, 12) << element(sngCosts, 13) << element(strText, 2);
     return p;
 }
-
-// The columns a save writes, in the order of tripParams: the trip's own columns with TripID
-// left out when it only picks the row.
-QStringList writtenColumns(bool withTripID)
-{
-    QStringList columns = schema::tripColumns();
-    if (!withTripID)
-        columns.removeOne(QStringLiteral("TripID"));
-    return columns;
-}
 }  // namespace
 
 bool Travel::AddTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
                      std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
-    const QStringList columns = writtenColumns(true);
-    const QString sql = QStringLiteral("INSERT INTO tblTrips (%1) VALUES (%2?);")
-                            .arg(columns.join(QLatin1Char(',')), QStringLiteral("?,").repeated(columns.size() - 1));
-    return runWrite("AddTrip", Tail::TwoLine, {sql, tripParams(strText, sngCosts, datDate, lngMiles, true)});
+    return runTransaction("AddTrip", Tail::TwoLine, [&](Store& store) {
+        store.addTrip(tripParams(strText, sngCosts, datDate, lngMiles, true));
+        return true;
+    });
 }
 
 bool Travel::UpdateTrip(std::vector<QString>& strText, std::vector<float>& sngCosts, std::vector<QDate>& datDate,
                         std::vector<qint32>& lngMiles)
 {
     cleanTexts(strText, 14);
-    const QStringList columns = writtenColumns(false);
-    QString sql = QStringLiteral("UPDATE tblTrips SET ") + columns.join(QStringLiteral(" = ?,")) +
-                  QStringLiteral(" = ? WHERE TripID = ?;");
-    QVariantList params = tripParams(strText, sngCosts, datDate, lngMiles, false);
-    params << element(strText, 3);
-    return runWrite("UpdateTrip", Tail::OneLine, {sql, params});
+    return runTransaction("UpdateTrip", Tail::OneLine, [&](Store& store) {
+        store.updateTrip(tripParams(strText, sngCosts, datDate, lngMiles, false), element(strText, 3));
+        return true;
+    });
 }
 
 bool Travel::DeleteTrip(QString& strID)
 {
     const QString id = cleanText(strID);
-    // The question says how many receipts go with the trip: counted first, and the deletion's
-    // transaction opens only once the question is answered.
-    int receiptCount = 0;
-    const bool counted = runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
-        if (receipts::available(db)) {
-            const std::vector<int> counts = receipts::countsByExpense(db, id);
-            receiptCount = std::accumulate(counts.begin(), counts.end(), 0);
-        }
-        return true;
-    });
-    if (!counted)
-        return false;
-    QString question = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
-    if (receiptCount > 0)
-        question += receiptCount == 1
-                        ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
-                        : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(receiptCount);
-    if (!confirmed(question))
-        return false;
-    // The trip's receipts go with it, in the same transaction: both or neither.
-    return runTransaction("DeleteTrip", Tail::OneLine, [&](platform::Connection& db) {
-        db.execute(QStringLiteral("DELETE FROM tblTrips WHERE TripID = ?;"), {id});
-        if (receipts::available(db))
-            db.execute(QStringLiteral("DELETE FROM tblReceipts WHERE TripID = ?;"), {id});
-        return true;
-    });
+    // The question says how many receipts go with the trip; they go in the trip's transaction.
+    const auto question = [&](Store& store) {
+        QString text = QStringLiteral("Delete this Trip record?\r\n\r\nOnce deleted it can't be recovered!");
+        const int receipts = store.receiptCount(id);
+        if (receipts > 0)
+            text += receipts == 1 ? QStringLiteral("\r\n\r\nIts receipt is deleted with it.")
+                                  : QStringLiteral("\r\n\r\nIts %1 receipts are deleted with it.").arg(receipts);
+        return Question{text};
+    };
+    return runDeletion("DeleteTrip", question, [&](Store& store) { store.deleteTrip(id); });
 }
-
-namespace {
-const QString kTripsInOrder = QStringLiteral("SELECT * FROM tblTrips ORDER BY EndDate,UserName COLLATE NAMES,ID;");
-// Beyond this a reader is not told to make room at once: an ID far past the count says nothing.
-constexpr qint64 kMostTripsToSizeFor = 16'000'000;
-// As stored: no sort, so the first row comes as soon as it is read.
-const QString kTripsAsStored = QStringLiteral("SELECT * FROM tblTrips ORDER BY ID;");
-}  // namespace
 
 std::unique_ptr<Recordset> Travel::LoadTrips()
 {
-    return runQuery({kTripsInOrder, {}});
+    return runQuery([](Store& store) { return store.trips(); });
 }
 
 void Travel::ReadTrips(const std::function<void(platform::Cursor& trips, int atMost)>& read)
 {
     try {
         openConnection();
-        connection().beginTrans();
-        {
-            // The largest ID bounds the count (IDs are whole numbers from 1), read at once from
-            // the end of the table; a reader sizes its store by it.
-            qint64 largest = 0;
-            {
-                const std::unique_ptr<platform::Cursor> last =
-                    connection().query(QStringLiteral("SELECT max(ID) FROM tblTrips;"));
-                if (last->next())
-                    largest = last->value(0).toLongLong();
-            }
-            const int atMost = int(std::clamp<qint64>(largest, 0, kMostTripsToSizeFor));
-            const std::unique_ptr<platform::Cursor> trips = connection().query(kTripsAsStored);
-            read(*trips, atMost);
-        }
-        connection().commitTrans();
-        connection().close();
+        m_store->begin();
+        m_store->readTrips(read);
+        m_store->commit();
+        m_store->close();
     } catch (...) {
         failTowardsCaller();
         throw;
@@ -532,10 +446,10 @@ void Travel::ReadTrips(const std::function<void(platform::Cursor& trips, int atM
 
 std::unique_ptr<Recordset> Travel::LoadTrip(const QString& strTripID)
 {
-    return runQuery({QStringLiteral("SELECT * FROM tblTrips WHERE TripID = ?;"), {strTripID}});
+    return runQuery([&](Store& store) { return store.trip(strTripID); });
 }
 
 std::unique_ptr<Recordset> Travel::FetchTripID()
 {
-    return runIdQuery("FetchTripID", {largestIssuedId(QStringLiteral("tblTrips"), QStringLiteral("NewTripID")), {}});
+    return runIdQuery("FetchTripID", [](Store& store) { return store.largestTripId(); });
 }

@@ -2,6 +2,8 @@
 // through it; each call opens its own connection, works in one transaction and closes it.
 #pragma once
 
+#include "travel/store.h"
+
 #include "platform/connection.h"
 #include "platform/recordset.h"
 
@@ -15,7 +17,10 @@ using platform::Recordset;
 
 class Travel {
 public:
+    // The component over the log that travel.ini names, in its encrypted file.
     Travel();
+    // The component over another store.
+    explicit Travel(std::unique_ptr<Store> store);
     ~Travel();
     Travel(const Travel&) = delete;
     Travel& operator=(const Travel&) = delete;
@@ -87,24 +92,30 @@ public:
 
 private:
     enum class Tail { TwoLine, OneLine };
-    struct Statement {
-        QString sql;
-        QVariantList params;
-    };
+    // What a call does inside its transaction: a read's set, or a write's verdict (false rolls
+    // it back).
+    using Read = std::function<std::unique_ptr<Recordset>(Store&)>;
+    using Work = std::function<bool(Store&)>;
 
-    // What a write does inside its transaction; false rolls it back (the owner declined).
-    using Work = std::function<bool(platform::Connection&)>;
-
-    std::unique_ptr<Recordset> runQuery(const Statement& statement);
-    bool runWrite(const char* method, Tail tail, const Statement& statement, const QString& confirm = {});
+    std::unique_ptr<Recordset> runQuery(const Read& read);
     bool runTransaction(const char* method, Tail tail, const Work& work);
-    std::unique_ptr<Recordset> runIdQuery(const char* method, const Statement& statement);
+    std::unique_ptr<Recordset> runIdQuery(const char* method, const Read& read);
+    // A deletion's question: its text, and whether its other answer is Cancel rather than No.
+    struct Question {
+        QString text;
+        bool cancel = false;
+    };
+    // A deletion: what its question needs is read in a transaction of its own, the question is
+    // asked with no transaction open, and only a Yes opens the deletion's.
+    bool runDeletion(const char* method, const std::function<Question(Store&)>& question,
+                     const std::function<void(Store&)>& remove);
     platform::Connection& connection();  // error 91 without a connection object
     void openConnection();               // also tells the user when another program holds the database
     void failTowardsCaller();
     static void cleanTexts(std::vector<QString>& strText, size_t count);
 
     std::shared_ptr<platform::Connection> m_conDataBase;
+    std::unique_ptr<Store> m_store;
     QString m_strConnect;
     QString m_strFunction;
 };

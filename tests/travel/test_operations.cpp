@@ -23,7 +23,7 @@ struct Trip {
 };
 }  // namespace
 
-TEST_F(TravelTest, AddUserStoresTrimmedTextsWithOneApostrophe)
+TEST_P(EveryStore, AddUserStoresTrimmedTextsWithOneApostrophe)
 {
     auto u = user(QStringLiteral("  Pat "), QStringLiteral("O'Neil"), QStringLiteral("U-1"));
     u[7] = QStringLiteral("Pat O'Neil");
@@ -39,7 +39,7 @@ TEST_F(TravelTest, AddUserStoresTrimmedTextsWithOneApostrophe)
     EXPECT_TRUE(responder.asked().empty());
 }
 
-TEST_F(TravelTest, UpdateUserOverwritesByIdAndIgnoresUnknownIds)
+TEST_P(EveryStore, UpdateUserOverwritesByIdAndIgnoresUnknownIds)
 {
     auto u = user(QStringLiteral("Ann"), QStringLiteral("Zeller"), QStringLiteral("U-1"));
     ASSERT_TRUE(travel.AddUser(u));
@@ -54,7 +54,7 @@ TEST_F(TravelTest, UpdateUserOverwritesByIdAndIgnoresUnknownIds)
     EXPECT_EQ(count("tblUsers"), 1);
 }
 
-TEST_F(TravelTest, DeleteUserAsksAndTheAnswerDecides)
+TEST_P(EveryStore, DeleteUserAsksAndTheAnswerDecides)
 {
     auto u = user(QStringLiteral("Bob"), QStringLiteral("Adams"), QStringLiteral("U-1"));
     ASSERT_TRUE(travel.AddUser(u));
@@ -83,7 +83,7 @@ TEST_F(TravelTest, DeleteUserAsksAndTheAnswerDecides)
     EXPECT_EQ(responder.asked().size(), 3u);
 }
 
-TEST_F(TravelTest, ListsComeInTheirSortOrders)
+TEST_P(EveryStore, ListsComeInTheirSortOrders)
 {
     for (auto [first, last, id] :
          {std::tuple{"Ann", "Zeller", "U-1"}, {"Bob", "Adams", "U-2"}, {"Al", "Adams", "U-3"}}) {
@@ -110,7 +110,7 @@ TEST_F(TravelTest, ListsComeInTheirSortOrders)
 
 // Names sort as they are read, whatever the regional settings: the user list by last name and
 // first name, and trips that end on the same day by user name.
-TEST_F(TravelTest, NamesListInReadingOrderUnderEveryRegion)
+TEST_P(EveryStore, NamesListInReadingOrderUnderEveryRegion)
 {
     int id = 0;
     for (const auto& [first, last] : UsersAsEntered()) {
@@ -145,7 +145,7 @@ TEST_F(TravelTest, NamesListInReadingOrderUnderEveryRegion)
 
 // Each identifier query names the largest ID its table ever issued: numbers are never given
 // out twice, also after the newest rows were deleted or the table emptied.
-TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
+TEST_P(EveryStore, FetchIdsGiveTheLargestIdEverIssuedOrNull)
 {
     struct Table {
         const char* name;
@@ -185,7 +185,7 @@ TEST_F(TravelTest, FetchIdsGiveTheLargestIdEverIssuedOrNull)
     EXPECT_TRUE(responder.asked().empty());
 }
 
-TEST_F(TravelTest, UpdateConfigCountsSavesOnTheOwnerRow)
+TEST_P(EveryStore, UpdateConfigCountsSavesOnTheOwnerRow)
 {
     std::vector<QString> owner = {"Jo", "Roe", "1 Elm", "", "Ames", "IA", "50010", "", "", "", "Jo Roe", "", ""};
     ASSERT_TRUE(travel.UpdateConfig(owner));
@@ -202,7 +202,7 @@ TEST_F(TravelTest, UpdateConfigCountsSavesOnTheOwnerRow)
     EXPECT_EQ(count("tblConfig"), 0);
 }
 
-TEST_F(TravelTest, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
+TEST_P(EveryStore, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Trip t(QStringLiteral("Pat O'Neil"), QStringLiteral("T-1"));
@@ -234,7 +234,7 @@ TEST_F(TravelTest, AddTripStoresAmountsAsShortestDecimalsInAnyLocale)
     EXPECT_EQ(rs->field(QStringLiteral("TotalMiles")).toInt(), 100);
 }
 
-TEST_F(TravelTest, UpdateAndDeleteTripWorkByTripId)
+TEST_P(EveryStore, UpdateAndDeleteTripWorkByTripId)
 {
     Trip t(QStringLiteral("Al Brown"), QStringLiteral("T-1"));
     ASSERT_TRUE(travel.AddTrip(t.text, t.costs, t.dates, t.miles));
@@ -270,3 +270,5 @@ TEST_F(TravelTest, UpdateAndDeleteTripWorkByTripId)
     EXPECT_EQ(count("tblTrips"), 0);
     EXPECT_EQ(responder.asked().size(), 2u) << "no error box after a declined delete";
 }
+
+ROADFARER_OVER_EVERY_STORE(EveryStore);
