@@ -1,50 +1,24 @@
 // The report engine: paginates rows by a definition into pages of positioned texts
 // and lines (twips from the paper's top-left corner) and, for receipts, pictures, and paints those pages on any device,
-// so the preview, the printer and the PDF show the same thing.
+// so the preview, the printer and the PDF show the same thing. This is what callers use; the
+// work is done by reporttotals, textfit, paginator, reportfeed and reportpainter.
 #pragma once
 
 #include "pdfoutput.h"
 #include "reportdefinition.h"
+#include "reportfeed.h"
+#include "reportpainter.h"
 
 #include <QDate>
-#include <QHash>
-#include <QImage>
 #include <QLocale>
 #include <QPageSize>
-#include <QRect>
+#include <QSize>
 #include <QSizeF>
-#include <QStringList>
-#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QFont;
-class QPagedPaintDevice;
-class QPainter;
-
-namespace platform {
-class Recordset;
-}
-
 namespace report {
-
-struct Primitive {
-    enum Kind { Text, Line, Image } kind = Text;
-    QRect rect;  // a line runs from rect.topLeft() to rect.bottomRight(); one of them is 0 wide
-    QString text;
-    FontSpec font;
-    Qt::Alignment align = Qt::AlignLeft;
-    QColor color = Qt::black;
-    bool oneLine = false;   // a figure: printed whole on one line, never wrapped or cut
-    bool fits = false;      // the text stays inside its box: drawn without clipping
-    QImage image;           // an Image, drawn into rect
-    bool lossless = false;  // an Image kept exact in a PDF (a PNG stays a PNG, never a JPEG)
-};
-
-struct Page {
-    std::vector<Primitive> items;
-};
 
 struct Document {
     QString name;
@@ -70,51 +44,6 @@ struct PageSetup {
 // The paper of the default printer, or the locale's (Letter or A4) when there is none.
 QPageSize defaultPaper();
 PageSetup defaultSetup();
-
-// The columns of a report's rows, found by name without regard to case.
-class RowColumns {
-public:
-    explicit RowColumns(QStringList names);
-    const QStringList& names() const { return m_names; }
-    int find(const QString& column) const;  // -1 when absent
-
-private:
-    QStringList m_names;
-    QHash<QString, int> m_index;
-};
-
-// One row a report prints.
-struct Row {
-    std::shared_ptr<const RowColumns> columns;
-    std::vector<QVariant> values;
-    QVariant field(const QString& column) const;  // null for a column the row does not hold
-};
-
-// The rows of a report, read once from the first to the last. A grouped report's rows come
-// group by group, each group announced by a row of its own before its first detail row.
-class RowSource {
-public:
-    virtual ~RowSource() = default;
-    enum class Step { Group, Detail, End };
-    // Moves to the next row: the row of a group that begins, a detail row, or past the last.
-    virtual Step next() = 0;
-    // The row moved to; valid until the next move.
-    virtual const Row& row() const = 0;
-};
-
-// Where a streamed report reads its rows: each walk starts again from the first row.
-class RowFeed {
-public:
-    virtual ~RowFeed() = default;
-    virtual std::unique_ptr<RowSource> walk() = 0;
-    // Between the two, every walk reads the rows as they stood at the first one.
-    virtual void holdSnapshot() {}
-    virtual void releaseSnapshot() {}
-};
-
-// The rows of a record set held in memory; a grouped one (groupChild) gives each parent row as
-// its group's row and the rows of its child set as the details.
-std::shared_ptr<RowFeed> recordsetFeed(std::shared_ptr<platform::Recordset> records, const QString& groupChild = {});
 
 // Takes each page once, in order, numbered from 0, as soon as it is laid out.
 using PageSink = std::function<void(Page& page, int index)>;
@@ -179,18 +108,9 @@ private:
 Document paginate(const Definition& definition, platform::Recordset* records, const PageSetup& setup = defaultSetup());
 Document collectPages(PagedReport& report);
 
-// The font of a layout, sized in twips so that a painter scaled to twips draws it true.
-QFont reportFont(const FontSpec& wanted);
-
-// Paints one page on a painter whose coordinates are twips from the paper's corner.
-void paintPage(QPainter& painter, const Page& page);
-
 // Writes every page to a PDF file through the safe writer, page by page; error 75 when the file
 // cannot be written, leaving an earlier file as it was.
 void writePdf(PagedReport& report, const QString& file);
 void writePdf(const Document& document, const QString& file);
-// Paints one page on a device that has already begun with the document's layout; every page
-// after the first starts on a new sheet. Error 482 when the device refuses a new page.
-void paintOnDevice(QPainter& painter, QPagedPaintDevice& device, const Page& page, bool first);
 
 }  // namespace report

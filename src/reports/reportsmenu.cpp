@@ -8,6 +8,7 @@
 #include "frmReview.h"
 #include "gui/msgbox.h"
 #include "gui/pointer.h"
+#include "kit/commandids.h"
 #include "kit/host.h"
 #include "periodbar.h"
 #include "platform/error.h"
@@ -192,22 +193,22 @@ void setCsvFileChooser(CsvFileChooser chooser)
 void RegisterReportCommands()
 {
     kit::setTripReportOpener(OpenTripReport);
-    kit::setOpener(QStringLiteral("mnuReportsReviewReports"), []() -> QWidget* { return frmReview::Open(); });
-    kit::setOpener(QStringLiteral("mnuReportsTripSummary"), []() -> QWidget* {
+    kit::setOpener(kit::cmd::ReportsReviewReports, []() -> QWidget* { return frmReview::Open(); });
+    kit::setOpener(kit::cmd::ReportsTripSummary, []() -> QWidget* {
         OpenSummaryReport(ReportId::Trips);
         return nullptr;
     });
-    kit::setOpener(QStringLiteral("mnuReportsTripSummaryByRoadfarer"), []() -> QWidget* {
+    kit::setOpener(kit::cmd::ReportsTripSummaryByRoadfarer, []() -> QWidget* {
         OpenSummaryReport(ReportId::UserTrips);
         return nullptr;
     });
-    kit::setOpener(QStringLiteral("mnuReportsExportCsv"), []() -> QWidget* {
+    kit::setOpener(kit::cmd::ReportsExportCsv, []() -> QWidget* {
         ExportTripsToCsv(mainWindow());
         return nullptr;
     });
-    kit::setOpener(QStringLiteral("mnuReportsExportXlsx"), []() -> QWidget* {
+    kit::setOpener(kit::cmd::ReportsExportXlsx, []() -> QWidget* {
         ExportTripsToXlsx(mainWindow());
         return nullptr;
     });
-    kit::setOpener(QStringLiteral("mnuReportsOverview"), []() -> QWidget* { return frmOverview::Open(); });
+    kit::setOpener(kit::cmd::ReportsOverview, []() -> QWidget* { return frmOverview::Open(); });
 }
