@@ -17,7 +17,7 @@ struct FontSpec {
 };
 
 // The fonts the layouts name. "Arial Black" has no metric-compatible free stand-in; the
-// engine falls back to the heaviest installed sans (see reportengine.cpp).
+// engine falls back to the heaviest installed sans (see reportpainter.cpp).
 FontSpec arial(double points, bool bold = false);
 FontSpec arialBlack(double points);
 
