@@ -5,13 +5,16 @@
 #include "dbcare/check.h"
 #include "dbcare/housekeeping.h"
 #include "dbcare/rekey.h"
+#include "imports/importstore.h"
 #include "platform/datafolder.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "travel/travellog.h"
 
 #include <QDir>
 #include <QLockFile>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using platform::Error;
@@ -34,7 +37,7 @@ void writeLine(const std::function<void(const QString&)>& to, const QString& lin
 
 const QString kUsage = QStringLiteral(
     "usage: roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|"
-    "rekey [--password-stdin]|unlock [--force]");
+    "rekey [--password-stdin]|unlock [--force]|import FILE [--dry-run] [--yes]");
 
 int runCheck(const QString& folder, const ToolIo& io)
 {
@@ -77,6 +80,70 @@ int runUnlock(const QString& folder, bool force, const ToolIo& io)
     return 0;
 }
 
+struct ImportRequest {
+    QString file;
+    bool dryRun = false;
+    bool yes = false;
+};
+
+// import FILE followed by --dry-run and --yes, each at most once, in either order.
+std::optional<ImportRequest> importRequest(const QStringList& rest)
+{
+    if (rest.value(0) != QLatin1String("import") || rest.size() < 2 || rest.size() > 4)
+        return std::nullopt;
+    ImportRequest request{rest[1]};
+    QStringList options = rest.mid(2);
+    if (options.removeDuplicates() > 0)
+        return std::nullopt;
+    for (const QString& option : options) {
+        if (option == QLatin1String("--dry-run"))
+            request.dryRun = true;
+        else if (option == QLatin1String("--yes"))
+            request.yes = true;
+        else
+            return std::nullopt;
+    }
+    return request;
+}
+
+// The preview, always; the trips stored only with --yes (never with --dry-run) and only when no
+// row has an error. 1 when a row has one.
+int runImport(const QString& folder, const ImportRequest& request, const ToolIo& io)
+{
+    const bool storing = request.yes && !request.dryRun;
+    std::unique_ptr<QLockFile> programKeptOut;
+    if (storing)  // the program's windows would not hear of the trips, nor number its next one after them
+        programKeptOut = platform::lockOutProgram(folder);
+    platform::setDataFolder(folder);
+    travelLog().renew();
+    const imports::Preview preview = imports::previewFile(request.file, folder);
+    writeLine(io.out, QStringLiteral("File: %1").arg(native(request.file)));
+    for (const QString& line : imports::previewLines(preview))
+        writeLine(io.out, line);
+    if (preview.errors > 0) {
+        writeLine(
+            io.err,
+            QStringLiteral("roadfarer-db import: %1 row(s) have errors; nothing was stored.").arg(preview.errors));
+        return 1;
+    }
+    if (!storing) {
+        writeLine(io.out, QStringLiteral("Nothing was stored%1.")
+                              .arg(request.dryRun ? QString() : QStringLiteral("; give --yes to import")));
+        return 0;
+    }
+    const imports::Outcome outcome = imports::storeImport(preview, folder);
+    writeLine(io.out, QStringLiteral("Imported %1 trip(s)%2, %3 traveller(s) added, %4 duplicate(s) skipped. "
+                                     "The log before the import is kept as %5.")
+                          .arg(outcome.tripIDs.size())
+                          .arg(outcome.tripIDs.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" (%1 to %2)").arg(outcome.tripIDs.first(), outcome.tripIDs.last()))
+                          .arg(outcome.userIDs.size())
+                          .arg(outcome.skipped)
+                          .arg(native(outcome.backup)));
+    return 0;
+}
+
 bool knownCommand(const QStringList& rest)
 {
     const QString command = rest.value(0);
@@ -89,7 +156,7 @@ bool knownCommand(const QStringList& rest)
         return rest.size() == 1 || (rest.size() == 2 && option == QLatin1String("--password-stdin"));
     if (command == QLatin1String("unlock"))
         return rest.size() == 1 || (rest.size() == 2 && option == QLatin1String("--force"));
-    return false;
+    return importRequest(rest).has_value();
 }
 
 int runCommand(const QString& folder, const QStringList& rest, const ToolIo& io)
@@ -104,6 +171,8 @@ int runCommand(const QString& folder, const QStringList& rest, const ToolIo& io)
         programKeptOut = platform::lockOutProgram(folder);
     for (const QString& note : tidyDataFolder(folder))
         writeLine(io.err, note);
+    if (command == QLatin1String("import"))
+        return runImport(folder, *importRequest(rest), io);
     if (command == QLatin1String("check"))
         return runCheck(folder, io);
     if (command == QLatin1String("backup")) {

@@ -9,7 +9,8 @@ namespace dbtool {
 
 // roadfarer-db's command line (without the program name). `readPassword` returns the new password
 // for rekey or throws platform::Error; `confirm` asks the owner a yes/no question (unlock).
-// Returns the exit status: 0 done, 1 check found something, 2 failure.
+// Returns the exit status: 0 done, 1 check found something or an import has rows in error, 2
+// failure.
 struct ToolIo {
     std::function<void(const QString&)> out;
     std::function<void(const QString&)> err;

@@ -1,4 +1,5 @@
-// roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]|unlock [--force]
+// roadfarer-db [--folder FOLDER] check|backup OUT|restore IN|rekey [--password-stdin]|unlock [--force]|
+//              import FILE [--dry-run] [--yes]
 #include "dbtool_core.h"
 
 #include "dbcare/rekey.h"

@@ -71,4 +71,16 @@ public:
     virtual void updateTrip(const QVariantList& values, const QString& tripID) = 0;
     // A trip and every receipt kept with it.
     virtual void deleteTrip(const QString& tripID) = 0;
+    // Many at once (an import), in the open transaction: as many single writes unless a store
+    // has a quicker way.
+    virtual void addUsers(const std::vector<UserFields>& users)
+    {
+        for (const UserFields& user : users)
+            addUser(user);
+    }
+    virtual void addTrips(const std::vector<QVariantList>& trips)
+    {
+        for (const QVariantList& trip : trips)
+            addTrip(trip);
+    }
 };

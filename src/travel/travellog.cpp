@@ -3,6 +3,8 @@
 
 #include "platform/connection.h"
 #include "platform/error.h"
+#include "platform/faultpoint.h"
+#include "travel/filestore.h"
 
 namespace {
 
@@ -98,6 +100,38 @@ bool TravelLog::DeleteTrip(QString& strID, const QObject* by)
 bool TravelLog::UpdateConfig(std::vector<QString>& strText, const QObject* by)
 {
     return told(component().UpdateConfig(strText), [&] { emit ownerChanged(by); });
+}
+
+void TravelLog::importTrips(const std::vector<UserFields>& users, const std::vector<QVariantList>& trips,
+                            const QObject* by)
+{
+    // The component's own connection, through a store of the file: a transaction of any length
+    // that reports its failure to the caller instead of in a box.
+    FileStore store([this]() -> platform::Connection& {
+        const std::shared_ptr<platform::Connection> connection = component().conDataBase();
+        if (!connection)
+            throw platform::Error(platform::err::ObjectNotSet);
+        return *connection;
+    });
+    store.open();
+    try {
+        store.begin();
+        store.addUsers(users);
+        store.addTrips(trips);
+        platform::faultPoint("travel:before-commit");
+        store.commit();
+    } catch (const platform::Error&) {
+        try {
+            store.rollback();
+        } catch (const platform::Error&) {
+        }
+        store.close();
+        throw;
+    }
+    store.close();
+    if (!users.empty())
+        emit usersChanged(by);
+    emit tripsChanged(by, TripChange());
 }
 
 std::vector<receipts::Receipt> TravelLog::Receipts(const QString& tripID)

@@ -63,6 +63,12 @@ public:
                     std::vector<qint32>& lngMiles, const QObject* by = nullptr);
     bool DeleteTrip(QString& strID, const QObject* by = nullptr);
     bool UpdateConfig(std::vector<QString>& strText, const QObject* by = nullptr);
+    // Travellers and trips brought in together (an import), each trip's values in the order of
+    // schema::tripColumns(): all in one transaction through the store, or none. Then one notice
+    // of several trips, and one of the users when any were added. Throws platform::Error, with
+    // nothing stored, when any step fails.
+    void importTrips(const std::vector<UserFields>& users, const std::vector<QVariantList>& trips,
+                     const QObject* by = nullptr);
 
     // The receipts of stored trips, as receipts:: keeps them (each call opens the log for itself).
     struct NewReceipt {
