@@ -1,5 +1,6 @@
 // frmMain: the program's main window, a frame for the child windows, with the menu bar
-// through which everything else is reached.
+// through which everything else is reached. Its start and end are in frmMain.cpp, its menus and
+// their commands in frmMainMenus.cpp, its child windows in frmMainChildren.cpp.
 #pragma once
 
 #include <QMainWindow>
@@ -19,11 +20,10 @@ public:
     // The loaded main window, or nullptr.
     static frmMain* instance();
 
-    // The menu commands open the windows that kit::setOpener names ("mnuFileAddTrip",
-    // "mnuFileAddUser", "mnuUtilsUpdateTripRecord", "mnuUtilsUpdateUserRecord" and the five
-    // "mnuReports..." items: review, the two summaries, the CSV export and the overview) once
-    // their guard has passed. The frame adds the returned widget as a child window, shows it and
-    // cascades; a widget already among the children is brought forward instead.
+    // The menu commands whose window a feature builds (kit::cmd::WindowCommands; every command's
+    // name is in kit/commandids.h) open the window of the opener filed under that name
+    // (kit::setOpener) once their guard has passed. The frame adds the returned widget as a child
+    // window, shows it and cascades; a widget already among the children is brought forward instead.
 
     // Makes a widget a child window of the frame (or brings it forward when it is one already),
     // shows it, cascades the child windows and activates it.
@@ -43,14 +43,16 @@ protected:
 private:
     struct Guarded;
 
+    // frmMain.cpp
+    void Form_Load();
+    void mnuFileExit_Click();
+
+    // frmMainMenus.cpp
     void buildMenus();
     void addShortcuts();
     QMenu* addMenu(const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
-    void Form_Load();
-
     void mnuFileAddUser_Click();
-    void mnuFileExit_Click();
     void mnuUtilsUpdateOwner_Click();
     void runGuarded(const Guarded& command);
     bool recordsExist(quint8 bytType);
@@ -59,6 +61,7 @@ private:
     void MnuHelpUserInstructions_Click();
     void mnuHelpAbout_Click();
 
+    // frmMainChildren.cpp
     void mnuWindowsResetLayout_Click();
     void placeFrameAtDefault();
     void fitChild(QMdiSubWindow* sub, QSize size);

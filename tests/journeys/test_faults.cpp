@@ -607,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("frmMain Load Error: 53  File not found")}},
         // The splash and About windows show without what is missing.
         MissingCase{"SplashPicture", QStringLiteral("images/trip.jpg"), {}},
-        MissingCase{"AboutText", QStringLiteral("text/About.rtf"), {}},
+        MissingCase{"AboutText", QStringLiteral("text/about.html"), {}},
         MissingCase{"Help",
                     QStringLiteral("help/index.html"),
                     {QStringLiteral("Main Screen ERROR: 53  File not found: %FOLDER%/help/index.html")}}),
