@@ -140,20 +140,29 @@ QString unguarded(const QString& text)
     return out;
 }
 
-// A number as the file writes it, in C notation ("1234.56"); nothing when it is none.
+// A number with the decimal mark given, and digits grouped by the other mark or not at all.
+const QRegularExpression& numberPattern(QChar mark)
+{
+    const auto pattern = [](const char* group, const char* point) {
+        return QRegularExpression(QStringLiteral("^(-?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d+))?$")
+                                      .arg(QLatin1String(group), QLatin1String(point)));
+    };
+    static const QRegularExpression point = pattern(",", "\\."), comma = pattern("\\.", ",");
+    return mark == QLatin1Char(',') ? comma : point;
+}
+
+// A number as the file writes it, in C notation ("1234.56"); nothing when it is none. Blanks
+// and a currency sign around or inside it are left out.
 std::optional<std::string> plainNumber(const QString& text, QChar mark)
 {
+    static const QRegularExpression noise(QStringLiteral("[\\s\\x{00A0}\\x{202F}$€£]"));
     QString s = text;
-    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}$€£]")));
-    const QString group = mark == QLatin1Char('.') ? QStringLiteral(",") : QStringLiteral("\\.");
-    const QString point = QRegularExpression::escape(QString(mark));
-    const QRegularExpression number(
-        QStringLiteral("^(-?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d+))?$").arg(group, point));
-    const QRegularExpressionMatch m = number.match(s);
+    s.remove(noise);
+    const QRegularExpressionMatch m = numberPattern(mark).match(s);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
     QString whole = m.captured(2);
-    whole.remove(QRegularExpression(QStringLiteral("\\D")));
+    whole.remove(mark == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
     QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
     if (!m.captured(3).isEmpty())
         plain += QLatin1Char('.') + m.captured(3);

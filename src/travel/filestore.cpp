@@ -209,12 +209,25 @@ void FileStore::updateOwner(const std::vector<QString>& owner)
         params);
 }
 
-void FileStore::addTrip(const QVariantList& values)
+namespace {
+QString insertTripSql()
 {
     const QStringList columns = writtenColumns(true);
-    run(QStringLiteral("INSERT INTO tblTrips (%1) VALUES (%2?);")
-            .arg(columns.join(QLatin1Char(',')), QStringLiteral("?,").repeated(columns.size() - 1)),
-        values);
+    return QStringLiteral("INSERT INTO tblTrips (%1) VALUES (%2?);")
+        .arg(columns.join(QLatin1Char(',')), QStringLiteral("?,").repeated(columns.size() - 1));
+}
+}  // namespace
+
+void FileStore::addTrip(const QVariantList& values)
+{
+    run(insertTripSql(), values);
+}
+
+void FileStore::addTrips(const std::vector<QVariantList>& trips)
+{
+    const QString sql = insertTripSql();  // written once for the whole set
+    for (const QVariantList& values : trips)
+        run(sql, values);
 }
 
 void FileStore::updateTrip(const QVariantList& values, const QString& tripID)

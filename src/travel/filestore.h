@@ -41,6 +41,7 @@ public:
     void addTrip(const QVariantList& values) override;
     void updateTrip(const QVariantList& values, const QString& tripID) override;
     void deleteTrip(const QString& tripID) override;
+    void addTrips(const std::vector<QVariantList>& trips) override;
 
 private:
     platform::Connection& db() const { return m_connection(); }
