@@ -37,15 +37,6 @@ QByteArray fileBytes(const QString& file, const QString& folder)
     return in.readAll();
 }
 
-Known knownInLog()
-{
-    const std::unique_ptr<platform::Recordset> trips = travelLog().LoadTrips();
-    const std::unique_ptr<platform::Recordset> users = travelLog().LoadUsers();
-    if (!trips || !users)
-        throw Error(platform::err::ObjectNotSet, QStringLiteral("the log cannot be read"));
-    return knownFrom(*trips, *users);
-}
-
 // The number after the largest one ever issued, as a save takes it: 1 when none was.
 qint64 nextNumber(const std::unique_ptr<platform::Recordset>& largest, const QString& column)
 {
@@ -96,6 +87,15 @@ void noteInErrorLog(const QString& folder, const QString& text)
 }
 
 }  // namespace
+
+Known knownInLog()
+{
+    const std::unique_ptr<platform::Recordset> trips = travelLog().LoadTrips();
+    const std::unique_ptr<platform::Recordset> users = travelLog().LoadUsers();
+    if (!trips || !users)
+        throw Error(platform::err::ObjectNotSet, QStringLiteral("the log cannot be read"));
+    return knownFrom(*trips, *users);
+}
 
 Preview previewFile(const QString& file, const QString& folder)
 {

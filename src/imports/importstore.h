@@ -10,6 +10,10 @@
 
 namespace imports {
 
+// The log's trips and travellers through travelLog(), for a preview made again with other
+// choices. Throws platform::Error when the log cannot be read.
+Known knownInLog();
+
 // The file read and every row's fate against the log of `folder` (through travelLog()). Throws
 // platform::Error when the file cannot be read or is the log itself.
 Preview previewFile(const QString& file, const QString& folder);

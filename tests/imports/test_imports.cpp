@@ -139,6 +139,19 @@ TEST(ImportDetection, HeaderNamesFindTheirColumns)
             << header.toStdString();
 }
 
+// A column the file names its own way is matched by the caller, and the preview follows.
+TEST(ImportDetection, TheCallerMatchesAColumnAndThePreviewFollows)
+{
+    const CsvFile file = readCsv("Name,Date,Spent on food\nAna,2026-03-25,12.50\n");
+    Choices choices = detectChoices(file);
+    EXPECT_EQ(mappedTo(choices.mapping, 2), QString());
+    EXPECT_EQ(preview(file, choices, {}).expenseCents, 0);
+    choices.mapping[size_t(schema::tripColumns().indexOf(QStringLiteral("Meals")))] = 2;
+    const Preview p = preview(file, choices, {});
+    EXPECT_EQ(p.expenseCents, 1250);
+    EXPECT_TRUE(previewLines(p).contains(QStringLiteral("  Spent on food -> Meals")));
+}
+
 class ImportLog : public ::testing::Test {
 protected:
     void SetUp() override
