@@ -213,6 +213,16 @@ DateOrder regionalOrder()
                                                                                : DateOrder::MonthFirst;
 }
 
+// The order of dates no day past the 12th decides. Dates written with dots (3.11.2026) and files
+// that write a decimal comma come from regions that write the day first; otherwise the region
+// this program runs in decides.
+DateOrder assumedOrder(bool dotted, QChar decimalMark)
+{
+    if (dotted || decimalMark == QLatin1Char(','))
+        return DateOrder::DayFirst;
+    return regionalOrder();
+}
+
 QDate readDateText(const QString& text, DateOrder order)
 {
     if (const QRegularExpressionMatch m = isoDate().match(text); m.hasMatch())
@@ -495,7 +505,7 @@ Choices detectChoices(const CsvFile& file)
     });
     choices.decimalMarkFound = commas + points > 0;
     choices.decimalMark = commas > points ? QLatin1Char(',') : QLatin1Char('.');
-    int dayFirst = 0, monthFirst = 0;
+    int dayFirst = 0, monthFirst = 0, dotted = 0;
     eachCell(file, choices.mapping, std::vector<int>{kStart, kEnd}, [&](int, const QString& text) {
         const QRegularExpressionMatch m = numericDate().match(text);
         if (!m.hasMatch())
@@ -503,11 +513,11 @@ Choices detectChoices(const CsvFile& file)
         const int first = m.captured(1).toInt(), second = m.captured(2).toInt();
         dayFirst += first > 12 && second <= 12 ? 1 : 0;
         monthFirst += second > 12 && first <= 12 ? 1 : 0;
+        dotted += text.contains(QLatin1Char('.')) ? 1 : 0;
     });
     choices.dateOrderFound = dayFirst + monthFirst > 0;
-    choices.dateOrder = !choices.dateOrderFound ? regionalOrder()
-                        : dayFirst > monthFirst ? DateOrder::DayFirst
-                                                : DateOrder::MonthFirst;
+    choices.dateOrder = choices.dateOrderFound ? (dayFirst > monthFirst ? DateOrder::DayFirst : DateOrder::MonthFirst)
+                                               : assumedOrder(dotted > 0, choices.decimalMark);
     return choices;
 }
 

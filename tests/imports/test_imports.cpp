@@ -56,6 +56,11 @@ TEST(ImportDetection, ReadsEachFileAsItIsWritten)
         {"tab, a rate with a decimal comma, month first",
          "Traveler\tStart Date\tRate\tLodging\nAna\t03/25/2026\t0,445\t7\n", "UTF-8", '\t', ',', true,
          DateOrder::MonthFirst, "Ana", "2026-03-25", "7"},
+        // no day past the 12th: dots, or a decimal comma, say the day comes first whatever the region
+        {"dotted dates, day first assumed", "Name;Date;Hotel\nAna;03.11.2026;1,50\n", "UTF-8", ';', ',', true,
+         std::nullopt, "Ana", "2026-11-03", "1.5"},
+        {"decimal comma, day first assumed", "Name;Date;Hotel\nAna;03/11/2026;1,50\n", "UTF-8", ';', ',', true,
+         std::nullopt, "Ana", "2026-11-03", "1.5"},
         {"grouping by commas is no decimal comma", "Traveller,Date,Lodging\nAna,2026-03-25,\"1,234\"\n", "UTF-8", ',',
          '.', true, std::nullopt, "Ana", "2026-03-25", "1234"},
         {"not UTF-8: Latin-1",
